@@ -1,0 +1,97 @@
+#include "project/core/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+AtomicFileWriter::~AtomicFileWriter() { cancel(); }
+
+bool AtomicFileWriter::fail(const QString& what) {
+    error_ = QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path_), QString::fromLocal8Bit(std::strerror(errno)));
+    cancel();
+    return false;
+}
+
+bool AtomicFileWriter::open(const QString& path) {
+    cancel();
+    error_.clear();
+    path_ = path;
+    QByteArray templ = QFile::encodeName(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    fd_ = ::mkstemp(templ.data());
+    if (fd_ < 0)
+        return fail(QStringLiteral("Cannot create a file beside"));
+    temp_ = QFile::decodeName(templ);
+    // Keep the rights of the file being replaced; a new file gets the usual ones.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        ::fchmod(fd_, st.st_mode & 07777);
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::write(QByteArrayView data) {
+    if (fd_ < 0)
+        return false;
+    const char* p = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return fail(QStringLiteral("Cannot write"));
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (fd_ < 0)
+        return false;
+    if (::fsync(fd_) != 0)
+        return fail(QStringLiteral("Cannot write"));
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        fd_ = -1;
+        return fail(QStringLiteral("Cannot write"));
+    }
+    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(path_).constData()) != 0)
+        return fail(QStringLiteral("Cannot replace"));
+    temp_.clear();
+    return true;
+}
+
+void AtomicFileWriter::cancel() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.isEmpty()) {
+        ::unlink(QFile::encodeName(temp_).constData());
+        temp_.clear();
+    }
+}
+
+bool writeFileAtomically(const QString& path, QByteArrayView data, QString* error) {
+    AtomicFileWriter w;
+    if (w.open(path) && w.write(data) && w.commit())
+        return true;
+    if (error)
+        *error = w.errorString();
+    return false;
+}

@@ -1,0 +1,6 @@
+#include "project/core/MainState.h"
+
+MainState& mainState() {
+    static MainState s;
+    return s;
+}

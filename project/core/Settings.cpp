@@ -1,0 +1,149 @@
+#include "project/core/Settings.h"
+
+#include "project/core/Cp1250.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString kFile = QStringLiteral("File");
+const QString kMain = QStringLiteral("Main");
+const QString kLed = QStringLiteral("LED");
+
+// The file's Base64 values carry Windows-1250 bytes.
+QString fromBase64(const QString& text) { return cp1250::decode(QByteArray::fromBase64(text.toLatin1())); }
+
+QString toBase64(const QString& text) { return QString::fromLatin1(cp1250::encode(text).toBase64()); }
+
+} // namespace
+
+QString settingsFilePath(const QString& mainPath, const QString& userConfigDir, const QString& explicitPath) {
+    if (!explicitPath.isEmpty())
+        return explicitPath;
+    const QString local = QDir(mainPath).filePath(QString::fromLatin1(kSettingsFileName));
+    const QFileInfo info(local);
+    if (info.exists() && info.isWritable() && QFileInfo(mainPath).isWritable())
+        return local;
+    return QDir(userConfigDir).filePath(QString::fromLatin1(kSettingsFileName));
+}
+
+std::optional<DisplayAddress> parseDisplayAddress(const QString& text) {
+    DisplayAddress a;
+    QStringView rest(text);
+    const qsizetype colon = rest.indexOf(u':');
+    if (colon >= 0) {
+        bool ok = false;
+        const QStringView p = rest.mid(colon + 1);
+        const int port = p.toInt(&ok);
+        if (!ok || p.isEmpty() || !std::all_of(p.begin(), p.end(), [](QChar c) { return c.isDigit(); }) ||
+            port < 1 || port > 65535)
+            return std::nullopt;
+        a.port = port;
+        rest = rest.left(colon);
+    }
+    const auto parts = rest.split(u'.');
+    if (parts.size() != 4)
+        return std::nullopt;
+    for (int i = 0; i < 4; ++i) {
+        const QStringView part = parts[i];
+        if (part.isEmpty() || part.size() > 3 ||
+            !std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return std::nullopt;
+        const int v = part.toInt();
+        if (v > 255)
+            return std::nullopt;
+        a.ip[std::size_t(i)] = std::uint8_t(v);
+    }
+    return a;
+}
+
+QRect clampToScreens(const QRect& saved, const QList<QRect>& screens) {
+    if (screens.isEmpty())
+        return saved;
+    for (const QRect& s : screens)
+        if (s.contains(saved))
+            return saved;
+    // The screen holding most of the window, else the first.
+    const QRect* best = &screens.front();
+    qint64 bestArea = -1;
+    for (const QRect& s : screens) {
+        const QRect i = s.intersected(saved);
+        const qint64 area = i.isValid() ? qint64(i.width()) * i.height() : 0;
+        if (area > bestArea) {
+            bestArea = area;
+            best = &s;
+        }
+    }
+    QRect r = saved;
+    r.setWidth(std::clamp(r.width(), 1, best->width()));
+    r.setHeight(std::clamp(r.height(), 1, best->height()));
+    r.moveLeft(std::clamp(r.left(), best->left(), best->right() - r.width() + 1));
+    r.moveTop(std::clamp(r.top(), best->top(), best->bottom() - r.height() + 1));
+    return r;
+}
+
+void LoadIni(MainState& s, const IniFile& ini, SecretStore& secrets, const QString& documentsFolder) {
+    s.MyPath = QDir::cleanPath(documentsFolder) + QStringLiteral("/Pelorit/");
+    const QString project = s.MyPath + QStringLiteral("Projects/Parametry.led");
+    s.LoadFile = ini.readString(kFile, QStringLiteral("Load"), project);
+    s.SaveFile = ini.readString(kFile, QStringLiteral("Save"), project);
+    s.GifSaveFile = ini.readString(kFile, QStringLiteral("SaveGIF"), s.MyPath + QStringLiteral("Animations/Gif/morva.gif"));
+    s.ObrazLoadFile = ini.readString(kFile, QStringLiteral("LoadPicture"), s.MyPath + QStringLiteral("Pictures/Cake.jpg"));
+    s.AnimLoadFile =
+        ini.readString(kFile, QStringLiteral("LoadAnim"), s.MyPath + QStringLiteral("Animations/swf/morvanta.swf"));
+
+    s.MainWindowGeometry = QRect(ini.readInteger(kMain, QStringLiteral("left"), 10),
+                                 ini.readInteger(kMain, QStringLiteral("top"), 10),
+                                 ini.readInteger(kMain, QStringLiteral("width"), 780),
+                                 ini.readInteger(kMain, QStringLiteral("height"), 480));
+    if (s.MainWindowGeometry.width() <= 0 || s.MainWindowGeometry.height() <= 0)
+        s.MainWindowGeometry.setSize({780, 480});
+    const int lang = ini.readInteger(kMain, QStringLiteral("Language"), 0);
+    s.Language = lang >= 0 && lang <= 5 ? lang : 0;
+
+    const QString defaultAddress = QString::fromLatin1(kDefaultDisplayAddress);
+    const QString address = fromBase64(ini.readString(kLed, QStringLiteral("IP1"), toBase64(defaultAddress)));
+    s.LedIP_FileINI = parseDisplayAddress(address) ? address : defaultAddress;
+
+    QString error;
+    const auto stored = secrets.read(QString::fromLatin1(kSecretDisplayPassword), &error);
+    if (stored)
+        s.LedPAss_FileIni = *stored;
+    else
+        s.LedPAss_FileIni = fromBase64(ini.readString(kLed, QStringLiteral("PS1"), QString()));
+    if (const auto user = secrets.read(QString::fromLatin1(kSecretDisplayUser)))
+        s.UserName = *user;
+
+    s.NewProjectX = std::clamp(ini.readInteger(kLed, QStringLiteral("NewX"), 5), 0, int(kOfferedWidths.size()) - 1);
+    s.NewProjectY = std::clamp(ini.readInteger(kLed, QStringLiteral("NewY"), 3), 0, int(kOfferedHeights.size()) - 1);
+
+    const int code = ini.readInteger(kLed, QStringLiteral("ServiceCode"), kDefaultServiceCode);
+    s.ServiceMode = ini.hasKey(kLed, QStringLiteral("Supervisor")) &&
+                    ini.readInteger(kLed, QStringLiteral("Supervisor"), 0) == code;
+}
+
+void SaveIni(const MainState& s, IniFile& ini, SecretStore& secrets) {
+    ini.writeString(kLed, QStringLiteral("IP1"), toBase64(s.LedIP_FileINI));
+    ini.writeInteger(kLed, QStringLiteral("NewX"), s.NewProjectX);
+    ini.writeInteger(kLed, QStringLiteral("NewY"), s.NewProjectY);
+    ini.deleteKey(kLed, QStringLiteral("PS1"));
+    ini.writeString(kFile, QStringLiteral("Path"), s.MainPath);
+    ini.writeString(kFile, QStringLiteral("Load"), s.LoadFile);
+    ini.writeString(kFile, QStringLiteral("Save"), s.SaveFile);
+    ini.writeString(kFile, QStringLiteral("SaveGIF"), s.GifSaveFile);
+    ini.writeString(kFile, QStringLiteral("LoadPicture"), s.ObrazLoadFile);
+    ini.writeString(kFile, QStringLiteral("LoadAnim"), s.AnimLoadFile);
+    ini.writeInteger(kMain, QStringLiteral("left"), s.MainWindowGeometry.left());
+    ini.writeInteger(kMain, QStringLiteral("top"), s.MainWindowGeometry.top());
+    ini.writeInteger(kMain, QStringLiteral("width"), s.MainWindowGeometry.width());
+    ini.writeInteger(kMain, QStringLiteral("height"), s.MainWindowGeometry.height());
+    ini.writeInteger(kMain, QStringLiteral("Language"), s.Language);
+
+    if (!s.LedPAss_FileIni.isEmpty())
+        secrets.write(QString::fromLatin1(kSecretDisplayPassword), s.LedPAss_FileIni);
+    if (!s.UserName.isEmpty())
+        secrets.write(QString::fromLatin1(kSecretDisplayUser), s.UserName);
+}

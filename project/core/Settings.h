@@ -1,0 +1,46 @@
+// The settings file "pelorit_rgb.ini": where it lives, what it holds, how it is read and written.
+#pragma once
+
+#include "project/core/IniFile.h"
+#include "project/core/MainState.h"
+#include "project/core/SecretStore.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+inline constexpr auto kSettingsFileName = "pelorit_rgb.ini";
+
+// The display address used until a display is found, and the default service code
+// that unlocks the hardware manager ("LED"/"Supervisor" equal to "LED"/"ServiceCode").
+inline constexpr auto kDefaultDisplayAddress = "192.168.1.100";
+inline constexpr int kDefaultServiceCode = 2468;
+
+// Names in the secret store.
+inline constexpr auto kSecretDisplayPassword = "display-password";
+inline constexpr auto kSecretDisplayUser = "display-user";
+
+// The working folder's file when it exists there and the folder is writable; otherwise the
+// per-user configuration folder's. An explicit path wins.
+QString settingsFilePath(const QString& mainPath, const QString& userConfigDir, const QString& explicitPath = {});
+
+// "a.b.c.d" with each part 0..255, optionally ":port" (1..65535).
+struct DisplayAddress {
+    std::array<std::uint8_t, 4> ip{};
+    int port = 0; // 0: none given
+};
+std::optional<DisplayAddress> parseDisplayAddress(const QString& text);
+
+// The saved window place, moved and shrunk onto the available screens when it lies off them.
+QRect clampToScreens(const QRect& saved, const QList<QRect>& screens);
+
+// Reads the settings into s. documentsFolder is the user's documents folder.
+void LoadIni(MainState& s, const IniFile& ini, SecretStore& secrets, const QString& documentsFolder);
+
+// Writes s into ini (other contents kept) and the password into the secret store. The "PS1"
+// key of older files is removed: a password never stays in the file.
+void SaveIni(const MainState& s, IniFile& ini, SecretStore& secrets);

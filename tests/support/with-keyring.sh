@@ -1,0 +1,10 @@
+#!/bin/sh
+# Runs a test program with its own session bus and an unlocked keyring in a private home.
+set -eu
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/home" "$tmp/run"
+chmod 700 "$tmp/run"
+export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_DATA_HOME="$tmp/home/.local/share"
+export QT_QPA_PLATFORM=offscreen
+exec dbus-run-session -- sh -c 'echo keyring-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec "$@"' sh "$@"
