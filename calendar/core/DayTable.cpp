@@ -69,7 +69,8 @@ std::optional<DayTable> parseDayTable(QByteArrayView utf8, QString* error) {
         table.cImiona.push_back(fields[6].toString());
     }
     if (table.cDayInfo.size() != keys.size())
-        return fail(QStringLiteral("day table: %1 days instead of %2").arg(table.cDayInfo.size()).arg(DayCount));
+        return fail(
+            QStringLiteral("day table: %1 days instead of %2").arg(table.cDayInfo.size()).arg(DayCount));
     return table;
 }
 
@@ -90,8 +91,10 @@ const DayTable& dayTable() {
 
 tInfo TNameDay::getInfoDay(int month, int day) {
     tInfo info;
-    // Computed wide so that no month overflows the key.
-    const long long key = month * 100LL + day;
+    // Only real month and day numbers: otherwise the key aliases another day (1/101 is 2/1).
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return info;
+    const int key = month * 100 + day;
     const DayTable& t = dayTable();
     const auto it = std::find_if(t.cDayInfo.begin(), t.cDayInfo.end(),
                                  [key](const DayRow& r) { return r[DayColumn::days - 1] == key; });

@@ -36,7 +36,8 @@ SunEvent sunEvent(int r, int m, int d, int utc, double szer, double dlug, double
     const double E = 0.0430398 * std::sin(2.0 * (L + C)) - 0.00092502 * std::sin(4.0 * (L + C)) - C;
     const double delta = std::asin(std::sin(e) * std::sin(L + C));
     const double phi = kDegreesToRadians * szer;
-    const double q = (std::sin(kHorizon) - std::sin(phi) * std::sin(delta)) / (std::cos(phi) * std::cos(delta));
+    const double q =
+        (std::sin(kHorizon) - std::sin(phi) * std::sin(delta)) / (std::cos(phi) * std::cos(delta));
     if (std::isnan(q))
         return {};
     if (q < -1.0)

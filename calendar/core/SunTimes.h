@@ -1,5 +1,7 @@
-// Sunrise and sunset for any place and date, by a short solar-position series (good to about
-// a minute at middle latitudes). The sun's position is taken once per date, at 0h UT.
+// Sunrise and sunset for any place and date, by a short solar-position series. The sun's
+// position is taken once per date, at 0h UT: at middle latitudes the times are within a minute
+// or two of the full equations, at 65 degrees up to six minutes off when the event lies a day
+// or more from 0h UT (far west).
 //
 // Where the sun neither rises nor sets that day (polar day or night, and always at the poles)
 // there is no time to give; the result says which case it is instead of carrying a number.

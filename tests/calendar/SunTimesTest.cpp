@@ -1,6 +1,6 @@
+#include "calendar/core/SunTimes.h"
 #include "calendar/core/Cities.h"
 #include "calendar/core/DayTable.h"
-#include "calendar/core/SunTimes.h"
 
 #include <QDate>
 
@@ -18,7 +18,8 @@ namespace {
 // calculator). atEvent takes the sun's position at the event itself, by iterating; otherwise
 // at 0h UT of the date. Returns the event in minutes from 0h UT of the date, or nothing when
 // the sun does not cross the horizon that day.
-std::optional<double> noaaEvent(int year, int month, int day, double lat, double lon, bool rising, bool atEvent) {
+std::optional<double> noaaEvent(int year, int month, int day, double lat, double lon, bool rising,
+                                bool atEvent) {
     constexpr double deg = std::numbers::pi / 180.0;
     const double jd0 = double(QDate(year, month, day).toJulianDay()) - 0.5;
     double minutes = 720.0 - 4.0 * lon;
@@ -31,7 +32,8 @@ std::optional<double> noaaEvent(int year, int month, int day, double lat, double
                          std::sin(2 * M * deg) * (0.019993 - 0.000101 * T) + std::sin(3 * M * deg) * 0.000289;
         const double omega = 125.04 - 1934.136 * T;
         const double lambda = L0 + C - 0.00569 - 0.00478 * std::sin(omega * deg);
-        const double eps0 = 23.0 + (26.0 + (21.448 - T * (46.815 + T * (0.00059 - T * 0.001813))) / 60.0) / 60.0;
+        const double eps0 =
+            23.0 + (26.0 + (21.448 - T * (46.815 + T * (0.00059 - T * 0.001813))) / 60.0) / 60.0;
         const double eps = eps0 + 0.00256 * std::cos(omega * deg);
         const double decl = std::asin(std::sin(eps * deg) * std::sin(lambda * deg));
         const double y = std::pow(std::tan(eps * deg / 2.0), 2);
@@ -81,8 +83,9 @@ TEST(SunTimes, AgreeWithTheNoaaEquationsUpTo65Degrees) {
                             ASSERT_TRUE(sameInstant && atEvent);
                             const SunEvent e = event(rising, year, month, day, 0, lat, lon);
                             ASSERT_TRUE(e.occurs());
-                            SCOPED_TRACE(testing::Message() << year << "-" << month << "-" << day << " lat " << lat
-                                                            << " lon " << lon << (rising ? " rise" : " set"));
+                            SCOPED_TRACE(testing::Message()
+                                         << year << "-" << month << "-" << day << " lat " << lat << " lon "
+                                         << lon << (rising ? " rise" : " set"));
                             EXPECT_NEAR(e.minutes, *sameInstant, 1.0);
                             EXPECT_NEAR(e.minutes, *atEvent, 6.5);
                         }
@@ -99,8 +102,10 @@ TEST(SunTimes, KnownPlacesAndDates) {
         {2026, 3, 20, 540, 35.42, 139.46, 346, 1073},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WschodSlonca(c.r, c.m, c.d, c.utc, c.lat, c.lon), (SunEvent{SunState::RisesAndSets, c.rise}));
-        EXPECT_EQ(ZachodSlonca(c.r, c.m, c.d, c.utc, c.lat, c.lon), (SunEvent{SunState::RisesAndSets, c.set}));
+        EXPECT_EQ(WschodSlonca(c.r, c.m, c.d, c.utc, c.lat, c.lon),
+                  (SunEvent{SunState::RisesAndSets, c.rise}));
+        EXPECT_EQ(ZachodSlonca(c.r, c.m, c.d, c.utc, c.lat, c.lon),
+                  (SunEvent{SunState::RisesAndSets, c.set}));
     }
     // Not folded into one day: the offset is added as it is.
     EXPECT_EQ(WschodSlonca(2026, 6, 21, -1440, 52.15, 21.0).minutes, 195 - 60 - 1440);
@@ -122,11 +127,11 @@ TEST(SunTimes, PolarDayAndNightHaveNoTimes) {
         int month, day;
         SunState state;
     } cases[] = {
-        {"NorthPole", 6, 21, SunState::AlwaysUp},    {"NorthPole", 12, 21, SunState::AlwaysDown},
-        {"NorthPole", 4, 1, SunState::AlwaysUp},     {"NorthPole", 10, 1, SunState::AlwaysDown},
-        {"SouthPole", 6, 21, SunState::AlwaysDown},  {"SouthPole", 12, 21, SunState::AlwaysUp},
-        {"Tromsø", 6, 21, SunState::AlwaysUp},       {"Tromsø", 12, 21, SunState::AlwaysDown},
-        {"Tromsø", 3, 21, SunState::RisesAndSets},   {"Ushuaia", 6, 21, SunState::RisesAndSets},
+        {"NorthPole", 6, 21, SunState::AlwaysUp},   {"NorthPole", 12, 21, SunState::AlwaysDown},
+        {"NorthPole", 4, 1, SunState::AlwaysUp},    {"NorthPole", 10, 1, SunState::AlwaysDown},
+        {"SouthPole", 6, 21, SunState::AlwaysDown}, {"SouthPole", 12, 21, SunState::AlwaysUp},
+        {"Tromsø", 6, 21, SunState::AlwaysUp},      {"Tromsø", 12, 21, SunState::AlwaysDown},
+        {"Tromsø", 3, 21, SunState::RisesAndSets},  {"Ushuaia", 6, 21, SunState::RisesAndSets},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.city << " " << c.month << "/" << c.day);
@@ -158,9 +163,9 @@ TEST(SunTimes, UnusableInputGivesNoTimeAndNoUndefinedArithmetic) {
         int r, utc;
         double lat, lon;
     } cases[] = {
-        {2026, 60, nan, 21.0}, {2026, 60, 52.0, nan}, {2026, 60, inf, 21.0}, {2026, 60, 52.0, -inf},
-        {2026, 60, 52.0, 1e300},   // a time far beyond any int
-        {2026, INT_MAX, 52.0, 21.0}, // the offset pushes the time past int
+        {2026, 60, nan, 21.0},       {2026, 60, 52.0, nan},   {2026, 60, inf, 21.0},
+        {2026, 60, 52.0, -inf},      {2026, 60, 52.0, 1e300}, // a time far beyond any int
+        {2026, INT_MAX, 52.0, 21.0},                          // the offset pushes the time past int
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon << " " << c.utc);
@@ -192,7 +197,8 @@ TEST(GetGlobalInfoDay, TakesTheTableRowAndThePlacesSunTimes) {
 TEST(GetGlobalInfoDay, YearComesFromTheClock) {
     for (int year : {1900, 2100}) {
         tInfo info;
-        ASSERT_TRUE(TNameDay::GetGlobalInfoDay(60, info, 21.0, 52.15, 3, 20, FixedClock(QDate(year, 12, 31))));
+        ASSERT_TRUE(
+            TNameDay::GetGlobalInfoDay(60, info, 21.0, 52.15, 3, 20, FixedClock(QDate(year, 12, 31))));
         EXPECT_EQ(info.wschod, WschodSlonca(year, 3, 20, 60, 52.15, 21.0).minutes) << year;
         EXPECT_EQ(info.zachod, ZachodSlonca(year, 3, 20, 60, 52.15, 21.0).minutes) << year;
     }
