@@ -56,8 +56,7 @@ void BM_OurClient(benchmark::State& state) {
         const auto t0 = Clock::now();
         const HttpResponse r = HttpGetBinary(*req);
         ours.add(std::chrono::duration<double>(Clock::now() - t0).count(), 1);
-        if (!r.ok() || r.status != 200)
-            state.SkipWithError("request failed");
+        if (!r.ok() || r.status != 200) state.SkipWithError("request failed");
         benchmark::DoNotOptimize(r.body.data());
     }
 }
@@ -74,8 +73,7 @@ void BM_LedOnCommand(benchmark::State& state) {
         const auto t0 = Clock::now();
         const bool ok = c.LED_ON();
         oursWrapper.add(std::chrono::duration<double>(Clock::now() - t0).count(), 1);
-        if (!ok)
-            state.SkipWithError("command failed");
+        if (!ok) state.SkipWithError("command failed");
     }
 }
 BENCHMARK(BM_LedOnCommand)->Unit(benchmark::kMicrosecond);
@@ -89,12 +87,10 @@ double runCurl(int n) {
     QProcess p;
     const auto t0 = Clock::now();
     p.start(QStringLiteral("curl"), {QStringLiteral("-K"), QStringLiteral("-")});
-    if (!p.waitForStarted())
-        return -1;
+    if (!p.waitForStarted()) return -1;
     p.write(config);
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return -1;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
@@ -128,8 +124,8 @@ int main(int argc, char** argv) {
     if (curl.count && ours.count) {
         std::printf("\nround trip per request: our client %.1f us, command LED_ON %.1f us, curl %.1f us\n",
                     ours.perRequest() * 1e6, oursWrapper.perRequest() * 1e6, curl.perRequest() * 1e6);
-        std::printf("ratio our client / curl: %.2f, LED_ON / curl: %.2f\n", ours.perRequest() / curl.perRequest(),
-                    oursWrapper.perRequest() / curl.perRequest());
+        std::printf("ratio our client / curl: %.2f, LED_ON / curl: %.2f\n",
+                    ours.perRequest() / curl.perRequest(), oursWrapper.perRequest() / curl.perRequest());
     }
     emulator().stop();
     return 0;

@@ -44,8 +44,8 @@ bool isMacText(const QString& mac);
 QString uncarriableTextCharacters(const QString& text);
 
 struct CommandTimings {
-    HttpTimeouts request;      // every command query and fetch
-    int formPostReadMs = 100;  // the "/config.cgi" posts do not wait for their answer
+    HttpTimeouts request;     // every command query and fetch
+    int formPostReadMs = 100; // the "/config.cgi" posts do not wait for their answer
     // After a password change the controller may need a moment before it takes the new
     // password: the check tries it this many times, pausing between tries.
     int passwordCheckTries = 5;
@@ -57,7 +57,8 @@ struct CommandTimings {
 
 class DisplayCommands {
 public:
-    DisplayCommands(MainState& state, ask::QuestionPort& questions, CommandTimings timings = CommandTimings::production());
+    DisplayCommands(MainState& state, ask::QuestionPort& questions,
+                    CommandTimings timings = CommandTimings::production());
 
     // The hidden log that some commands write their reply lines into (replacing its content).
     void setLogSink(std::function<void(const QStringList&)> sink) { log_ = std::move(sink); }
@@ -137,7 +138,7 @@ private:
         QByteArray query;
         bool nul = true;
         QString status = QStringLiteral("OK");
-        int retryText = 0;  // text of the retry question; 0 with no fixed text: one attempt
+        int retryText = 0; // text of the retry question; 0 with no fixed text: one attempt
         QString fixedRetryText;
         // Further checks of a passing reply: false makes it count as failed.
         std::function<bool(const QStringList&)> accept;
@@ -145,7 +146,8 @@ private:
 
     bool run(const DisplayEndpoint& to, const Command& c, QStringList* lines = nullptr);
     bool run(const Command& c, QStringList* lines = nullptr);
-    QStringList fetchLines(const DisplayEndpoint& to, const QByteArray& target, HttpResponse* response = nullptr);
+    QStringList fetchLines(const DisplayEndpoint& to, const QByteArray& target,
+                           HttpResponse* response = nullptr);
     DisplayEndpoint connected() const;
     DisplayEndpoint endpointOf(const tLedSkan& d) const;
     bool askRetry(const Command& c);

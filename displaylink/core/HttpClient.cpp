@@ -17,28 +17,26 @@
 
 namespace {
 
-QString tr(const char* s) { return QString::fromLatin1(s); }
+QString tr(const char* s) {
+    return QString::fromLatin1(s);
+}
 
 bool refuse(QString* why, const char* reason) {
-    if (why)
-        *why = tr(reason);
+    if (why) *why = tr(reason);
     return false;
 }
 
 bool hasControlByte(QByteArrayView v) {
     for (char c : v)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return true;
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
     return false;
 }
 
 bool validTarget(QByteArrayView t, QString* why) {
-    if (t.isEmpty() || t.front() != '/')
-        return refuse(why, "the request target does not begin with \"/\"");
+    if (t.isEmpty() || t.front() != '/') return refuse(why, "the request target does not begin with \"/\"");
     for (qsizetype i = 0; i < t.size(); ++i) {
         const auto c = static_cast<unsigned char>(t[i]);
-        if (c == 0 && i == t.size() - 1)
-            continue; // the one NUL the controller's commands end in
+        if (c == 0 && i == t.size() - 1) continue; // the one NUL the controller's commands end in
         if (c < 0x20 || c == ' ' || c == 0x7f || c == '#')
             return refuse(why, "the request target holds a byte that cannot be sent");
     }
@@ -47,17 +45,18 @@ bool validTarget(QByteArrayView t, QString* why) {
 
 bool validHostName(QByteArrayView h) {
     for (char c : h)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '.'))
             return false;
     return !h.isEmpty();
 }
 
 QByteArray addressText(const HttpRequest& r) {
-    QByteArray a = r.hostName.isEmpty() ? QByteArray::number(r.address[0]) + '.' + QByteArray::number(r.address[1]) + '.' +
-                                              QByteArray::number(r.address[2]) + '.' + QByteArray::number(r.address[3])
-                                        : r.hostName;
-    if (r.port != 80)
-        a += ':' + QByteArray::number(r.port);
+    QByteArray a = r.hostName.isEmpty()
+                       ? QByteArray::number(r.address[0]) + '.' + QByteArray::number(r.address[1]) + '.' +
+                             QByteArray::number(r.address[2]) + '.' + QByteArray::number(r.address[3])
+                       : r.hostName;
+    if (r.port != 80) a += ':' + QByteArray::number(r.port);
     return a;
 }
 
@@ -66,8 +65,7 @@ QByteArray addressText(const HttpRequest& r) {
 struct Socket {
     int fd = -1;
     ~Socket() {
-        if (fd >= 0)
-            ::close(fd);
+        if (fd >= 0) ::close(fd);
     }
 };
 
@@ -77,15 +75,13 @@ using Clock = std::chrono::steady_clock;
 bool waitFor(int fd, short events, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd p{fd, events, 0};
         const int n = ::poll(&p, 1, int(std::max<long long>(0, left)));
-        if (n > 0)
-            return true;
-        if (n == 0)
-            return false;
-        if (errno != EINTR)
-            return false;
+        if (n > 0) return true;
+        if (n == 0) return false;
+        if (errno != EINTR) return false;
     }
 }
 
@@ -95,7 +91,9 @@ HttpResponse failure(HttpError e, const QString& why, HttpResponse r = {}) {
     return r;
 }
 
-QString sysText(const char* what, int err) { return tr(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)); }
+QString sysText(const char* what, int err) {
+    return tr(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+}
 
 bool resolve(const HttpRequest& r, in_addr& out, QString& why) {
     if (r.hostName.isEmpty()) {
@@ -125,32 +123,27 @@ bool parseHead(QByteArrayView head, HttpResponse& r) {
     qsizetype from = 0;
     while (from <= head.size()) {
         qsizetype nl = head.indexOf('\n', from);
-        if (nl < 0)
-            nl = head.size();
+        if (nl < 0) nl = head.size();
         QByteArrayView line = head.sliced(from, nl - from);
-        if (line.endsWith('\r'))
-            line.chop(1);
+        if (line.endsWith('\r')) line.chop(1);
         lines.append(line);
         from = nl + 1;
     }
     const QByteArrayView status = lines.value(0);
     // "HTTP/1.x NNN reason"
-    if (!status.startsWith("HTTP/") || status.size() < 12 || status[8] != ' ')
-        return false;
+    if (!status.startsWith("HTTP/") || status.size() < 12 || status[8] != ' ') return false;
     bool ok = false;
     const int code = status.sliced(9, 3).toInt(&ok);
-    if (!ok || code < 100 || code > 999 || (status.size() > 12 && status[12] != ' '))
-        return false;
+    if (!ok || code < 100 || code > 999 || (status.size() > 12 && status[12] != ' ')) return false;
     r.status = code;
     r.reason = status.size() > 13 ? status.sliced(13).toByteArray() : QByteArray();
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArrayView l = lines[i];
-        if (l.isEmpty())
-            continue;
+        if (l.isEmpty()) continue;
         const qsizetype colon = l.indexOf(':');
-        if (colon <= 0)
-            return false;
-        r.headers.append({l.first(colon).trimmed().toByteArray(), l.sliced(colon + 1).trimmed().toByteArray()});
+        if (colon <= 0) return false;
+        r.headers.append(
+            {l.first(colon).trimmed().toByteArray(), l.sliced(colon + 1).trimmed().toByteArray()});
     }
     return true;
 }
@@ -178,8 +171,7 @@ bool sendAll(int fd, const QByteArray& bytes, int timeoutMs, QString& why, bool&
             sent += n;
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (!waitFor(fd, POLLOUT, timeoutMs)) {
                 timedOut = true;
@@ -198,8 +190,7 @@ bool sendAll(int fd, const QByteArray& bytes, int timeoutMs, QString& why, bool&
 
 QByteArray HttpResponse::header(QByteArrayView name) const {
     for (const auto& [n, v] : headers)
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return v;
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
     return {};
 }
 
@@ -221,18 +212,17 @@ QByteArray buildRequest(const HttpRequest& r, QString* why) {
         refuse(why, problem);
         return {};
     }
-    if (!validTarget(r.target, why))
-        return {};
+    if (!validTarget(r.target, why)) return {};
 
     QByteArray out;
     out.reserve(256 + r.body.size());
     out += r.method + ' ' + r.target + " HTTP/1.0\r\n";
     out += "Host: " + addressText(r) + "\r\n";
     if (!r.user.isEmpty())
-        out += "Authorization: Basic " + (cp1250::encode(r.user) + ':' + cp1250::encode(r.password)).toBase64() + "\r\n";
+        out += "Authorization: Basic " +
+               (cp1250::encode(r.user) + ':' + cp1250::encode(r.password)).toBase64() + "\r\n";
     out += QByteArray("User-Agent: ") + kUserAgent + "\r\n";
-    if (!r.body.isEmpty() && !r.contentType.isEmpty())
-        out += "Content-Type: " + r.contentType + "\r\n";
+    if (!r.body.isEmpty() && !r.contentType.isEmpty()) out += "Content-Type: " + r.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
     out += r.body;
     return out;
@@ -241,8 +231,7 @@ QByteArray buildRequest(const HttpRequest& r, QString* why) {
 HttpResponse sendRequest(const HttpRequest& r) {
     QString why;
     const QByteArray bytes = buildRequest(r, &why);
-    if (bytes.isEmpty())
-        return failure(HttpError::Refused, why);
+    if (bytes.isEmpty()) return failure(HttpError::Refused, why);
 
     in_addr to{};
     if (!resolve(r, to, why))
@@ -250,8 +239,7 @@ HttpResponse sendRequest(const HttpRequest& r) {
 
     Socket s;
     s.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (s.fd < 0)
-        return failure(HttpError::Connect, sysText("no socket", errno));
+    if (s.fd < 0) return failure(HttpError::Connect, sysText("no socket", errno));
     const int one = 1;
     ::setsockopt(s.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 
@@ -267,8 +255,7 @@ HttpResponse sendRequest(const HttpRequest& r) {
         int err = 0;
         socklen_t len = sizeof err;
         ::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &err, &len);
-        if (err != 0)
-            return failure(HttpError::Connect, sysText("no connection", err));
+        if (err != 0) return failure(HttpError::Connect, sysText("no connection", err));
     }
 
     bool timedOut = false;
@@ -281,19 +268,15 @@ HttpResponse sendRequest(const HttpRequest& r) {
     qsizetype expected = -1; // Content-Length, -1: to the close
     char chunk[16384];
     for (;;) {
-        if (bodyStart >= 0 && expected >= 0 && buf.size() - bodyStart >= expected)
-            break;
+        if (bodyStart >= 0 && expected >= 0 && buf.size() - bodyStart >= expected) break;
         if (!waitFor(s.fd, POLLIN, r.timeouts.readMs)) {
-            if (bodyStart >= 0)
-                resp.body = buf.mid(bodyStart);
+            if (bodyStart >= 0) resp.body = buf.mid(bodyStart);
             return failure(HttpError::Timeout, tr("no reply in time"), resp);
         }
         const ssize_t n = ::recv(s.fd, chunk, sizeof chunk, 0);
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
-                continue;
-            if (bodyStart >= 0)
-                resp.body = buf.mid(bodyStart);
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            if (bodyStart >= 0) resp.body = buf.mid(bodyStart);
             return failure(HttpError::Closed, sysText("the connection broke", errno), resp);
         }
         if (n == 0) {
@@ -327,8 +310,7 @@ HttpResponse sendRequest(const HttpRequest& r) {
                 const qlonglong v = cl.toLongLong(&ok);
                 if (!ok || v < 0)
                     return failure(HttpError::BadReply, tr("the reply's length is not a number"));
-                if (v > kMaxReplyBody)
-                    return failure(HttpError::TooLarge, tr("the reply is too large"));
+                if (v > kMaxReplyBody) return failure(HttpError::TooLarge, tr("the reply is too large"));
                 expected = qsizetype(v);
             }
         }

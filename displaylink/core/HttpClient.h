@@ -39,13 +39,13 @@ struct HttpRequest {
 
 enum class HttpError {
     None,
-    Refused,    // the request was not built: bad target, credentials or address
-    Resolve,    // the server's name has no address
-    Connect,    // connection refused or unreachable
-    Timeout,    // a wait ran out
-    Closed,     // the peer closed before the reply was complete
-    BadReply,   // not an HTTP reply
-    TooLarge,   // a reply beyond what we accept
+    Refused,  // the request was not built: bad target, credentials or address
+    Resolve,  // the server's name has no address
+    Connect,  // connection refused or unreachable
+    Timeout,  // a wait ran out
+    Closed,   // the peer closed before the reply was complete
+    BadReply, // not an HTTP reply
+    TooLarge, // a reply beyond what we accept
 };
 
 struct HttpResponse {

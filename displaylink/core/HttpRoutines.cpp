@@ -4,10 +4,10 @@
 
 #include <QRandomGenerator>
 
-std::optional<HttpRequest> displayRequest(const DisplayEndpoint& to, const QByteArray& target, const HttpTimeouts& t) {
+std::optional<HttpRequest> displayRequest(const DisplayEndpoint& to, const QByteArray& target,
+                                          const HttpTimeouts& t) {
     const auto a = parseDisplayAddress(to.address);
-    if (!a)
-        return std::nullopt;
+    if (!a) return std::nullopt;
     HttpRequest r;
     r.address = a->ip;
     r.port = a->port == 0 ? DefaultPort : a->port;
@@ -36,8 +36,7 @@ HttpResponse HttpPostURL(HttpRequest r, const QByteArray& formData, int timeoutM
 namespace {
 bool safePartName(const QByteArray& n) {
     for (char c : n)
-        if (c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return false;
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
     return true;
 }
 } // namespace
@@ -59,7 +58,8 @@ QByteArray newBoundary() {
     return QByteArray::number(n, 16).toUpper().rightJustified(8, '0') + "_Synapse_boundary";
 }
 
-HttpResponse HttpPostFile(HttpRequest r, const QByteArray& fieldName, const QByteArray& fileName, const QByteArray& data) {
+HttpResponse HttpPostFile(HttpRequest r, const QByteArray& fieldName, const QByteArray& fileName,
+                          const QByteArray& data) {
     if (!safePartName(fieldName) || !safePartName(fileName)) {
         HttpResponse refused;
         refused.error = HttpError::Refused;

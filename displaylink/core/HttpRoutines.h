@@ -23,7 +23,8 @@ struct DisplayEndpoint {
 };
 
 // A GET of target at the display; nothing when the address text is not a display address.
-std::optional<HttpRequest> displayRequest(const DisplayEndpoint& to, const QByteArray& target, const HttpTimeouts& t);
+std::optional<HttpRequest> displayRequest(const DisplayEndpoint& to, const QByteArray& target,
+                                          const HttpTimeouts& t);
 
 // GET; the reply body (empty when nothing came) is the response's body.
 HttpResponse HttpGetBinary(HttpRequest r);
@@ -34,7 +35,8 @@ HttpResponse HttpPostURL(HttpRequest r, const QByteArray& formData, int timeoutM
 
 // Multipart POST of data as one file part named fieldName with fileName. A file or field name
 // holding a double quote or a control byte is refused (it would break the part's header).
-HttpResponse HttpPostFile(HttpRequest r, const QByteArray& fieldName, const QByteArray& fileName, const QByteArray& data);
+HttpResponse HttpPostFile(HttpRequest r, const QByteArray& fieldName, const QByteArray& fileName,
+                          const QByteArray& data);
 
 // The multipart body and a fresh boundary ("XXXXXXXX_Synapse_boundary", 8 upper-case hex digits).
 QByteArray multipartBody(const QByteArray& boundary, const QByteArray& fieldName, const QByteArray& fileName,

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 struct tLedSkan {
-    QString Host;  // host name
-    QString IPs;   // address text: "a.b.c.d", or "a.b.c.d:port" when the port is not 80
-    int X = 0;     // width in LEDs
-    int Y = 0;     // height in LEDs
+    QString Host; // host name
+    QString IPs;  // address text: "a.b.c.d", or "a.b.c.d:port" when the port is not 80
+    int X = 0;    // width in LEDs
+    int Y = 0;    // height in LEDs
     std::array<std::uint8_t, 4> IP{};
     int Port = 80;
     float Version = 0; // firmware version times 100

@@ -15,11 +15,12 @@ struct RetryCase {
     QByteArray target;  // what it sends
     int retryText;      // 0: the fixed text below
     std::function<bool(DisplayCommands&)> call;
-    Check effect = {};  // what a successful call changed in the controller
+    Check effect = {};   // what a successful call changed in the controller
     int successText = 0; // a message shown after success
 };
 
-const QString kLedTypeQuestion = QString::fromUtf8("Nie potrafię pobrać Typu wyświetlacza. Czy mam ponowić próbę ? ");
+const QString kLedTypeQuestion =
+    QString::fromUtf8("Nie potrafię pobrać Typu wyświetlacza. Czy mam ponowić próbę ? ");
 
 tLedSkan skanOf(const emu::ControllerEmulator& e) {
     tLedSkan s;
@@ -41,40 +42,52 @@ std::vector<RetryCase> retryCases(const emu::ControllerEmulator& e) {
          [](const auto& st) { EXPECT_TRUE(st.ledOn); }},
         {"LED_OFF", "ledoff", withNul("/ask.cgi?ledoff=0"), 631, [](C& c) { return c.LED_OFF(); },
          [](const auto& st) { EXPECT_FALSE(st.ledOn); }},
-        {"LED_DATA_ON", "leddataon", withNul("/ask.cgi?leddataon=0"), 630, [](C& c) { return c.LED_DATA_ON(); },
-         [](const auto& st) { EXPECT_TRUE(st.dataOn); }},
-        {"LED_DATA_OFF", "leddataoff", withNul("/ask.cgi?leddataoff=0"), 631, [](C& c) { return c.LED_DATA_OFF(); }},
-        {"GetMACFromLED", "getmac", withNul("/ask.cgi?getmac=0"), 632, [s](C& c) mutable { return c.GetMACFromLED(s); }},
-        {"GoDHCP", "dhcp", withNul("/ask.cgi?dhcp=on"), 633, [](C& c) { return c.GoDHCP(QStringLiteral("on")); },
-         [](const auto& st) { EXPECT_TRUE(st.dhcp); }},
-        {"GetDHCPFromLED", "getdhcp", withNul("/ask.cgi?getdhcp=0"), 634, [](C& c) { return c.GetDHCPFromLED(); }},
-        {"GetIPFromLED", "getip", withNul("/ask.cgi?getip=0"), 635, [ip](C& c) mutable { return c.GetIPFromLED(ip); }},
+        {"LED_DATA_ON", "leddataon", withNul("/ask.cgi?leddataon=0"), 630,
+         [](C& c) { return c.LED_DATA_ON(); }, [](const auto& st) { EXPECT_TRUE(st.dataOn); }},
+        {"LED_DATA_OFF", "leddataoff", withNul("/ask.cgi?leddataoff=0"), 631,
+         [](C& c) { return c.LED_DATA_OFF(); }},
+        {"GetMACFromLED", "getmac", withNul("/ask.cgi?getmac=0"), 632,
+         [s](C& c) mutable { return c.GetMACFromLED(s); }},
+        {"GoDHCP", "dhcp", withNul("/ask.cgi?dhcp=on"), 633,
+         [](C& c) { return c.GoDHCP(QStringLiteral("on")); }, [](const auto& st) { EXPECT_TRUE(st.dhcp); }},
+        {"GetDHCPFromLED", "getdhcp", withNul("/ask.cgi?getdhcp=0"), 634,
+         [](C& c) { return c.GetDHCPFromLED(); }},
+        {"GetIPFromLED", "getip", withNul("/ask.cgi?getip=0"), 635,
+         [ip](C& c) mutable { return c.GetIPFromLED(ip); }},
         {"GetMaskFromLED", "getmask", withNul("/ask.cgi?getmask=0"), 635,
          [ip](C& c) mutable { return c.GetMaskFromLED(ip); }},
         {"GetGateFromLED", "getgate", withNul("/ask.cgi?getgate=0"), 635,
          [ip](C& c) mutable { return c.GetGateFromLED(ip); }},
         {"GetUniversalIPFromLED dns", "getdnsp", withNul("/ask.cgi?getdnsp=0"), 635,
          [ip](C& c) mutable { return c.GetUniversalIPFromLED(QStringLiteral("getdnsp"), ip); }},
-        {"GetLEDType", "getledtype", withNul("/ask.cgi?getledtype=0"), 0, [t](C& c) mutable { return c.GetLEDType(t); }},
-        {"GetTimeWork", "gettim", withNul("/ask.cgi?gettim=0"), 636, [a, b](C& c) mutable { return c.GetTimeWork(a, b); }},
-        {"SetTimeWorkON", "settimon", withNul("/ask.cgi?settimon=7"), 637, [](C& c) { return c.SetTimeWorkON(7); },
-         [](const auto& st) { EXPECT_EQ(st.hourOn, 7); }},
-        {"SetTimeWorkOFF", "settimoff", withNul("/ask.cgi?settimoff=21"), 638, [](C& c) { return c.SetTimeWorkOFF(21); },
-         [](const auto& st) { EXPECT_EQ(st.hourOff, 21); }},
-        {"GetLight", "getlight", withNul("/ask.cgi?getlight=0"), 641, [a, b](C& c) mutable { return c.GetLight(a, b); }},
-        {"SetLightMin", "setlightmin", withNul("/ask.cgi?setlightmin=15"), 639, [](C& c) { return c.SetLightMin(15); },
-         [](const auto& st) { EXPECT_EQ(st.lightMin, 15); }},
-        {"SetLightMax", "setlightmax", withNul("/ask.cgi?setlightmax=90"), 640, [](C& c) { return c.SetLightMax(90); },
-         [](const auto& st) { EXPECT_EQ(st.lightMax, 90); }},
-        {"SendEthernetNumbers", "ip", withNul("/ask.cgi?ip=127.0.0.9&msk=255.255.0.0&gw=127.0.0.1&pdns=127.0.0.53"), 692,
-         [](C& c) { return c.SendEthernetNumbers("ask.cgi?ip=127.0.0.9&msk=255.255.0.0&gw=127.0.0.1&pdns=127.0.0.53"); },
+        {"GetLEDType", "getledtype", withNul("/ask.cgi?getledtype=0"), 0,
+         [t](C& c) mutable { return c.GetLEDType(t); }},
+        {"GetTimeWork", "gettim", withNul("/ask.cgi?gettim=0"), 636,
+         [a, b](C& c) mutable { return c.GetTimeWork(a, b); }},
+        {"SetTimeWorkON", "settimon", withNul("/ask.cgi?settimon=7"), 637,
+         [](C& c) { return c.SetTimeWorkON(7); }, [](const auto& st) { EXPECT_EQ(st.hourOn, 7); }},
+        {"SetTimeWorkOFF", "settimoff", withNul("/ask.cgi?settimoff=21"), 638,
+         [](C& c) { return c.SetTimeWorkOFF(21); }, [](const auto& st) { EXPECT_EQ(st.hourOff, 21); }},
+        {"GetLight", "getlight", withNul("/ask.cgi?getlight=0"), 641,
+         [a, b](C& c) mutable { return c.GetLight(a, b); }},
+        {"SetLightMin", "setlightmin", withNul("/ask.cgi?setlightmin=15"), 639,
+         [](C& c) { return c.SetLightMin(15); }, [](const auto& st) { EXPECT_EQ(st.lightMin, 15); }},
+        {"SetLightMax", "setlightmax", withNul("/ask.cgi?setlightmax=90"), 640,
+         [](C& c) { return c.SetLightMax(90); }, [](const auto& st) { EXPECT_EQ(st.lightMax, 90); }},
+        {"SendEthernetNumbers", "ip",
+         withNul("/ask.cgi?ip=127.0.0.9&msk=255.255.0.0&gw=127.0.0.1&pdns=127.0.0.53"), 692,
+         [](C& c) {
+             return c.SendEthernetNumbers(
+                 "ask.cgi?ip=127.0.0.9&msk=255.255.0.0&gw=127.0.0.1&pdns=127.0.0.53");
+         },
          [](const auto& st) {
              EXPECT_EQ(st.ip, (std::array<int, 4>{127, 0, 0, 9}));
              EXPECT_EQ(st.mask, (std::array<int, 4>{255, 255, 0, 0}));
              EXPECT_EQ(st.dns, (std::array<int, 4>{127, 0, 0, 53}));
          }},
         {"SendLED_SetTime", "hours", withNul("/ask.cgi?hours=8&mins=5&secs=0"), 693,
-         [](C& c) { return c.SendLED_SetTime(8, 5, 0); }, [](const auto& st) { EXPECT_EQ(st.time, QTime(8, 5, 0)); }},
+         [](C& c) { return c.SendLED_SetTime(8, 5, 0); },
+         [](const auto& st) { EXPECT_EQ(st.time, QTime(8, 5, 0)); }},
         {"SendLED_SetDate", "years", withNul("/ask.cgi?years=2026&months=3&days=9&dweek=1"), 694,
          [](C& c) { return c.SendLED_SetDate(2026, 3, 9, 1); },
          [](const auto& st) {
@@ -113,12 +126,10 @@ TEST_F(RetryingCommands, SuccessSendsExactlyTheCommandAndAsksNothing) {
     for (auto& c : retryCases(emu)) {
         SCOPED_TRACE(c.name);
         reset();
-        if (c.successText)
-            q.answerMessage(ask::Ok);
+        if (c.successText) q.answerMessage(ask::Ok);
         EXPECT_TRUE(c.call(*commands));
         EXPECT_EQ(targets(), std::vector<QByteArray>{c.target});
-        if (c.effect)
-            c.effect(emu.state());
+        if (c.effect) c.effect(emu.state());
         if (c.successText) {
             ASSERT_EQ(q.asked().size(), 1u);
             EXPECT_EQ(q.asked()[0].text, text(c.successText));
@@ -147,8 +158,7 @@ TEST_F(RetryingCommands, YesSendsAFreshRequestAndJudgesOnlyItsReply) {
         emu.injectFault(c.command, emu::Fault::of(emu::Fault::Kind::Unauthorized), 2);
         q.answerMessage(ask::Yes);
         q.answerMessage(ask::Yes);
-        if (c.successText)
-            q.answerMessage(ask::Ok);
+        if (c.successText) q.answerMessage(ask::Ok);
         EXPECT_TRUE(c.call(*commands));
         EXPECT_EQ(targets(), std::vector<QByteArray>(3, c.target));
         EXPECT_EQ(q.asked().size(), c.successText ? 3u : 2u);
@@ -201,7 +211,8 @@ TEST_F(DisplayFixture, InjectedFaultsFailTheCommand) {
 
 TEST_F(DisplayFixture, UnusualButGoodRepliesPass) {
     using K = emu::Fault::Kind;
-    for (const auto& f : {emu::Fault::of(K::FiveLines), emu::Fault::of(K::MixedLineEnds), emu::Fault::delay(50)}) {
+    for (const auto& f :
+         {emu::Fault::of(K::FiveLines), emu::Fault::of(K::MixedLineEnds), emu::Fault::delay(50)}) {
         emu.injectFault("ledon", f);
         EXPECT_TRUE(commands->LED_ON()) << int(f.kind);
     }
@@ -264,18 +275,16 @@ TEST_F(DisplayFixture, LedType) {
         QByteArray line;
         bool ok;
         std::uint8_t type;
-    } cases[] = {{"1", true, 1}, {"2", true, 2}, {"0", true, 0}, {"abc", true, 0}, {"3", false, 0}, {"-1", false, 0},
-                 {"256", false, 0}};
+    } cases[] = {{"1", true, 1},  {"2", true, 2},   {"0", true, 0},   {"abc", true, 0},
+                 {"3", false, 0}, {"-1", false, 0}, {"256", false, 0}};
     for (const auto& c : cases) {
         q.clear();
         emu.injectFault("getledtype", emu::Fault::body("getledtype\r\n" + c.line + "\r\n\r\nOK\r\n"));
-        if (!c.ok)
-            q.answerMessage(ask::No);
+        if (!c.ok) q.answerMessage(ask::No);
         std::uint8_t type = 9;
         EXPECT_EQ(commands->GetLEDType(type), c.ok) << c.line.toStdString();
         EXPECT_EQ(type, c.type) << c.line.toStdString();
-        if (!c.ok)
-            expectOneRetryQuestion(kLedTypeQuestion);
+        if (!c.ok) expectOneRetryQuestion(kLedTypeQuestion);
     }
     // No reply at all.
     q.clear();
@@ -328,7 +337,8 @@ TEST_F(DisplayFixture, DisplayClock) {
     EXPECT_EQ(targets().back(), "/ask.cgi?timedate=0");
 
     // A failed read or a date that does not exist is a failure, not the computer's clock.
-    const QByteArray bad[] = {"timedate\r\n2026 2 30\r\n12 0 0\r\nOK\r\n", "timedate\r\n2026 1 1\r\n24 0 0\r\nOK\r\n",
+    const QByteArray bad[] = {"timedate\r\n2026 2 30\r\n12 0 0\r\nOK\r\n",
+                              "timedate\r\n2026 1 1\r\n24 0 0\r\nOK\r\n",
                               "timedate\r\n0 1 1\r\n1 0 0\r\nOK\r\n", "timedate\r\n2026 1 1\r\n"};
     for (const auto& body : bad) {
         emu.injectFault("timedate", emu::Fault::body(body));

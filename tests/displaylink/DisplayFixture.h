@@ -70,4 +70,6 @@ protected:
     std::unique_ptr<DisplayCommands> commands;
 };
 
-inline QByteArray withNul(const char* s) { return QByteArray(s) + '\0'; }
+inline QByteArray withNul(const char* s) {
+    return QByteArray(s) + '\0';
+}

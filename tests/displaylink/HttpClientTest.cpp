@@ -50,7 +50,8 @@ TEST(HttpRequestBytes, PostCarriesTypeAndLengthAndNoAuthorizationWithoutUser) {
     const QByteArray bytes = buildRequest(r);
     EXPECT_TRUE(bytes.startsWith(QByteArray("POST /config.cgi\0 HTTP/1.0\r\n", 28)));
     EXPECT_FALSE(bytes.contains("Authorization"));
-    EXPECT_TRUE(bytes.contains("\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 24\r\n\r\n"));
+    EXPECT_TRUE(
+        bytes.contains("\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 24\r\n\r\n"));
     EXPECT_TRUE(bytes.endsWith(r.body));
 }
 
@@ -108,8 +109,9 @@ class HttpExchange : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(emu.start()); }
     HttpRequest to(QByteArray target, int readMs = 5000) {
-        auto r = displayRequest({QString::fromLatin1(emu.addressText()), QStringLiteral("admin"), QStringLiteral("secret")},
-                                target, HttpTimeouts{2000, readMs});
+        auto r = displayRequest(
+            {QString::fromLatin1(emu.addressText()), QStringLiteral("admin"), QStringLiteral("secret")},
+            target, HttpTimeouts{2000, readMs});
         EXPECT_TRUE(r);
         return *r;
     }

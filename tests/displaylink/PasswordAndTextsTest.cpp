@@ -25,7 +25,8 @@ TEST_F(PasswordChange, ChangedPasswordIsTakenOver) {
     EXPECT_EQ(post.method, "POST");
     EXPECT_EQ(post.target, withNul("/config.cgi"));
     EXPECT_EQ(post.body, withNul("pg=configpass&psd=secret&pw1=n3w-Pass.1&pw2=n3w-Pass.1"));
-    EXPECT_TRUE(post.raw.contains("\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 55\r\n"));
+    EXPECT_TRUE(
+        post.raw.contains("\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 55\r\n"));
 
     q.answerMessage(ask::Ok);
     EXPECT_TRUE(commands->ChangePasswordGetInfo(pw("secret"), pw("n3w-Pass.1")));
@@ -153,7 +154,8 @@ TEST_F(DisplayFixture, StoredTextFailures) {
     using K = emu::Fault::Kind;
     auto quick = make(200);
     const emu::Fault faults[] = {emu::Fault::body("texta\r\n"), emu::Fault::of(K::NotFound),
-                                 emu::Fault::of(K::Unauthorized), emu::Fault::of(K::NoReply), emu::Fault::of(K::Close)};
+                                 emu::Fault::of(K::Unauthorized), emu::Fault::of(K::NoReply),
+                                 emu::Fault::of(K::Close)};
     for (const auto& f : faults) {
         emu.injectFault("texta", f);
         EXPECT_EQ(quick->GetEpromText(1), std::nullopt) << int(f.kind);
@@ -214,7 +216,8 @@ TEST_F(DisplayFixture, MacThatIsNotSixHexPairsIsNotSent) {
     skan.IPs = QString::fromLatin1(emu.addressText());
     skan.Pass = QString::fromLatin1(kPassword);
     tLedAnswer a;
-    for (const char* mac : {"00-1A-2B-3C-4D", "00:1A:2B:3C:4D:5E", "00-1A-2B-3C-4D-5G", "00-1A-2B-3C-4D-5E&ip=1"}) {
+    for (const char* mac :
+         {"00-1A-2B-3C-4D", "00:1A:2B:3C:4D:5E", "00-1A-2B-3C-4D-5G", "00-1A-2B-3C-4D-5E&ip=1"}) {
         q.clear();
         q.answerMessage(ask::Ok);
         EXPECT_FALSE(commands->LEDGetMACData(QByteArray("setmac=") + mac, skan, a)) << mac;

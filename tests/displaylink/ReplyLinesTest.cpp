@@ -37,8 +37,8 @@ TEST(ReplyLines, StatusRuleNeedsFourLinesAndTheExactWord) {
         QByteArray body;
         bool passes;
     } cases[] = {
-        {"a\r\nb\r\nOK\r\n", false},              // three lines, the third "OK"
-        {"a\r\nb\r\nc\r\nOK\r\nmore\r\n", true},  // five lines, the fourth "OK"
+        {"a\r\nb\r\nOK\r\n", false},             // three lines, the third "OK"
+        {"a\r\nb\r\nc\r\nOK\r\nmore\r\n", true}, // five lines, the fourth "OK"
         {"a\r\nb\r\nc\r\nok\r\n", false},
         {"a\r\nb\r\nc\r\nOK \r\n", false},
         {"a\r\nb\nc\rOK", true},
@@ -50,9 +50,20 @@ TEST(ReplyLines, StatusRuleNeedsFourLinesAndTheExactWord) {
 
 TEST(ReplyLines, WholeNumbers) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"0", 0},           {"22", 22},        {"-5", -5},        {"+7", 7},          {"2147483647", 2147483647},
-        {"-2147483648", std::numeric_limits<int>::min()}, {"2147483648", {}}, {"", {}}, {"-", {}}, {"12a", {}},
-        {" 12", {}},        {"12 ", {}},       {"1.5", {}},       {"99999999999999999999", {}},
+        {"0", 0},
+        {"22", 22},
+        {"-5", -5},
+        {"+7", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<int>::min()},
+        {"2147483648", {}},
+        {"", {}},
+        {"-", {}},
+        {"12a", {}},
+        {" 12", {}},
+        {"12 ", {}},
+        {"1.5", {}},
+        {"99999999999999999999", {}},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(wholeNumber(QString::fromLatin1(text)), expected) << text;

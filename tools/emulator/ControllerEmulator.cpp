@@ -15,8 +15,8 @@
 namespace emu {
 namespace {
 
-constexpr int kRequestWaitMs = 10000;          // a client that sends nothing is dropped
-constexpr qsizetype kMaxHead = 64 * 1024;      // request line and headers
+constexpr int kRequestWaitMs = 10000;            // a client that sends nothing is dropped
+constexpr qsizetype kMaxHead = 64 * 1024;        // request line and headers
 constexpr qsizetype kMaxBody = 64 * 1024 * 1024; // uploads included
 
 bool inLoopback(const QByteArray& address, in_addr& out) {
@@ -41,28 +41,29 @@ int waitReadable(int fd, int wakeFd, int timeoutMs) {
     pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     for (;;) {
         const int n = ::poll(p, 2, timeoutMs);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return 0;
-        if (p[1].revents)
-            return -1;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        if (p[1].revents) return -1;
         return 1;
     }
 }
 
 QByteArray httpReply(int status, const QByteArray& body, bool withLength, const QByteArray& extra = {}) {
-    QByteArray reason = status == 200 ? "OK" : status == 401 ? "Unauthorized" : status == 404 ? "Not Found" : "Bad Request";
+    QByteArray reason = status == 200   ? "OK"
+                        : status == 401 ? "Unauthorized"
+                        : status == 404 ? "Not Found"
+                                        : "Bad Request";
     QByteArray r = "HTTP/1.0 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     r += "Content-Type: text/html\r\n";
     r += extra;
-    if (withLength)
-        r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (withLength) r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     r += "\r\n" + body;
     return r;
 }
 
-QByteArray page(const char* text) { return QByteArray("<html><body>") + text + "</body></html>"; }
+QByteArray page(const char* text) {
+    return QByteArray("<html><body>") + text + "</body></html>";
+}
 
 QByteArray joinLines(const QList<QByteArray>& lines, const QList<QByteArray>& ends) {
     QByteArray b;
@@ -73,16 +74,13 @@ QByteArray joinLines(const QList<QByteArray>& lines, const QList<QByteArray>& en
 
 // An ask reply's body, shaped by a fault of its line kinds.
 QByteArray askBody(QList<QByteArray> lines, const Fault* f) {
-    if (!f)
-        return joinLines(lines, {"\r\n"});
+    if (!f) return joinLines(lines, {"\r\n"});
     switch (f->kind) {
     case Fault::Kind::Status:
-        if (lines.size() >= 4)
-            lines[3] = f->data;
+        if (lines.size() >= 4) lines[3] = f->data;
         return joinLines(lines, {"\r\n"});
     case Fault::Kind::ThreeLines:
-        if (lines.size() >= 4)
-            lines = {lines[0], lines[1], lines[3]};
+        if (lines.size() >= 4) lines = {lines[0], lines[1], lines[3]};
         return joinLines(lines, {"\r\n"});
     case Fault::Kind::FiveLines:
         lines.append("extra");
@@ -100,8 +98,7 @@ QByteArray askBody(QList<QByteArray> lines, const Fault* f) {
 
 QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>>& headers, const char* name) {
     for (const auto& [n, v] : headers)
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return v;
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
     return {};
 }
 
@@ -110,17 +107,19 @@ QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>>& headers, cons
 ControllerEmulator::ControllerEmulator(QByteArray user, QByteArray password, QByteArray address)
     : address_(std::move(address)), user_(std::move(user)), password_(std::move(password)) {}
 
-ControllerEmulator::~ControllerEmulator() { stop(); }
+ControllerEmulator::~ControllerEmulator() {
+    stop();
+}
 
-QByteArray ControllerEmulator::addressText() const { return address_ + ':' + QByteArray::number(port_); }
+QByteArray ControllerEmulator::addressText() const {
+    return address_ + ':' + QByteArray::number(port_);
+}
 
 bool ControllerEmulator::listen(std::uint16_t port) {
     in_addr a{};
-    if (!inLoopback(address_, a))
-        return false;
+    if (!inLoopback(address_, a)) return false;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in sa{};
@@ -139,14 +138,10 @@ bool ControllerEmulator::listen(std::uint16_t port) {
 }
 
 bool ControllerEmulator::start() {
-    if (acceptThread_.joinable())
-        return true;
-    if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    if (acceptWake_[0] < 0 && ::pipe2(acceptWake_, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    if (!listen(0))
-        return false;
+    if (acceptThread_.joinable()) return true;
+    if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    if (acceptWake_[0] < 0 && ::pipe2(acceptWake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    if (!listen(0)) return false;
     acceptThread_ = std::thread([this] { acceptLoop(); });
     return true;
 }
@@ -167,17 +162,14 @@ void ControllerEmulator::stopAccepting() {
 }
 
 void ControllerEmulator::stop() {
-    if (stopping_.exchange(true))
-        return;
+    if (stopping_.exchange(true)) return;
     if (wake_[1] >= 0) {
         const char c = 1;
         [[maybe_unused]] auto n = ::write(wake_[1], &c, 1);
     }
     stopAccepting();
-    if (udpThread_.joinable())
-        udpThread_.join();
-    if (udpFd_ >= 0)
-        ::close(udpFd_);
+    if (udpThread_.joinable()) udpThread_.join();
+    if (udpFd_ >= 0) ::close(udpFd_);
     udpFd_ = -1;
     reap(true);
     for (int* p : {wake_, acceptWake_})
@@ -193,10 +185,8 @@ bool ControllerEmulator::setRefusing(bool refusing) {
         stopAccepting();
         return true;
     }
-    if (acceptThread_.joinable())
-        return true;
-    if (!listen(port_))
-        return false;
+    if (acceptThread_.joinable()) return true;
+    if (!listen(port_)) return false;
     acceptThread_ = std::thread([this] { acceptLoop(); });
     return true;
 }
@@ -205,16 +195,12 @@ void ControllerEmulator::acceptLoop() {
     for (;;) {
         pollfd p[3] = {{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {acceptWake_[0], POLLIN, 0}};
         const int n = ::poll(p, 3, 1000);
-        if (n < 0 && errno != EINTR)
-            return;
-        if (p[1].revents || p[2].revents)
-            return;
+        if (n < 0 && errno != EINTR) return;
+        if (p[1].revents || p[2].revents) return;
         reap(false);
-        if (n <= 0 || !(p[0].revents & POLLIN))
-            continue;
+        if (n <= 0 || !(p[0].revents & POLLIN)) continue;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
+        if (fd < 0) continue;
         auto c = std::make_unique<Connection>();
         Connection* raw = c.get();
         {
@@ -243,8 +229,7 @@ void ControllerEmulator::reap(bool all) {
         }
     }
     for (auto& c : finished)
-        if (c->thread.joinable())
-            c->thread.join();
+        if (c->thread.joinable()) c->thread.join();
 }
 
 void ControllerEmulator::setCredentials(QByteArray user, QByteArray password) {
@@ -287,12 +272,10 @@ void ControllerEmulator::clearFaults() {
 bool ControllerEmulator::takeFault(const QByteArray& command, Fault& out) {
     for (const QByteArray& key : {command, QByteArray("*")}) {
         auto it = faults_.find(key);
-        if (it == faults_.end() || it->second.empty())
-            continue;
+        if (it == faults_.end() || it->second.empty()) continue;
         PendingFault& p = it->second.front();
         out = p.fault;
-        if (p.left > 0 && --p.left == 0)
-            it->second.pop_front();
+        if (p.left > 0 && --p.left == 0) it->second.pop_front();
         return true;
     }
     return false;
@@ -310,30 +293,26 @@ void ControllerEmulator::clearRequests() {
 
 bool ControllerEmulator::waitForRequests(std::size_t n, int timeoutMs) const {
     std::unique_lock lock(m_);
-    return handled_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return requests_.size() >= n; });
+    return handled_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return requests_.size() >= n; });
 }
 
 bool ControllerEmulator::authorized(const QByteArray& header) {
-    if (user_.isEmpty() && password_.isEmpty())
-        return true;
-    if (!header.startsWith("Basic "))
-        return false;
+    if (user_.isEmpty() && password_.isEmpty()) return true;
+    if (!header.startsWith("Basic ")) return false;
     return QByteArray::fromBase64(header.mid(6).trimmed()) == user_ + ':' + password_;
 }
 
 QByteArray ControllerEmulator::handleConfig(const QByteArray& body) {
     QByteArray form = body;
-    if (form.endsWith('\0'))
-        form.chop(1);
+    if (form.endsWith('\0')) form.chop(1);
     const auto fields = splitQuery(form);
     const auto field = [&fields](const char* key) -> std::optional<QByteArray> {
         for (const auto& [k, v] : fields)
-            if (k == key)
-                return v;
+            if (k == key) return v;
         return std::nullopt;
     };
-    if (field("pg") != QByteArray("configpass"))
-        return page("ERROR");
+    if (field("pg") != QByteArray("configpass")) return page("ERROR");
     if (field("restart")) {
         ++state_.restarts;
         return page("Restart");
@@ -353,26 +332,21 @@ QByteArray ControllerEmulator::handleConfig(const QByteArray& body) {
 QByteArray ControllerEmulator::handleUpload(const RecordedRequest& req) {
     const QByteArray type = headerValue(req.headers, "Content-Type");
     const qsizetype b = type.indexOf("boundary=");
-    if (b < 0)
-        return {};
+    if (b < 0) return {};
     const QByteArray boundary = "--" + type.mid(b + 9).trimmed();
     const QByteArray& body = req.body;
     const qsizetype start = body.indexOf(boundary);
-    if (start < 0)
-        return {};
+    if (start < 0) return {};
     const qsizetype headEnd = body.indexOf("\r\n\r\n", start);
-    if (headEnd < 0)
-        return {};
+    if (headEnd < 0) return {};
     const QByteArray partHead = body.mid(start, headEnd - start);
     const qsizetype fn = partHead.indexOf("filename=\"");
-    if (fn < 0)
-        return {};
+    if (fn < 0) return {};
     const qsizetype fnEnd = partHead.indexOf('"', fn + 10);
     const QByteArray name = partHead.mid(fn + 10, fnEnd - fn - 10);
     const qsizetype dataStart = headEnd + 4;
     const qsizetype dataEnd = body.indexOf("\r\n" + boundary, dataStart);
-    if (name.isEmpty() || dataEnd < 0)
-        return {};
+    if (name.isEmpty() || dataEnd < 0) return {};
     const QByteArray data = body.mid(dataStart, dataEnd - dataStart);
     for (auto& f : state_.files)
         if (f.first.compare(name, Qt::CaseInsensitive) == 0) {
@@ -393,8 +367,7 @@ QByteArray ControllerEmulator::listing() const {
 QByteArray ControllerEmulator::answer(RecordedRequest& req, Outcome& out) {
     // Called with m_ held.
     QByteArray target = req.target;
-    if (target.endsWith('\0'))
-        target.chop(1);
+    if (target.endsWith('\0')) target.chop(1);
 
     QByteArray askQuery;
     if (target.startsWith("/ask.cgi?")) {
@@ -426,7 +399,8 @@ QByteArray ControllerEmulator::answer(RecordedRequest& req, Outcome& out) {
     if (faulty) {
         switch (fault.kind) {
         case Fault::Kind::Unauthorized:
-            return httpReply(401, page("401 Unauthorized"), withLength, "WWW-Authenticate: Basic realm=\"LED\"\r\n");
+            return httpReply(401, page("401 Unauthorized"), withLength,
+                             "WWW-Authenticate: Basic realm=\"LED\"\r\n");
         case Fault::Kind::NotFound:
             return httpReply(404, page("404 Not Found"), withLength);
         case Fault::Kind::NoReply:
@@ -447,7 +421,8 @@ QByteArray ControllerEmulator::answer(RecordedRequest& req, Outcome& out) {
         }
     }
     if (!req.authorized)
-        return httpReply(401, page("401 Unauthorized"), withLength, "WWW-Authenticate: Basic realm=\"LED\"\r\n");
+        return httpReply(401, page("401 Unauthorized"), withLength,
+                         "WWW-Authenticate: Basic realm=\"LED\"\r\n");
 
     int status = 200;
     QByteArray body;
@@ -456,8 +431,7 @@ QByteArray ControllerEmulator::answer(RecordedRequest& req, Outcome& out) {
         status = r.httpStatus;
         body = status == 200 ? askBody(r.lines, faulty ? &fault : nullptr) : page("404 Not Found");
     } else if (req.command == "config.cgi") {
-        if (req.method != "POST")
-            return httpReply(400, page("400"), withLength);
+        if (req.method != "POST") return httpReply(400, page("400"), withLength);
         body = handleConfig(req.body);
     } else if (req.command == "dir.cgi") {
         body = listing();
@@ -488,15 +462,12 @@ void ControllerEmulator::serve(int fd) {
     qsizetype headEnd = -1;
     char chunk[16384];
     while (headEnd < 0) {
-        if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1)
-            return;
+        if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1) return;
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            return;
+        if (n <= 0) return;
         buf.append(chunk, n);
         headEnd = buf.indexOf("\r\n\r\n");
-        if (headEnd < 0 && buf.size() > kMaxHead)
-            return;
+        if (headEnd < 0 && buf.size() > kMaxHead) return;
     }
 
     RecordedRequest req;
@@ -515,8 +486,7 @@ void ControllerEmulator::serve(int fd) {
         for (const QByteArray& line : head.mid(lineEnd + 2).split('\n')) {
             const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
             const qsizetype colon = l.indexOf(':');
-            if (colon > 0)
-                req.headers.append({l.left(colon).trimmed(), l.mid(colon + 1).trimmed()});
+            if (colon > 0) req.headers.append({l.left(colon).trimmed(), l.mid(colon + 1).trimmed()});
         }
 
     qsizetype bodyLength = 0;
@@ -524,16 +494,13 @@ void ControllerEmulator::serve(int fd) {
     if (!cl.isEmpty()) {
         bool ok = false;
         bodyLength = cl.toLongLong(&ok);
-        if (!ok || bodyLength < 0 || bodyLength > kMaxBody)
-            return;
+        if (!ok || bodyLength < 0 || bodyLength > kMaxBody) return;
     }
     const qsizetype bodyStart = headEnd + 4;
     while (buf.size() - bodyStart < bodyLength) {
-        if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1)
-            return;
+        if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1) return;
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            return;
+        if (n <= 0) return;
         buf.append(chunk, n);
     }
     req.body = buf.mid(bodyStart, bodyLength);
@@ -548,16 +515,13 @@ void ControllerEmulator::serve(int fd) {
     }
     handled_.notify_all();
 
-    if (out.delayMs > 0 && waitReadable(wake_[0], wake_[0], out.delayMs) != 0)
-        return;
-    if (out.silent)
-        return; // closed without a word
+    if (out.delayMs > 0 && waitReadable(wake_[0], wake_[0], out.delayMs) != 0) return;
+    if (out.silent) return; // closed without a word
     if (out.hold) {
         // Never answers: hold the connection until the client gives up or we stop.
         while (waitReadable(fd, wake_[0], 1000) != -1) {
             const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-                return;
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return;
         }
         return;
     }
@@ -566,13 +530,10 @@ void ControllerEmulator::serve(int fd) {
 
 std::uint16_t ControllerEmulator::startDiscovery(std::uint16_t replyPort) {
     in_addr a{};
-    if (udpFd_ >= 0 || !inLoopback(address_, a))
-        return 0;
-    if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
-        return 0;
+    if (udpFd_ >= 0 || !inLoopback(address_, a)) return 0;
+    if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return 0;
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return 0;
+    if (fd < 0) return 0;
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_addr = a;
@@ -591,25 +552,22 @@ std::uint16_t ControllerEmulator::startDiscovery(std::uint16_t replyPort) {
 void ControllerEmulator::discoveryLoop() {
     char buf[1500];
     for (;;) {
-        if (waitReadable(udpFd_, wake_[0], -1) != 1)
-            return;
+        if (waitReadable(udpFd_, wake_[0], -1) != 1) return;
         sockaddr_in from{};
         socklen_t len = sizeof from;
         const ssize_t n = ::recvfrom(udpFd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-        if (n != 4 || QByteArrayView(buf, 4) != "EHLO")
-            continue;
+        if (n != 4 || QByteArrayView(buf, 4) != "EHLO") continue;
         // Only loopback senders get an answer.
-        if ((ntohl(from.sin_addr.s_addr) >> 24) != 127)
-            continue;
+        if ((ntohl(from.sin_addr.s_addr) >> 24) != 127) continue;
         QByteArray line;
         {
             std::lock_guard lock(m_);
-            line = "HELO|" + address_ + '[' + state_.hostName + "](" + QByteArray::number(state_.width) + "){" +
-                   QByteArray::number(state_.height) + '}';
+            line = "HELO|" + address_ + '[' + state_.hostName + "](" + QByteArray::number(state_.width) +
+                   "){" + QByteArray::number(state_.height) + '}';
         }
-        if (udpReplyPort_ != 0)
-            from.sin_port = htons(udpReplyPort_);
-        ::sendto(udpFd_, line.constData(), size_t(line.size()), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        if (udpReplyPort_ != 0) from.sin_port = htons(udpReplyPort_);
+        ::sendto(udpFd_, line.constData(), size_t(line.size()), 0, reinterpret_cast<sockaddr*>(&from),
+                 sizeof from);
     }
 }
 

@@ -46,7 +46,8 @@ struct RecordedRequest {
 class ControllerEmulator {
 public:
     // address must lie in 127.0.0.0/8.
-    explicit ControllerEmulator(QByteArray user = "admin", QByteArray password = "secret", QByteArray address = "127.0.0.1");
+    explicit ControllerEmulator(QByteArray user = "admin", QByteArray password = "secret",
+                                QByteArray address = "127.0.0.1");
     ~ControllerEmulator();
     ControllerEmulator(const ControllerEmulator&) = delete;
     ControllerEmulator& operator=(const ControllerEmulator&) = delete;

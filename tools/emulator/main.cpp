@@ -17,7 +17,9 @@
 
 namespace {
 volatile std::sig_atomic_t quit = 0;
-void onSignal(int) { quit = 1; }
+void onSignal(int) {
+    quit = 1;
+}
 
 QByteArray madeUpPassword() {
     static const char chars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -51,10 +53,8 @@ int main(int argc, char** argv) {
     const std::uint16_t udp = e.startDiscovery();
     std::printf("display address: %s\n", e.addressText().constData());
     std::printf("user: %s\n", u.constData());
-    if (!password)
-        std::printf("password (made up for this run): %s\n", p.constData());
-    if (udp)
-        std::printf("discovery (UDP): %s:%u\n", address.constData(), unsigned(udp));
+    if (!password) std::printf("password (made up for this run): %s\n", p.constData());
+    if (udp) std::printf("discovery (UDP): %s:%u\n", address.constData(), unsigned(udp));
     std::fflush(stdout);
 
     std::signal(SIGINT, onSignal);
