@@ -139,6 +139,7 @@ bool ControllerEmulator::listen(std::uint16_t port) {
 
 bool ControllerEmulator::start() {
     if (acceptThread_.joinable()) return true;
+    stopping_ = false;
     if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     if (acceptWake_[0] < 0 && ::pipe2(acceptWake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     if (!listen(0)) return false;
