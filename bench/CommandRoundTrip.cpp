@@ -15,8 +15,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -94,21 +96,62 @@ double runCurl(int n) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+constexpr int kUrls = 200;
+
+// curl's per-request time from one pair of runs.
+double curlPerRequest() {
+    const double many = runCurl(kUrls);
+    const double one = runCurl(1);
+    if (many < 0 || one < 0) return -1;
+    return std::max(1e-9, (many - one) / (kUrls - 1));
+}
+
 void BM_Curl(benchmark::State& state) {
-    constexpr int kUrls = 200;
     for (auto _ : state) {
-        const double many = runCurl(kUrls);
-        const double one = runCurl(1);
-        if (many < 0 || one < 0) {
+        const double perRequest = curlPerRequest();
+        if (perRequest < 0) {
             state.SkipWithError("curl failed");
             break;
         }
-        const double perRequest = std::max(0.0, (many - one) / (kUrls - 1));
         curl.add(perRequest * (kUrls - 1), kUrls - 1);
         state.SetIterationTime(perRequest);
     }
 }
 BENCHMARK(BM_Curl)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
+
+// The machine is shared, so its load changes during a run: each round measures curl and the
+// LED_ON command back to back, and the result is the median of the rounds' ratios.
+std::vector<double> roundRatios;
+
+void BM_RoundsLedOnVersusCurl(benchmark::State& state) {
+    MainState s;
+    s.LEDIPStr = QString::fromLatin1(emulator().addressText());
+    s.UserName = QStringLiteral("bench");
+    s.Password = QStringLiteral("bench-pass");
+    NoQuestions q;
+    DisplayCommands c(s, q);
+    for (auto _ : state) {
+        const double curlTime = curlPerRequest();
+        const auto t0 = Clock::now();
+        bool ok = curlTime > 0;
+        for (int i = 0; ok && i < kUrls - 1; ++i)
+            ok = c.LED_ON();
+        const double oursTime = std::chrono::duration<double>(Clock::now() - t0).count() / (kUrls - 1);
+        if (!ok) {
+            state.SkipWithError("request failed");
+            break;
+        }
+        roundRatios.push_back(oursTime / curlTime);
+        state.SetIterationTime(oursTime);
+    }
+}
+BENCHMARK(BM_RoundsLedOnVersusCurl)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 } // namespace
 
@@ -127,6 +170,9 @@ int main(int argc, char** argv) {
         std::printf("ratio our client / curl: %.2f, LED_ON / curl: %.2f\n",
                     ours.perRequest() / curl.perRequest(), oursWrapper.perRequest() / curl.perRequest());
     }
+    if (!roundRatios.empty())
+        std::printf("median over %zu interleaved rounds, LED_ON / curl: %.2f (goal: at most 1.5)\n",
+                    roundRatios.size(), median(roundRatios));
     emulator().stop();
     return 0;
 }
