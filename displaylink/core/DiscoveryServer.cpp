@@ -28,7 +28,7 @@ QString errorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); 
 
 } // namespace
 
-DiscoveryServer::DiscoveryServer(DiscoverySettings settings, std::function<void(const QString&)> deliver,
+DiscoveryServer::DiscoveryServer(const DiscoverySettings& settings, std::function<void(const QString&)> deliver,
                                  QObject* parent)
     : QObject(parent), settings_(settings), deliver_(std::move(deliver)) {}
 
@@ -147,5 +147,6 @@ void DiscoveryServer::listenLoop() {
                         deliver_(line);
                 },
                 Qt::QueuedConnection);
+        ++received_;
     }
 }

@@ -28,10 +28,11 @@ public:
 };
 
 class DiscoveryServer final : public QObject, public DisplaySearch {
-    Q_OBJECT
 public:
-    // deliver runs on this object's thread, once for each accepted line.
-    DiscoveryServer(DiscoverySettings settings, std::function<void(const QString& line)> deliver,
+    // deliver runs on this object's thread, once for each accepted line. settings must outlive
+    // the server: the listener is bound as they say at start(), each search goes where they say
+    // at the time.
+    DiscoveryServer(const DiscoverySettings& settings, std::function<void(const QString& line)> deliver,
                     QObject* parent = nullptr);
     ~DiscoveryServer() override;
 
@@ -41,7 +42,8 @@ public:
     void stop();
 
     std::uint16_t listenPort() const { return boundPort_; }
-    const DiscoverySettings& settings() const { return settings_; }
+    // Datagrams the listener has read and sorted (their lines are on their way once counted).
+    int datagramsReceived() const { return received_; }
 
     bool sendSearch(QString* why) override;
     bool isListening(QString* why) const override;
@@ -50,7 +52,7 @@ private:
     void listenLoop();
     void closeAll();
 
-    DiscoverySettings settings_;
+    const DiscoverySettings& settings_;
     std::function<void(const QString&)> deliver_;
     int listenFd_ = -1;
     int clientFd_ = -1;
@@ -59,5 +61,6 @@ private:
     QString bindError_;
     QString clientError_;
     std::thread listener_;
+    std::atomic<int> received_{0};
     bool delivering_ = false; // touched on the owner's thread only
 };

@@ -58,8 +58,7 @@ std::uint16_t DiscoveryResponder::start(const DiscoveryOptions& options) {
     sa.sin_port = htons(options.listenPort);
     socklen_t len = sizeof sa;
     const int one = 1;
-    // Shared, so several emulated displays hear one broadcast.
-    if (fd_ < 0 || ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+    if (fd_ < 0 || (options.shared && ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) ||
         ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
         stop();

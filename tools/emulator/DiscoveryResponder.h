@@ -1,8 +1,9 @@
 // The emulated display's side of the search: it hears "EHLO" on UDP and answers with its
 // "HELO|" line, from its own address, to the sender's address at the program's listening port.
 //
-// It can listen on its own address or on the loopback broadcast address 127.255.255.255;
-// responders given the same port share it, so one broadcast reaches several emulated displays.
+// It can listen on its own address or on the loopback broadcast address 127.255.255.255.
+// Its port is its own unless it is asked to share it: tests running side by side then never
+// hear each other's searches. Several displays answer one search through the "others" fault.
 // Faults make it answer as the search's rarer cases: silently, twice, late, with malformed
 // lines, with another address than its own, or for further displays at other loopback
 // addresses. It binds and sends only within 127.0.0.0/8 and runs a thread of its own.
@@ -25,6 +26,7 @@ struct DiscoveryOptions {
     QByteArray listenAddress;     // empty: the display's own address
     std::uint16_t listenPort = 0; // 0: the system's choice
     std::uint16_t replyPort = 0;  // 0: the sender's port
+    bool shared = false;          // responders that all share may take the same port
 };
 
 struct DiscoveryFaults {
@@ -69,7 +71,7 @@ public:
 
     int searchesHeard() const;
     int answersSent() const;
-    // Waits until at least n searches were heard (and answered or held); false after timeoutMs.
+    // Waits until at least n searches were heard; false after timeoutMs.
     bool waitForSearches(int n, int timeoutMs = 10000) const;
     bool waitForAnswers(int n, int timeoutMs = 10000) const;
 
