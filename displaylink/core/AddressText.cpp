@@ -4,15 +4,13 @@
 
 QString addressText(const IPv4Bytes& ip, int port) {
     QString t = QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]);
-    if (port != 80)
-        t += u':' + QString::number(port);
+    if (port != 80) t += u':' + QString::number(port);
     return t;
 }
 
 std::optional<TypedDisplayAddress> parseTypedAddress(const QString& text) {
     const auto a = parseDisplayAddress(text.trimmed());
-    if (!a)
-        return std::nullopt;
+    if (!a) return std::nullopt;
     return TypedDisplayAddress{a->ip, a->port == 0 ? 80 : a->port};
 }
 

@@ -15,11 +15,12 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString T(int n) { return TTranslator::Get(n); }
+QString T(int n) {
+    return TTranslator::Get(n);
+}
 
 template <class F, class... A> void call(const F& f, A&&... a) {
-    if (f)
-        f(std::forward<A>(a)...);
+    if (f) f(std::forward<A>(a)...);
 }
 
 QString reconfigureText() {
@@ -37,9 +38,9 @@ QString typeRefusedText() {
 }
 
 QString connectingText(const tLedSkan& d) {
-    return T(621) + u' ' + d.Host + QStringLiteral(" IP:") + d.IPs + kCrLf + T(622) + u' ' + QString::number(d.X) +
-           u'x' + QString::number(d.Y) + u' ' + T(623) + kCrLf + T(624) + u' ' + versionText(d.Version) + kCrLf +
-           T(625) + u' ' + d.CPU + kCrLf + kCrLf + T(626);
+    return T(621) + u' ' + d.Host + QStringLiteral(" IP:") + d.IPs + kCrLf + T(622) + u' ' +
+           QString::number(d.X) + u'x' + QString::number(d.Y) + u' ' + T(623) + kCrLf + T(624) + u' ' +
+           versionText(d.Version) + kCrLf + T(625) + u' ' + d.CPU + kCrLf + kCrLf + T(626);
 }
 
 struct SavedConnection {
@@ -70,10 +71,8 @@ bool mnWybierzEkranClick(ConnectContext& c) {
     ask::QuestionPort& q = c.find.questions;
     const ScheduleHooks& h = st.Schedule.hooks;
 
-    if (st.LEDOnline && !ask::yesNo(q, reconfigureText(), T(132)))
-        return false;
-    if (!CheckIfEdited(st, q))
-        return false;
+    if (st.LEDOnline && !ask::yesNo(q, reconfigureText(), T(132))) return false;
+    if (!CheckIfEdited(st, q)) return false;
     call(h.stopPlayedAnimation);
 
     if (!ToFindLED(c.find)) {
@@ -147,19 +146,18 @@ bool mnWybierzEkranClick(ConnectContext& c) {
 
 std::optional<QString> lNazwaHostaClick(MainState& st, tLedSkan& led, ask::QuestionPort& q,
                                         DisplayCommands& commands) {
-    if (!st.LEDOnline)
-        return std::nullopt;
+    if (!st.LEDOnline) return std::nullopt;
     const QString allowed = QString::fromLatin1(znaki);
     ask::InputLine in;
     in.caption = T(699);
-    in.prompt = T(651) + QStringLiteral(" VUR OZ20 2A1R1E") + kCrLf + T(622) + u' ' + QString::number(st.LedX) +
-                u'x' + QString::number(st.LedY) + u' ' + T(623) + kCrLf + T(624) + u' ' +
-                versionText(st.VersionLed) + kCrLf + T(625) + u' ' + st.CPU_LED + kCrLf + kCrLf + T(700) + allowed;
+    in.prompt = T(651) + QStringLiteral(" VUR OZ20 2A1R1E") + kCrLf + T(622) + u' ' +
+                QString::number(st.LedX) + u'x' + QString::number(st.LedY) + u' ' + T(623) + kCrLf + T(624) +
+                u' ' + versionText(st.VersionLed) + kCrLf + T(625) + u' ' + st.CPU_LED + kCrLf + kCrLf +
+                T(700) + allowed;
     in.text = led.Host;
     for (;;) {
         const std::optional<QString> typed = q.input(in);
-        if (!typed)
-            return std::nullopt;
+        if (!typed) return std::nullopt;
         in.text = *typed; // shown again for correcting
         if (typed->size() < 5) {
             ask::inform(q, T(701), ask::Icon::Warning);
@@ -169,18 +167,15 @@ std::optional<QString> lNazwaHostaClick(MainState& st, tLedSkan& led, ask::Quest
             ask::inform(q, T(702) + kCrLf + allowed, ask::Icon::Warning);
             continue;
         }
-        if (!commands.SendLED_SetHostName(*typed))
-            return std::nullopt;
+        if (!commands.SendLED_SetHostName(*typed)) return std::nullopt;
         led.Host = *typed;
         return *typed;
     }
 }
 
 void lNumerIPClick(const MainState& st, ask::QuestionPort& q, const DisplayLinkHooks& hooks) {
-    if (!st.LEDOnline)
-        return;
-    if (ask::yesNo(q, T(726), T(132)))
-        call(hooks.openSettings, SettingsPage::PageEthernet);
+    if (!st.LEDOnline) return;
+    if (ask::yesNo(q, T(726), T(132))) call(hooks.openSettings, SettingsPage::PageEthernet);
 }
 
 void btnHardwareManagerClick(const MainState& st, ask::QuestionPort& q, const DisplayLinkHooks& hooks) {

@@ -50,7 +50,8 @@ bool mnWybierzEkranClick(ConnectContext& c);
 
 // Renames the connected display: asks for a name (five or more characters of znaki) until one
 // is given or the operator cancels, then sends it. The new name when the display took it.
-std::optional<QString> lNazwaHostaClick(MainState& st, tLedSkan& led, ask::QuestionPort& q, DisplayCommands& commands);
+std::optional<QString> lNazwaHostaClick(MainState& st, tLedSkan& led, ask::QuestionPort& q,
+                                        DisplayCommands& commands);
 
 // The address label: when connected, offers the settings dialog's Ethernet page.
 void lNumerIPClick(const MainState& st, ask::QuestionPort& q, const DisplayLinkHooks& hooks);

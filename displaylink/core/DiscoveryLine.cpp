@@ -12,23 +12,21 @@ namespace {
 QString between(const QString& line, QChar open, QChar close) {
     const qsizetype a = line.indexOf(open);
     const qsizetype b = line.indexOf(close);
-    if (a < 0 || b < 0 || b <= a)
-        return {};
+    if (a < 0 || b < 0 || b <= a) return {};
     return line.mid(a + 1, b - a - 1);
 }
 
 std::optional<IPv4Bytes> strictAddress(const QString& text) {
     TStrArray parts;
-    if (Explode(parts, QStringLiteral("."), text) != 4)
-        return std::nullopt;
+    if (Explode(parts, QStringLiteral("."), text) != 4) return std::nullopt;
     IPv4Bytes ip{};
     for (int i = 0; i < 4; ++i) {
         const QString& p = parts[i];
-        if (p.isEmpty() || p.size() > 3 || !std::all_of(p.begin(), p.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        if (p.isEmpty() || p.size() > 3 ||
+            !std::all_of(p.begin(), p.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
             return std::nullopt;
         const int v = p.toInt();
-        if (v > 255)
-            return std::nullopt;
+        if (v > 255) return std::nullopt;
         ip[std::size_t(i)] = std::uint8_t(v);
     }
     return ip;
@@ -37,13 +35,11 @@ std::optional<IPv4Bytes> strictAddress(const QString& text) {
 } // namespace
 
 bool LEDInfoDecode(const QString& line, tLedSkan& led) {
-    if (!line.startsWith(QLatin1String(kAnswerPrefix)) || line.size() > kMaxAnswerLineLength)
-        return false;
+    if (!line.startsWith(QLatin1String(kAnswerPrefix)) || line.size() > kMaxAnswerLineLength) return false;
     const auto ip = strictAddress(between(line, u'|', u'['));
     const auto x = wholeNumber(between(line, u'(', u')'));
     const auto y = wholeNumber(between(line, u'{', u'}'));
-    if (!ip || !x || !y)
-        return false;
+    if (!ip || !x || !y) return false;
     led.IP = *ip;
     led.IPs = addressText(*ip);
     led.Host = plainNetworkText(between(line, u'[', u']'));
@@ -55,11 +51,9 @@ bool LEDInfoDecode(const QString& line, tLedSkan& led) {
 QStringList acceptedAnswerLines(QByteArrayView datagram, const IPv4Bytes& source) {
     QStringList out;
     for (const QString& line : splitReplyLines(datagram)) {
-        if (out.size() >= kMaxAnswersPerDatagram)
-            break;
+        if (out.size() >= kMaxAnswersPerDatagram) break;
         tLedSkan d;
-        if (LEDInfoDecode(line, d) && d.IP == source)
-            out << line;
+        if (LEDInfoDecode(line, d) && d.IP == source) out << line;
     }
     return out;
 }

@@ -24,19 +24,22 @@ sockaddr_in socketAddress(const IPv4Bytes& ip, std::uint16_t port) {
     return sa;
 }
 
-QString errorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString errorText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 } // namespace
 
-DiscoveryServer::DiscoveryServer(const DiscoverySettings& settings, std::function<void(const QString&)> deliver,
-                                 QObject* parent)
+DiscoveryServer::DiscoveryServer(const DiscoverySettings& settings,
+                                 std::function<void(const QString&)> deliver, QObject* parent)
     : QObject(parent), settings_(settings), deliver_(std::move(deliver)) {}
 
-DiscoveryServer::~DiscoveryServer() { stop(); }
+DiscoveryServer::~DiscoveryServer() {
+    stop();
+}
 
 bool DiscoveryServer::start() {
-    if (listener_.joinable())
-        return true;
+    if (listener_.joinable()) return true;
     bindError_.clear();
     clientError_.clear();
 
@@ -69,8 +72,7 @@ bool DiscoveryServer::start() {
     const int one = 1;
     if (clientFd_ < 0 || ::setsockopt(clientFd_, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0) {
         clientError_ = errorText(errno);
-        if (clientFd_ >= 0)
-            ::close(clientFd_);
+        if (clientFd_ >= 0) ::close(clientFd_);
         clientFd_ = -1;
     }
 
@@ -98,25 +100,21 @@ void DiscoveryServer::closeAll() {
 }
 
 bool DiscoveryServer::isListening(QString* why) const {
-    if (listener_.joinable())
-        return true;
-    if (why)
-        *why = bindError_;
+    if (listener_.joinable()) return true;
+    if (why) *why = bindError_;
     return false;
 }
 
 bool DiscoveryServer::sendSearch(QString* why) {
     if (clientFd_ < 0) {
-        if (why)
-            *why = clientError_;
+        if (why) *why = clientError_;
         return false;
     }
     const sockaddr_in to = socketAddress(settings_.broadcastAddress, settings_.searchPort);
-    const ssize_t n = ::sendto(clientFd_, kSearchWord, 4, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    if (n == 4)
-        return true;
-    if (why)
-        *why = n < 0 ? errorText(errno) : QStringLiteral("short send");
+    const ssize_t n =
+        ::sendto(clientFd_, kSearchWord, 4, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (n == 4) return true;
+    if (why) *why = n < 0 ? errorText(errno) : QStringLiteral("short send");
     return false;
 }
 
@@ -125,26 +123,21 @@ void DiscoveryServer::listenLoop() {
     for (;;) {
         pollfd p[2] = {{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         const int r = ::poll(p, 2, -1);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0 || p[1].revents)
-            return;
-        if (!(p[0].revents & POLLIN))
-            continue;
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 || p[1].revents) return;
+        if (!(p[0].revents & POLLIN)) continue;
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        const ssize_t n =
-            ::recvfrom(listenFd_, buf.data(), size_t(buf.size()), 0, reinterpret_cast<sockaddr*>(&from), &len);
-        if (n <= 0 || from.sin_family != AF_INET)
-            continue;
+        const ssize_t n = ::recvfrom(listenFd_, buf.data(), size_t(buf.size()), 0,
+                                     reinterpret_cast<sockaddr*>(&from), &len);
+        if (n <= 0 || from.sin_family != AF_INET) continue;
         IPv4Bytes source{};
         std::memcpy(source.data(), &from.sin_addr.s_addr, 4);
         for (const QString& line : acceptedAnswerLines(QByteArrayView(buf.constData(), n), source))
             QMetaObject::invokeMethod(
                 this,
                 [this, line] {
-                    if (delivering_ && deliver_)
-                        deliver_(line);
+                    if (delivering_ && deliver_) deliver_(line);
                 },
                 Qt::QueuedConnection);
         ++received_;

@@ -11,16 +11,14 @@ QString displayPasswordKey(const QString& addressText) {
 }
 
 QString rememberedPassword(SecretStore& secrets, const MainState& st, const QString& addressText) {
-    if (!parseTypedAddress(addressText))
-        return {};
-    if (const auto p = secrets.read(displayPasswordKey(addressText)); p && !p->isEmpty())
-        return *p;
-    if (sameDisplayAddress(addressText, st.LedIP_FileINI))
-        return st.LedPAss_FileIni;
+    if (!parseTypedAddress(addressText)) return {};
+    if (const auto p = secrets.read(displayPasswordKey(addressText)); p && !p->isEmpty()) return *p;
+    if (sameDisplayAddress(addressText, st.LedIP_FileINI)) return st.LedPAss_FileIni;
     return {};
 }
 
-void rememberPassword(SecretStore& secrets, MainState& st, const QString& addressText, const QString& password) {
+void rememberPassword(SecretStore& secrets, MainState& st, const QString& addressText,
+                      const QString& password) {
     st.LedIP_FileINI = addressText;
     st.LedPAss_FileIni = password;
     // A store that cannot be reached keeps nothing: the settings' pair still serves this run.

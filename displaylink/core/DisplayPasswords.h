@@ -16,4 +16,5 @@ QString rememberedPassword(SecretStore& secrets, const MainState& st, const QStr
 
 // Remembers the password that a display accepted: in the secret store under its address, and
 // as the last display and password of the settings.
-void rememberPassword(SecretStore& secrets, MainState& st, const QString& addressText, const QString& password);
+void rememberPassword(SecretStore& secrets, MainState& st, const QString& addressText,
+                      const QString& password);

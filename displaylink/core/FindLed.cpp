@@ -20,23 +20,25 @@
 
 namespace {
 
-QString T(int n) { return TTranslator::Get(n); }
+QString T(int n) {
+    return TTranslator::Get(n);
+}
 
 template <class F, class... A> void call(const F& f, A&&... a) {
-    if (f)
-        f(std::forward<A>(a)...);
+    if (f) f(std::forward<A>(a)...);
 }
 
 QString listenerDownText(const QString& why) {
-    return QString::fromUtf8("Program nie może odbierać odpowiedzi wyświetlaczy (%1). Wyszukiwanie automatyczne "
-                             "nie znajdzie wyświetlacza: podaj jego adres ręcznie.")
+    return QString::fromUtf8(
+               "Program nie może odbierać odpowiedzi wyświetlaczy (%1). Wyszukiwanie automatyczne "
+               "nie znajdzie wyświetlacza: podaj jego adres ręcznie.")
         .arg(why);
 }
 
 QString choiceCaption(const tLedSkan& d) {
     return T(738) + QStringLiteral(": ") + d.Host + QStringLiteral(" IP: ") + d.IPs + u' ' + T(622) +
-           QStringLiteral(" X: ") + QString::number(d.X) + QStringLiteral("x Y: ") + QString::number(d.Y) + u' ' +
-           T(623);
+           QStringLiteral(" X: ") + QString::number(d.X) + QStringLiteral("x Y: ") + QString::number(d.Y) +
+           u' ' + T(623);
 }
 
 // The search window drawn as 101 steps: step i ends i/100 of the window after the start.
@@ -45,8 +47,7 @@ void waitOnClock(StatusPort& status, const QElapsedTimer& clock, int windowMs, i
     for (;;) {
         status.processEvents();
         const qint64 left = due - clock.elapsed();
-        if (left <= 0)
-            break;
+        if (left <= 0) break;
         QThread::msleep(std::min<qint64>(left, 10));
     }
 }
@@ -64,8 +65,7 @@ void runSearch(FindLedContext& c) {
     if (!c.search.isListening(&why)) {
         ask::inform(c.questions, listenerDownText(why), ask::Icon::Warning);
     } else {
-        if (!c.search.sendSearch(&why))
-            call(st.Schedule.hooks.debugLine, QStringLiteral("EHLO: ") + why);
+        if (!c.search.sendSearch(&why)) call(st.Schedule.hooks.debugLine, QStringLiteral("EHLO: ") + why);
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i <= 100; ++i) {
@@ -90,8 +90,7 @@ Found chooseFound(FindLedContext& c) {
     std::vector<Entry> found;
     for (const QString& line : c.st.FindedLED) {
         tLedSkan d = c.link.LedSkan;
-        if (LEDInfoDecode(line, d))
-            found.push_back({line, d});
+        if (LEDInfoDecode(line, d)) found.push_back({line, d});
     }
 
     if (found.empty()) {
@@ -107,8 +106,10 @@ Found chooseFound(FindLedContext& c) {
         case 100:
             call(c.openNetworkPanel);
             return Found::Cancelled;
-        case 101: return Found::Manual;
-        default: return Found::Cancelled;
+        case 101:
+            return Found::Manual;
+        default:
+            return Found::Cancelled;
         }
     }
 
@@ -130,11 +131,9 @@ Found chooseFound(FindLedContext& c) {
     d.defaultRadio = 200;
     // Only the choose button connects; the close box cancels like "Anuluj".
     const ask::TaskResult r = c.questions.task(d);
-    if (r.button != 101)
-        return Found::Cancelled;
+    if (r.button != 101) return Found::Cancelled;
     const int index = r.radio - 200;
-    if (index < 0 || index >= int(found.size()))
-        return Found::Cancelled;
+    if (index < 0 || index >= int(found.size())) return Found::Cancelled;
     c.link.LedSkan = found[std::size_t(index)].display;
     return Found::Chosen;
 }
@@ -150,9 +149,10 @@ bool enterManually(FindLedContext& c) {
         ip.IPs = addressText(a->ip, a->port);
     }
     QString pass = rememberedPassword(c.secrets, st, ip.IPs);
-    const auto remembered = [&c](const QString& address) { return rememberedPassword(c.secrets, c.st, address); };
-    if (!QueryGetIP_PASS(c.passwords, c.questions, ip, pass, remembered) || ip.IPs.isEmpty())
-        return false;
+    const auto remembered = [&c](const QString& address) {
+        return rememberedPassword(c.secrets, c.st, address);
+    };
+    if (!QueryGetIP_PASS(c.passwords, c.questions, ip, pass, remembered) || ip.IPs.isEmpty()) return false;
     led.IP = ip.IP;
     led.Port = ip.Port;
     led.IPs = ip.IPs;
@@ -170,23 +170,19 @@ double versionNumber(const QString& line) {
 bool readDisplay(FindLedContext& c) {
     MainState& st = c.st;
     tLedSkan& led = c.link.LedSkan;
-    if (led.Pass.isEmpty())
-        return false;
+    if (led.Pass.isEmpty()) return false;
     DisplayCommands commands(st, c.questions, c.timings);
     tLedAnswer a;
-    if (!commands.LEDGetData("dimmension=0", led, a))
-        return false;
+    if (!commands.LEDGetData("dimmension=0", led, a)) return false;
     led.X = wholeNumber(a.str1).value_or(0);
     led.Y = wholeNumber(a.str2).value_or(0);
     // The display took the password: it is the one to offer for this address next time.
     rememberPassword(c.secrets, st, led.IPs, led.Pass);
 
-    if (!commands.LEDGetData("gethostname=0", led, a))
-        return false;
+    if (!commands.LEDGetData("gethostname=0", led, a)) return false;
     led.Host = plainNetworkText(a.str1);
 
-    if (!commands.LEDGetData("version=0", led, a))
-        return false;
+    if (!commands.LEDGetData("version=0", led, a)) return false;
     led.CPU = plainNetworkText(a.str2);
     led.Version = float(versionNumber(a.str1));
     return true;
@@ -195,8 +191,7 @@ bool readDisplay(FindLedContext& c) {
 } // namespace
 
 void appendFoundDisplay(MainState& st, const QString& line) {
-    if (st.FindedLED.size() >= kMaxFoundDisplays)
-        return;
+    if (st.FindedLED.size() >= kMaxFoundDisplays) return;
     st.FindedLED << line;
     call(st.Schedule.hooks.debugLine, line);
 }
@@ -205,8 +200,7 @@ QString versionText(double versionTimes100) {
     QString t = QString::number(versionTimes100 / 100.0, 'f', 2);
     while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.')))
         t.chop(1);
-    if (t == QLatin1String("0") || t == QLatin1String("-0"))
-        return {};
+    if (t == QLatin1String("0") || t == QLatin1String("-0")) return {};
     if (t.startsWith(QLatin1String("0.")))
         t.remove(0, 1);
     else if (t.startsWith(QLatin1String("-0.")))
@@ -229,29 +223,30 @@ bool ToFindLED(FindLedContext& c) {
     d.defaultRadio = 200;
     const ask::TaskResult how = c.questions.task(d);
     // Only OK goes on; the close box cancels like "Anuluj".
-    if (how.button != 101 || (how.radio != 200 && how.radio != 201))
-        return false;
+    if (how.button != 101 || (how.radio != 200 && how.radio != 201)) return false;
 
     bool manual = how.radio == 201;
     if (!manual) {
         runSearch(c);
         switch (chooseFound(c)) {
-        case Found::Cancelled: return false;
-        case Found::Manual: manual = true; break;
-        case Found::Chosen: break;
+        case Found::Cancelled:
+            return false;
+        case Found::Manual:
+            manual = true;
+            break;
+        case Found::Chosen:
+            break;
         }
     }
     tLedSkan& led = c.link.LedSkan;
     if (manual) {
-        if (!enterManually(c))
-            return false;
+        if (!enterManually(c)) return false;
     } else {
         c.status.setActivity(QStringLiteral("-"));
         c.status.setProgress(0);
         led.IPs = addressText(led.IP, led.Port);
         led.Pass = rememberedPassword(c.secrets, c.st, led.IPs);
-        if (!QueryGetPASS(c.passwords, led.Pass))
-            return false;
+        if (!QueryGetPASS(c.passwords, led.Pass)) return false;
     }
     return readDisplay(c);
 }

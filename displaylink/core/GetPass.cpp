@@ -5,8 +5,7 @@
 
 bool QueryGetPASS(GetPassPort& dialog, QString& password) {
     const auto typed = dialog.askPassword(password);
-    if (!typed)
-        return false;
+    if (!typed) return false;
     password = *typed;
     return true;
 }
@@ -15,8 +14,7 @@ bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip,
                      const std::function<QString(const QString&)>& rememberedFor) {
     const QString offeredFor = ip.IPs;
     const auto typed = dialog.askAddressAndPassword(ip.IPs, password);
-    if (!typed)
-        return false;
+    if (!typed) return false;
     const auto a = parseTypedAddress(typed->address);
     if (!a) {
         ask::inform(questions, TTranslator::Get(616), ask::Icon::Warning);

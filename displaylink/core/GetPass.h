@@ -33,7 +33,8 @@ public:
     // The password field alone, preset with password; nothing when cancelled.
     virtual std::optional<QString> askPassword(const QString& password) = 0;
     // Both fields, preset; nothing when cancelled.
-    virtual std::optional<TypedAddress> askAddressAndPassword(const QString& address, const QString& password) = 0;
+    virtual std::optional<TypedAddress> askAddressAndPassword(const QString& address,
+                                                              const QString& password) = 0;
 };
 
 // True with the edited password when confirmed; a cancel leaves password unchanged.

@@ -10,8 +10,7 @@
 
 namespace {
 template <class F, class... A> void call(const F& f, A&&... a) {
-    if (f)
-        f(std::forward<A>(a)...);
+    if (f) f(std::forward<A>(a)...);
 }
 } // namespace
 
@@ -19,7 +18,8 @@ QString statusDateTimeText(const QDateTime& t, const QLocale& locale) {
     // The long time without its time zone: the display's clock has none.
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-    return locale.toString(t.date(), QLocale::ShortFormat) + u' ' + locale.toString(t.time(), timeFormat.trimmed());
+    return locale.toString(t.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(t.time(), timeFormat.trimmed());
 }
 
 void TimerAutoRefreshTimer(const MainState& st, DisplayCommands& commands, ask::QuestionPort& q,
@@ -37,7 +37,8 @@ void TimerAutoRefreshTimer(const MainState& st, DisplayCommands& commands, ask::
     }
     StatusReading r;
     QString temperature, light;
-    if (!commands.SendLED_GetStatus(r.program, r.position) || !commands.SendLED_GetTempLight(temperature, light)) {
+    if (!commands.SendLED_GetStatus(r.program, r.position) ||
+        !commands.SendLED_GetTempLight(temperature, light)) {
         call(view.stopTimer);
         ask::inform(q, TTranslator::Get(703), ask::Icon::Warning);
         call(view.stopped);
@@ -47,6 +48,7 @@ void TimerAutoRefreshTimer(const MainState& st, DisplayCommands& commands, ask::
     r.position = plainNetworkText(r.position);
     const auto clock = commands.SendLED_GetTimeDate();
     r.dateTime = statusDateTimeText(clock ? *clock : (now ? now() : QDateTime::currentDateTime()), locale);
-    r.tempLight = plainNetworkText(temperature) + QStringLiteral("(C), ") + plainNetworkText(light) + QStringLiteral(" %");
+    r.tempLight = plainNetworkText(temperature) + QStringLiteral("(C), ") + plainNetworkText(light) +
+                  QStringLiteral(" %");
     call(view.show, r);
 }

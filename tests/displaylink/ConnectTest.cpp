@@ -99,10 +99,10 @@ TEST_F(Connect, AdoptsSizeNameVersionAndTypeOfTheChosenDisplay) {
     const QString address = QStringLiteral("127.0.0.2:%1").arg(hall.port());
     const auto& shown = q.asked().back();
     EXPECT_EQ(shown.kind, Kind::Message);
-    EXPECT_EQ(shown.text, text(621) + QStringLiteral(" Hall IP:") + address + QStringLiteral("\r\n") + text(622) +
-                              QStringLiteral(" 160x16 ") + text(623) + QStringLiteral("\r\n") + text(624) +
-                              QStringLiteral(" 1.5\r\n") + text(625) + QStringLiteral(" ARM 100MHz\r\n\r\n") +
-                              text(626));
+    EXPECT_EQ(shown.text, text(621) + QStringLiteral(" Hall IP:") + address + QStringLiteral("\r\n") +
+                              text(622) + QStringLiteral(" 160x16 ") + text(623) + QStringLiteral("\r\n") +
+                              text(624) + QStringLiteral(" 1.5\r\n") + text(625) +
+                              QStringLiteral(" ARM 100MHz\r\n\r\n") + text(626));
 
     EXPECT_TRUE(st.LEDOnline);
     EXPECT_FALSE(st.Edycja);
@@ -167,9 +167,7 @@ TEST_F(Connect, AWrongPasswordConnectsNothingAndKeepsTheEdits) {
 }
 
 TEST_F(Connect, ASizeThePackersCannotCarryIsRefused) {
-    const struct {
-        int w, h;
-    } sizes[] = {{0, 32}, {7, 7}, {2048, 32}, {128, -8}};
+    const struct { int w, h; } sizes[] = {{0, 32}, {7, 7}, {2048, 32}, {128, -8}};
     int round = 0;
     for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
@@ -259,9 +257,8 @@ TEST_F(Connect, TypedAddresses) {
         st.Edycja = false;
         chooseManual();
         passwords.answerAddress(k.typed, QStringLiteral("secret"));
-        if (!k.connects)
-            q.answerMessage(ask::Ok); // 616
-        q.answerMessage(ask::Ok); // connected, or not
+        if (!k.connects) q.answerMessage(ask::Ok); // 616
+        q.answerMessage(ask::Ok);                  // connected, or not
         auto c = connectContext();
         EXPECT_EQ(mnWybierzEkranClick(c), k.connects);
         if (k.connects) {

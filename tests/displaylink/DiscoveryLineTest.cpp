@@ -1,8 +1,8 @@
 // The search's texts: splitting, the displays' answer lines, typed addresses, the version and
 // size rules, the settings of the search.
+#include "displaylink/core/DiscoveryLine.h"
 #include "displaylink/core/AddressText.h"
 #include "displaylink/core/Connection.h"
-#include "displaylink/core/DiscoveryLine.h"
 #include "displaylink/core/DiscoverySettings.h"
 #include "displaylink/core/Explode.h"
 #include "displaylink/core/FindLed.h"
@@ -30,7 +30,8 @@ TEST(Explode, PartsBetweenSeparators) {
     };
     for (const auto& c : cases) {
         TStrArray out{"left over"};
-        EXPECT_EQ(Explode(out, QString::fromLatin1(c.sep), QString::fromLatin1(c.text)), c.parts.size()) << c.text;
+        EXPECT_EQ(Explode(out, QString::fromLatin1(c.sep), QString::fromLatin1(c.text)), c.parts.size())
+            << c.text;
         EXPECT_EQ(out, c.parts) << c.text;
     }
 }
@@ -49,18 +50,18 @@ TEST(LEDInfoDecode, TheHallDisplay) {
 
 TEST(LEDInfoDecode, LinesThatAreNotWholeLeaveTheDisplayAlone) {
     const char* bad[] = {
-        "HELO|192.168.0[Hall](128){32}",        // three parts
-        "HELO|192.168.0.7.1[Hall](128){32}",    // five parts
-        "HELO|192.168.0.300[Hall](128){32}",    // no wrap to 44
-        "HELO|192.168.0.-7[Hall](128){32}",     //
-        "HELO|192.168.0. 7[Hall](128){32}",     //
-        "HELO|192.168.0.7[Hall](wide){32}",     // width not a number
-        "HELO|192.168.0.7[Hall](128){}",        // height missing
-        "HELO|192.168.0.7[Hall](128)",          // no height at all
-        "HELO|[Hall](128){32}",                 // no address
-        "helo|192.168.0.7[Hall](128){32}",      // the word's case counts
-        "EHLO|192.168.0.7[Hall](128){32}",      //
-        "HELO|192.168.0.7[Hall]){32}(128",      // delimiters out of order
+        "HELO|192.168.0[Hall](128){32}",     // three parts
+        "HELO|192.168.0.7.1[Hall](128){32}", // five parts
+        "HELO|192.168.0.300[Hall](128){32}", // no wrap to 44
+        "HELO|192.168.0.-7[Hall](128){32}",  //
+        "HELO|192.168.0. 7[Hall](128){32}",  //
+        "HELO|192.168.0.7[Hall](wide){32}",  // width not a number
+        "HELO|192.168.0.7[Hall](128){}",     // height missing
+        "HELO|192.168.0.7[Hall](128)",       // no height at all
+        "HELO|[Hall](128){32}",              // no address
+        "helo|192.168.0.7[Hall](128){32}",   // the word's case counts
+        "EHLO|192.168.0.7[Hall](128){32}",   //
+        "HELO|192.168.0.7[Hall]){32}(128",   // delimiters out of order
     };
     for (const char* line : bad) {
         tLedSkan led;
@@ -74,7 +75,8 @@ TEST(LEDInfoDecode, LinesThatAreNotWholeLeaveTheDisplayAlone) {
 
 TEST(LEDInfoDecode, HostNamesAreShownAsPlainCappedText) {
     tLedSkan led;
-    const QString line = QStringLiteral("HELO|10.0.0.9[Ha\tl\u202El\x1b") + QString(200, u'x') + QStringLiteral("](64){16}");
+    const QString line =
+        QStringLiteral("HELO|10.0.0.9[Ha\tl\u202El\x1b") + QString(200, u'x') + QStringLiteral("](64){16}");
     ASSERT_TRUE(LEDInfoDecode(line, led));
     EXPECT_EQ(led.Host.size(), kMaxNetworkTextLength);
     EXPECT_TRUE(led.Host.startsWith(QStringLiteral("Hallxxx")));
@@ -127,8 +129,7 @@ TEST(TypedAddress, PartsAndPortsInRangeOnly) {
     for (const auto& c : cases) {
         const auto a = parseTypedAddress(QString::fromLatin1(c.typed));
         ASSERT_EQ(a.has_value(), c.valid) << c.typed;
-        if (!a)
-            continue;
+        if (!a) continue;
         EXPECT_EQ(a->ip, c.ip) << c.typed;
         EXPECT_EQ(a->port, c.port) << c.typed;
         EXPECT_EQ(addressText(a->ip, a->port), QString::fromLatin1(c.text)) << c.typed;
@@ -138,8 +139,8 @@ TEST(TypedAddress, PartsAndPortsInRangeOnly) {
 }
 
 TEST(VersionText, HundredthsWithoutTrailingZeros) {
-    const std::pair<double, const char*> cases[] = {
-        {104, "1.04"}, {150, "1.5"}, {200, "2"}, {50, ".5"}, {0, ""}, {1234, "12.34"}};
+    const std::pair<double, const char*> cases[] = {{104, "1.04"}, {150, "1.5"}, {200, "2"},
+                                                    {50, ".5"},    {0, ""},      {1234, "12.34"}};
     for (const auto& [v, text] : cases)
         EXPECT_EQ(versionText(v), QString::fromLatin1(text)) << v;
 }
@@ -151,8 +152,9 @@ TEST(AdoptableSize, OfferedSizesAndWholePackGroups) {
     const struct {
         int w, h;
         bool ok;
-    } cases[] = {{320, 128, true}, {100, 2, true},  {1024, 512, true}, {0, 32, false},     {128, 0, false},
-                 {-128, 32, false}, {7, 7, false},   {1025, 8, false},  {8, 513, false},    {2147483647, 8, false}};
+    } cases[] = {{320, 128, true}, {100, 2, true},        {1024, 512, true}, {0, 32, false},
+                 {128, 0, false},  {-128, 32, false},     {7, 7, false},     {1025, 8, false},
+                 {8, 513, false},  {2147483647, 8, false}};
     for (const auto& c : cases)
         EXPECT_EQ(isAdoptableSize(c.w, c.h), c.ok) << c.w << "x" << c.h;
 }

@@ -13,7 +13,9 @@ namespace {
 
 using Kind = ScriptedQuestions::Kind;
 
-QByteArray nul(const char* s) { return QByteArray(s) + '\0'; }
+QByteArray nul(const char* s) {
+    return QByteArray(s) + '\0';
+}
 
 class DiscoverySearch : public SearchFixture {};
 
@@ -63,9 +65,8 @@ TEST_F(DiscoverySearch, FindsOneDisplayAndReadsIt) {
     EXPECT_EQ(choice->task.content, text(742) + u':');
     EXPECT_EQ(choice->task.instruction, text(743));
     ASSERT_EQ(choice->task.radios.size(), 1u);
-    EXPECT_EQ(choice->task.radios[0].caption,
-              text(738) + QStringLiteral(": Hall IP: 127.0.0.2 ") + text(622) + QStringLiteral(" X: 160x Y: 16 ") +
-                  text(623));
+    EXPECT_EQ(choice->task.radios[0].caption, text(738) + QStringLiteral(": Hall IP: 127.0.0.2 ") +
+                                                  text(622) + QStringLiteral(" X: 160x Y: 16 ") + text(623));
 
     const tLedSkan& led = link.LedSkan;
     const QString address = QStringLiteral("127.0.0.2:%1").arg(hall.port());
@@ -137,8 +138,8 @@ TEST_F(DiscoverySearch, SpoofedAndMalformedAnswersAreSkippedAndTheSearchGoesOn) 
     auto& hall = addDisplay("127.0.0.2", "Hall");
     emu::DiscoveryFaults f;
     f.advertisedAddress = "127.0.0.9"; // its own line names another machine
-    f.extraLines = {"HELO|127.0.0.2[Bad](wide){32}", "HELO|127.0.0.2[Short", "rubbish", "HELO|127.0.0[x](8){8}",
-                    "HELO|127.0.0.2[Good](96){24}"};
+    f.extraLines = {"HELO|127.0.0.2[Bad](wide){32}", "HELO|127.0.0.2[Short", "rubbish",
+                    "HELO|127.0.0[x](8){8}", "HELO|127.0.0.2[Good](96){24}"};
     setFaults(f);
     auto c = findContext();
     chooseAutomatic();

@@ -25,14 +25,16 @@
 #include <vector>
 
 // Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Answers the address and password window from a script.
 class ScriptedPasswords final : public GetPassPort {
 public:
     struct Asked {
         bool withAddress = false;
-        QString address; // preset address
+        QString address;  // preset address
         QString password; // preset password
     };
 
@@ -54,7 +56,8 @@ public:
         passwords_.pop_front();
         return a;
     }
-    std::optional<TypedAddress> askAddressAndPassword(const QString& address, const QString& password) override {
+    std::optional<TypedAddress> askAddressAndPassword(const QString& address,
+                                                      const QString& password) override {
         asked_.push_back({true, address, password});
         if (addresses_.empty()) {
             ADD_FAILURE() << "address asked with no answer left";
@@ -87,8 +90,7 @@ template <class F> bool pumpUntil(F ready, int boundMs = 10000) {
     QElapsedTimer t;
     t.start();
     while (!ready()) {
-        if (t.elapsed() > boundMs)
-            return false;
+        if (t.elapsed() > boundMs) return false;
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
@@ -108,8 +110,8 @@ protected:
         link.discovery.listenAddress = {127, 0, 0, 1};
         link.discovery.listenPort = 0;
         link.discovery.searchPort = 0; // set by the first display
-        server = std::make_unique<DiscoveryServer>(link.discovery,
-                                                   [this](const QString& line) { appendFoundDisplay(st, line); });
+        server = std::make_unique<DiscoveryServer>(
+            link.discovery, [this](const QString& line) { appendFoundDisplay(st, line); });
         ASSERT_TRUE(server->start());
         st.UserName = QString::fromLatin1(kUser);
         timings.request = HttpTimeouts{2000, 5000};
@@ -120,7 +122,8 @@ protected:
         // Nothing the operator was shown carries a password.
         for (const auto& a : q.asked())
             for (const QString& secret : {QStringLiteral("secret"), QStringLiteral("other-pw")})
-                EXPECT_FALSE(a.text.contains(secret) || a.task.content.contains(secret)) << a.text.toStdString();
+                EXPECT_FALSE(a.text.contains(secret) || a.task.content.contains(secret))
+                    << a.text.toStdString();
         server.reset();
         displays.clear();
         ASSERT_EQ(link.discovery.broadcastAddress[0], 127) << "tests search on loopback only";
@@ -175,10 +178,10 @@ protected:
         FindLedContext c{st, link, q, passwords, status, secrets, *server, timings, {}, {}};
         c.waitStep = [this](int step) {
             QCoreApplication::processEvents();
-            if (step != 100)
-                return;
+            if (step != 100) return;
             if (!displays.empty()) {
-                EXPECT_TRUE(displays.front()->discovery().waitForSearches(expectedSearches_)) << "search not heard";
+                EXPECT_TRUE(displays.front()->discovery().waitForSearches(expectedSearches_))
+                    << "search not heard";
             }
             EXPECT_TRUE(pumpUntil([this] { return server->datagramsReceived() >= expectedDatagrams_; }))
                 << "answers missing: " << server->datagramsReceived() << " of " << expectedDatagrams_;
@@ -193,8 +196,7 @@ protected:
 
     const ScriptedQuestions::Asked* task(const char* name) const {
         for (const auto& a : q.asked())
-            if (a.kind == ScriptedQuestions::Kind::Task && a.task.name == QLatin1String(name))
-                return &a;
+            if (a.kind == ScriptedQuestions::Kind::Task && a.task.name == QLatin1String(name)) return &a;
         return nullptr;
     }
 

@@ -20,7 +20,8 @@ protected:
     // A timer event, as the timer gives them: only while it runs.
     void tick() {
         if (running)
-            TimerAutoRefreshTimer(state, *commands, q, view, [this] { return computerTime; }, QLocale::c());
+            TimerAutoRefreshTimer(
+                state, *commands, q, view, [this] { return computerTime; }, QLocale::c());
     }
 
     AutoRefreshView view;
@@ -140,9 +141,9 @@ TEST_F(RenameDisplay, RefusesShortNamesAndForeignCharactersUntilAGoodOne) {
     EXPECT_EQ(a[0].input.caption, text(699));
     EXPECT_EQ(a[0].input.text, QStringLiteral("Hall1"));
     EXPECT_EQ(a[0].input.prompt, text(651) + QStringLiteral(" VUR OZ20 2A1R1E\r\n") + text(622) +
-                                     QStringLiteral(" 160x16 ") + text(623) + QStringLiteral("\r\n") + text(624) +
-                                     QStringLiteral(" 1.04\r\n") + text(625) + QStringLiteral(" ARM\r\n\r\n") +
-                                     text(700) + allowed);
+                                     QStringLiteral(" 160x16 ") + text(623) + QStringLiteral("\r\n") +
+                                     text(624) + QStringLiteral(" 1.04\r\n") + text(625) +
+                                     QStringLiteral(" ARM\r\n\r\n") + text(700) + allowed);
     EXPECT_EQ(a[1].text, text(701));
     EXPECT_EQ(a[2].input.text, QStringLiteral("Hal4")); // shown again for correcting
     EXPECT_EQ(a[3].text, text(702) + QStringLiteral("\r\n") + allowed);

@@ -142,12 +142,12 @@ bool ControllerEmulator::listen(std::uint16_t port) {
     return true;
 }
 
-bool ControllerEmulator::start() {
+bool ControllerEmulator::start(std::uint16_t port) {
     if (acceptThread_.joinable()) return true;
     stopping_ = false;
     if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     if (acceptWake_[0] < 0 && ::pipe2(acceptWake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    if (!listen(0)) return false;
+    if (!listen(port)) return false;
     acceptThread_ = std::thread([this] { acceptLoop(); });
     return true;
 }

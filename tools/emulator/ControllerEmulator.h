@@ -53,8 +53,9 @@ public:
     ControllerEmulator(const ControllerEmulator&) = delete;
     ControllerEmulator& operator=(const ControllerEmulator&) = delete;
 
-    // Binds a port of the system's choice and starts serving; false when that fails.
-    bool start();
+    // Binds a port of the system's choice (or the given one) and starts serving; false when that
+    // fails.
+    bool start(std::uint16_t port = 0);
     void stop();
 
     std::uint16_t port() const { return port_; }

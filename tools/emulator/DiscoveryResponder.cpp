@@ -35,8 +35,8 @@ void sendFrom(const QByteArray& address, const sockaddr_in& to, const QByteArray
 } // namespace
 
 QByteArray answerLine(const QByteArray& address, const QByteArray& host, int width, int height) {
-    return "HELO|" + address + '[' + host + "](" + QByteArray::number(width) + "){" + QByteArray::number(height) +
-           '}';
+    return "HELO|" + address + '[' + host + "](" + QByteArray::number(width) + "){" +
+           QByteArray::number(height) + '}';
 }
 
 DiscoveryResponder::DiscoveryResponder(QByteArray address, std::function<Shown()> state)
@@ -49,7 +49,8 @@ DiscoveryResponder::~DiscoveryResponder() {
 std::uint16_t DiscoveryResponder::start(const DiscoveryOptions& options) {
     in_addr own{}, listen{};
     const QByteArray listenText = options.listenAddress.isEmpty() ? address_ : options.listenAddress;
-    if (thread_.joinable() || !loopbackAddress(address_, own) || !loopbackAddress(listenText, listen)) return 0;
+    if (thread_.joinable() || !loopbackAddress(address_, own) || !loopbackAddress(listenText, listen))
+        return 0;
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return 0;
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};
@@ -195,7 +196,8 @@ void DiscoveryResponder::loop() {
         socklen_t len = sizeof from;
         const ssize_t got = ::recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
         // Only the exact search word, and only from loopback, gets an answer.
-        if (got != 4 || QByteArrayView(buf, 4) != "EHLO" || (ntohl(from.sin_addr.s_addr) >> 24) != 127) continue;
+        if (got != 4 || QByteArrayView(buf, 4) != "EHLO" || (ntohl(from.sin_addr.s_addr) >> 24) != 127)
+            continue;
         ++heard_;
         if (!faults_.silent) {
             const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(faults_.delayMs);
