@@ -16,6 +16,22 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace {
+// Marks the binding busy for a command's lifetime; false when another one is running.
+class Busy {
+public:
+    explicit Busy(bool& flag) : flag_(flag), entered_(!flag) { flag_ = true; }
+    ~Busy() {
+        if (entered_) flag_ = false;
+    }
+    bool entered() const { return entered_; }
+
+private:
+    bool& flag_;
+    bool entered_;
+};
+} // namespace
+
 ConnectionBinding::ConnectionBinding(DisplayControls controls, MainState& state, DisplayLinkModule& link,
                                      ask::QuestionPort& questions, SecretStore& secrets, QObject* parent)
     : QObject(parent), c_(std::move(controls)), s_(state), link_(link), ask_(questions), secrets_(secrets) {
@@ -106,6 +122,8 @@ void ConnectionBinding::showDisconnected() {
 }
 
 void ConnectionBinding::mnWybierzEkranClick() {
+    const Busy busy(busy_);
+    if (!busy.entered()) return;
     ConnectContext c{FindLedContext{s_, link_, ask_, *form_, *c_.status, secrets_, *server_, timings_,
                                     searchWait_, c_.openNetworkPanel},
                      {}};
@@ -118,6 +136,8 @@ void ConnectionBinding::mnWybierzEkranClick() {
 }
 
 void ConnectionBinding::lNazwaHostaClick() {
+    const Busy busy(busy_);
+    if (!busy.entered()) return;
     DisplayCommands commands(s_, ask_, timings_);
     if (const auto name = ::lNazwaHostaClick(s_, link_.LedSkan, ask_, commands))
         c_.lNazwaHosta->setText(*name);

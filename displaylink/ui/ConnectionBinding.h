@@ -98,4 +98,7 @@ private:
     StatusPanel* panel_ = nullptr;
     CommandTimings timings_ = CommandTimings::production();
     std::function<void(int)> searchWait_;
+    // A command of the display link is running: the search waits and the dialogs let events
+    // through, and a second command must not start inside the first.
+    bool busy_ = false;
 };

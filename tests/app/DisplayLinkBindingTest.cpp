@@ -70,6 +70,11 @@ protected:
         binding->setCommandTimings(CommandTimings{HttpTimeouts{2000, 5000}, 100, 1, 0, [](int) {}});
         binding->setSearchWait([this](int step) {
             QCoreApplication::processEvents();
+            // The operator chooses again while the search runs: nothing starts inside it.
+            if (step == 50) {
+                form->mnWybierzEkran->trigger();
+                click(form->lNazwaHosta);
+            }
             if (step < 100) return;
             QElapsedTimer t;
             t.start();
