@@ -4,6 +4,7 @@
 #include "project/core/ByteStream.h"
 #include "project/core/Cp1250.h"
 #include "project/core/MainState.h"
+#include "project/core/ProjectArchive.h"
 #include "project/core/QuestionPort.h"
 #include "project/core/StatusPort.h"
 #include "project/core/TextTable.h"
@@ -25,14 +26,6 @@ void refuse(ask::QuestionPort& q, const QString& text) { ask::inform(q, text, as
 
 QString withDetail(int text, const QString& detail) {
     return detail.isEmpty() ? TTranslator::Get(text) : TTranslator::Get(text) + QStringLiteral(":\r\n") + detail;
-}
-
-// ".LED" for "Reklama.led"; empty when the last path part has no dot.
-QString upperExtension(const QString& name) {
-    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    const QString last = name.mid(slash + 1);
-    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : last.mid(dot).toUpper();
 }
 
 bool framesMissing(const MainState& st) {
@@ -149,40 +142,20 @@ qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
         refuse(q, withDetail(1244, src.errorString()));
         return 0;
     }
-    std::vector<ziparc::Entry> entries;
-    switch (ziparc::listEntries(src, entries)) {
-    case ziparc::Status::Ok: break;
-    case ziparc::Status::ReadError: refuse(q, withDetail(1244, src.errorString())); return 0;
-    default: refuse(q, TTranslator::Get(610)); return 0;
-    }
-    const QString wanted = upperExtension(file);
-    const ziparc::Entry* entry = nullptr;
-    for (const ziparc::Entry& e : entries)
-        if (upperExtension(cp1250::decode(e.name)) == wanted)
-            entry = &e;
-    if (!entry) {
-        refuse(q, TTranslator::Get(610));
-        return 0;
-    }
-
     auto body = std::make_unique<ProjectBody>();
-    BodyReadResult read;
+    ArchiveReadResult read;
     try {
-        ziparc::EntryReader in(src, *entry);
-        read = readBody(in, *body, status, [&](const QString& line) { debugLine(st, line); }, options.limits);
+        read = readProjectArchive(src, file, *body, status, [&](const QString& line) { debugLine(st, line); },
+                                  options.limits);
     } catch (const std::bad_alloc&) {
         refuse(q, TTranslator::Get(1245));
         return 0;
     }
-    if (read.refusal != 0) {
-        refuse(q, TTranslator::Get(read.refusal));
-        return 0;
-    }
-    switch (read.archive) {
-    case ziparc::Status::Ok: break;
-    case ziparc::Status::Crc: refuse(q, crcErrorText(cp1250::decode(entry->name))); return 0;
-    case ziparc::Status::ReadError: refuse(q, withDetail(1244, src.errorString())); return 0;
-    default: refuse(q, TTranslator::Get(610)); return 0;
+    switch (read.outcome) {
+    case ArchiveReadResult::Outcome::Loaded: break;
+    case ArchiveReadResult::Outcome::Refused: refuse(q, TTranslator::Get(read.refusal)); return 0;
+    case ArchiveReadResult::Outcome::Crc: refuse(q, crcErrorText(read.entryName)); return 0;
+    case ArchiveReadResult::Outcome::ReadError: refuse(q, withDetail(1244, src.errorString())); return 0;
     }
 
     // The whole file is sound: now it replaces the project.
