@@ -53,9 +53,11 @@ FrameStream spotFrames(int spot) {
                     const unsigned n = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u ^
                                        unsigned(frame + spot * 11 + plane) * 83492791u;
                     if (spot % 2 == 1) {
-                        p[y * kW + x] = char(((x * 3 + y * (plane + 2) + frame * 2 + spot) / 8 + (n >> 28) % 3) % 16);
+                        p[y * kW + x] =
+                            char(((x * 3 + y * (plane + 2) + frame * 2 + spot) / 8 + (n >> 28) % 3) % 16);
                     } else if (plane < 2 && y >= 40 && y < 88) {
-                        const unsigned cell = unsigned((x + frame * 4 + spot * 7) / 6) * 31u + unsigned(y / 6) * 17u;
+                        const unsigned cell =
+                            unsigned((x + frame * 4 + spot * 7) / 6) * 31u + unsigned(y / 6) * 17u;
                         if (((cell * 2654435761u) >> 29) & 1u)
                             p[y * kW + x] = char(1 + (spot + plane * 5) % 15);
                     }
@@ -179,8 +181,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -191,11 +192,12 @@ qint64 peakResident() {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
     return 0;
 }
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 } // namespace
 
@@ -207,7 +209,9 @@ int main(int argc, char** argv) {
     // it (the program holds the old project until the new one is whole, so every page of the
     // new one is fresh memory, as when the operator opens a file).
     using Clock = std::chrono::steady_clock;
-    const auto seconds = [](Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); };
+    const auto seconds = [](Clock::time_point a) {
+        return std::chrono::duration<double>(Clock::now() - a).count();
+    };
     resetPeak();
     const qint64 before = peakResident();
     auto start = Clock::now();
@@ -229,24 +233,29 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto t = [&](const std::string& n) {
         for (const auto& [name, time] : reporter.times)
-            if (name.rfind(n + "/", 0) == 0 || name == n)
-                return time;
+            if (name.rfind(n + "/", 0) == 0 || name == n) return time;
         return 0.0;
     };
     std::printf("\nBody %.1f MB (%d spots x %d frames of %dx%d), file %.1f MB\n", w.bodySize / 1e6, kSpots,
                 kFramesPerSpot, kW, kH, QFileInfo(w.path).size() / 1e6);
     if (t("BM_zlib_deflate") > 0)
-        std::printf("  save / deflate alone                          %6.2fx  (goal 1.2x)\n", t("BM_SaveProject") / t("BM_zlib_deflate"));
+        std::printf("  save / deflate alone                          %6.2fx  (goal 1.2x)\n",
+                    t("BM_SaveProject") / t("BM_zlib_deflate"));
     const double fresh = t("BM_zlib_inflate_new_memory"), touched = t("BM_zlib_inflate_touched_memory");
     if (fresh > 0 && touched > 0) {
-        std::printf("  load / inflate into new memory                %6.2fx  (goal 1.5x)\n", t("BM_LoadProject") / fresh);
-        std::printf("  load / inflate into touched memory            %6.2fx\n", t("BM_LoadProject") / touched);
+        std::printf("  load / inflate into new memory                %6.2fx  (goal 1.5x)\n",
+                    t("BM_LoadProject") / fresh);
+        std::printf("  load / inflate into touched memory            %6.2fx\n",
+                    t("BM_LoadProject") / touched);
         std::printf("  first open over the project / the same        %6.2fx\n", firstLoad * 1e3 / fresh);
     }
     std::printf("  first save %.2f s, first open %.2f s\n", firstSave, firstLoad);
-    std::printf("  resident with the project                     %6.2fx body\n", double(before) / double(w.bodySize));
-    std::printf("  peak while saving                             %6.2fx body  (goal 3x)\n", double(savePeak) / double(w.bodySize));
-    std::printf("  peak while opening over it                    %6.2fx body  (goal 3x)\n", double(loadPeak) / double(w.bodySize));
+    std::printf("  resident with the project                     %6.2fx body\n",
+                double(before) / double(w.bodySize));
+    std::printf("  peak while saving                             %6.2fx body  (goal 3x)\n",
+                double(savePeak) / double(w.bodySize));
+    std::printf("  peak while opening over it                    %6.2fx body  (goal 3x)\n",
+                double(loadPeak) / double(w.bodySize));
     benchmark::Shutdown();
     return 0;
 }

@@ -14,8 +14,7 @@
 namespace {
 
 template <class F, class... A> void call(const F& f, A&&... a) {
-    if (f)
-        f(std::forward<A>(a)...);
+    if (f) f(std::forward<A>(a)...);
 }
 
 class BusyGuard {
@@ -31,7 +30,8 @@ private:
 
 ProjectFileCommands::ProjectFileCommands(T_MainForm& form, MainState& state, ask::QuestionPort& questions)
     : QObject(&form), form_(form), s_(state), ask_(questions) {
-    form.setProjectFileHooks({[this] { Otwrz1Click(); }, [this](const QString& path) { return saveTo(path); }});
+    form.setProjectFileHooks(
+        {[this] { Otwrz1Click(); }, [this](const QString& path) { return saveTo(path); }});
     s_.Schedule.hooks.createInfoHeader = [this] { CreateInfoHeader(s_); };
 }
 
@@ -41,30 +41,26 @@ ProjectFileCommands::~ProjectFileCommands() {
 }
 
 void ProjectFileCommands::Otwrz1Click() {
-    if (busy_ || !CheckIfEdited(s_, ask_))
-        return;
+    if (busy_ || !CheckIfEdited(s_, ask_)) return;
     ask::FileDialog q;
     q.kind = ask::FileDialog::Open;
     q.caption = TTranslator::Get(874);
     q.directory = QFileInfo(s_.LoadFile).absolutePath();
-    q.filter = TTranslator::Get(672) + QStringLiteral(" (*.led);;") + TTranslator::Get(673) + QStringLiteral(" (*)");
+    q.filter =
+        TTranslator::Get(672) + QStringLiteral(" (*.led);;") + TTranslator::Get(673) + QStringLiteral(" (*)");
     const auto path = ask_.file(q);
-    if (!path)
-        return;
+    if (!path) return;
     openFile(*path);
 }
 
 bool ProjectFileCommands::openFile(const QString& path) {
-    if (busy_)
-        return false;
+    if (busy_) return false;
     const BusyGuard guard(busy_);
     ScheduleHooks& h = s_.Schedule.hooks;
     call(h.stopPlayedAnimation);
-    if (!TestFileLoadProject(path, ask_))
-        return false;
+    if (!TestFileLoadProject(path, ask_)) return false;
     // Nothing of the program's state changes until the whole file has been read.
-    if (LoadProject(s_, path, ask_, form_) == 0)
-        return false;
+    if (LoadProject(s_, path, ask_, form_) == 0) return false;
     s_.Edycja = false;
     s_.LoadFile = path;
     s_.SaveFile = path;
@@ -104,8 +100,7 @@ bool ProjectFileCommands::openFile(const QString& path) {
     form_.mnLED2->setEnabled(true);
     form_.Zapisz1->setEnabled(true);
     form_.SetDefaultLedType();
-    if (EditorPage* e = form_.editor(Page::Obrazek))
-        e->demoCreate();
+    if (EditorPage* e = form_.editor(Page::Obrazek)) e->demoCreate();
     return true;
 }
 
@@ -113,8 +108,7 @@ bool ProjectFileCommands::openFile(const QString& path) {
 // its editor page opens (the parameter page alone for a parameter spot).
 void ProjectFileCommands::openSpot0() {
     ScheduleModule& sch = s_.Schedule;
-    if (!sch.isSpot(0))
-        return;
+    if (!sch.isSpot(0)) return;
     sch.TabPRG_Select = 0;
     call(sch.hooks.resizeGrid);
     const tTabPRG& spot = sch.TabPRG[0];
@@ -123,20 +117,27 @@ void ProjectFileCommands::openSpot0() {
         return;
     }
     switch (spot.SpotType) {
-    case 0: form_.btnProgramClick(); break;
-    case stText: form_.btnTextClick(); break;
-    case stObrazek: form_.btnObrazekClick(); break;
-    case stAnim: form_.btnAnimacjaClick(); break;
-    default: break;
+    case 0:
+        form_.btnProgramClick();
+        break;
+    case stText:
+        form_.btnTextClick();
+        break;
+    case stObrazek:
+        form_.btnObrazekClick();
+        break;
+    case stAnim:
+        form_.btnAnimacjaClick();
+        break;
+    default:
+        break;
     }
 }
 
 bool ProjectFileCommands::saveTo(const QString& path) {
-    if (busy_)
-        return false;
+    if (busy_) return false;
     const BusyGuard guard(busy_);
-    if (SaveProject(s_, path, ask_, form_) == 0)
-        return false;
+    if (SaveProject(s_, path, ask_, form_) == 0) return false;
     s_.Edycja = false;
     ask::inform(ask_,
                 TTranslator::Get(675) + QLatin1Char(' ') + QFileInfo(path).fileName() + QLatin1Char(' ') +

@@ -11,7 +11,9 @@ void putLe(char* p, std::uint32_t v, std::size_t n) {
 }
 } // namespace
 
-void ByteWriter::u8(std::uint8_t v) { out_.append(char(v)); }
+void ByteWriter::u8(std::uint8_t v) {
+    out_.append(char(v));
+}
 
 void ByteWriter::u16(std::uint16_t v) {
     char b[2];
@@ -25,7 +27,9 @@ void ByteWriter::u32(std::uint32_t v) {
     out_.append(b, 4);
 }
 
-void ByteWriter::raw(QByteArrayView data) { out_.append(data); }
+void ByteWriter::raw(QByteArrayView data) {
+    out_.append(data);
+}
 
 bool ByteWriter::fits(std::size_t offset, std::size_t n) {
     const std::size_t size = std::size_t(out_.size());
@@ -37,18 +41,15 @@ bool ByteWriter::fits(std::size_t offset, std::size_t n) {
 }
 
 void ByteWriter::u8At(std::size_t offset, std::uint8_t v) {
-    if (fits(offset, 1))
-        out_.data()[offset] = char(v);
+    if (fits(offset, 1)) out_.data()[offset] = char(v);
 }
 
 void ByteWriter::u16At(std::size_t offset, std::uint16_t v) {
-    if (fits(offset, 2))
-        putLe(out_.data() + offset, v, 2);
+    if (fits(offset, 2)) putLe(out_.data() + offset, v, 2);
 }
 
 void ByteWriter::u32At(std::size_t offset, std::uint32_t v) {
-    if (fits(offset, 4))
-        putLe(out_.data() + offset, v, 4);
+    if (fits(offset, 4)) putLe(out_.data() + offset, v, 4);
 }
 
 void ByteWriter::rawAt(std::size_t offset, QByteArrayView data) {
@@ -57,8 +58,7 @@ void ByteWriter::rawAt(std::size_t offset, QByteArrayView data) {
 }
 
 void ByteWriter::textAt(std::size_t offset, std::size_t capacity, QByteArrayView encoded) {
-    if (capacity > 255 || !fits(offset, capacity + 1))
-        return;
+    if (capacity > 255 || !fits(offset, capacity + 1)) return;
     const std::size_t n = std::min(capacity, std::size_t(encoded.size()));
     out_.data()[offset] = char(n);
     rawAt(offset + 1, encoded.first(qsizetype(n)));
@@ -82,49 +82,47 @@ std::uint32_t ByteReader::le(std::size_t offset, std::size_t n) const {
 
 std::uint8_t ByteReader::u8() {
     const std::uint8_t v = u8At(pos_);
-    if (ok_)
-        pos_ += 1;
+    if (ok_) pos_ += 1;
     return v;
 }
 
 std::uint16_t ByteReader::u16() {
     const std::uint16_t v = u16At(pos_);
-    if (ok_)
-        pos_ += 2;
+    if (ok_) pos_ += 2;
     return v;
 }
 
 std::uint32_t ByteReader::u32() {
     const std::uint32_t v = u32At(pos_);
-    if (ok_)
-        pos_ += 4;
+    if (ok_) pos_ += 4;
     return v;
 }
 
 QByteArrayView ByteReader::raw(std::size_t n) {
     const QByteArrayView v = rawAt(pos_, n);
-    if (ok_)
-        pos_ += n;
+    if (ok_) pos_ += n;
     return v;
 }
 
 void ByteReader::skip(std::size_t n) {
-    if (fits(pos_, n))
-        pos_ += n;
+    if (fits(pos_, n)) pos_ += n;
 }
 
-std::uint8_t ByteReader::u8At(std::size_t offset) { return fits(offset, 1) ? std::uint8_t(le(offset, 1)) : 0; }
+std::uint8_t ByteReader::u8At(std::size_t offset) {
+    return fits(offset, 1) ? std::uint8_t(le(offset, 1)) : 0;
+}
 
 std::uint16_t ByteReader::u16At(std::size_t offset) {
     return fits(offset, 2) ? std::uint16_t(le(offset, 2)) : 0;
 }
 
-std::uint32_t ByteReader::u32At(std::size_t offset) { return fits(offset, 4) ? le(offset, 4) : 0; }
+std::uint32_t ByteReader::u32At(std::size_t offset) {
+    return fits(offset, 4) ? le(offset, 4) : 0;
+}
 
 bool ByteReader::boolAt(std::size_t offset) {
     const std::uint8_t v = u8At(offset);
-    if (v > 1)
-        ok_ = false;
+    if (v > 1) ok_ = false;
     return ok_ && v == 1;
 }
 
@@ -133,8 +131,7 @@ QByteArrayView ByteReader::rawAt(std::size_t offset, std::size_t n) {
 }
 
 QByteArray ByteReader::textAt(std::size_t offset, std::size_t capacity) {
-    if (!fits(offset, capacity + 1))
-        return {};
+    if (!fits(offset, capacity + 1)) return {};
     const std::size_t n = u8At(offset);
     if (n > capacity) {
         ok_ = false;

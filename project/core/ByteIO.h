@@ -26,15 +26,16 @@ struct Field {
 constexpr bool fieldsFit(std::initializer_list<Field> fields, std::size_t recordSize) {
     std::size_t end = 0;
     for (const Field& f : fields) {
-        if (f.offset < end || f.size == 0)
-            return false;
+        if (f.offset < end || f.size == 0) return false;
         end = f.offset + f.size;
     }
     return end <= recordSize;
 }
 
 // A text field of n characters: a length byte and n bytes.
-constexpr std::size_t textFieldSize(std::size_t characters) { return characters + 1; }
+constexpr std::size_t textFieldSize(std::size_t characters) {
+    return characters + 1;
+}
 
 class ByteWriter {
 public:

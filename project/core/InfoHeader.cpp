@@ -7,8 +7,7 @@
 namespace h = layout::header;
 
 bool isLoadableDisplaySize(int x, int y) {
-    if (x <= 0 || y <= 0 || x > kMaxLoadableLedX || y > kMaxLoadableLedY)
-        return false;
+    if (x <= 0 || y <= 0 || x > kMaxLoadableLedX || y > kMaxLoadableLedY) return false;
     return (x * y) % kPackGroup == 0;
 }
 
@@ -16,15 +15,15 @@ bool isDisplayAddressText(const QString& text) {
     static const QRegularExpression form(QRegularExpression::anchoredPattern(
         QStringLiteral("([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})(?::([0-9]{1,5}))?")));
     const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return false;
+    if (!m.hasMatch()) return false;
     for (int i = 1; i <= 4; ++i)
-        if (m.captured(i).toInt() > 255)
-            return false;
+        if (m.captured(i).toInt() > 255) return false;
     return !m.hasCaptured(5) || m.captured(5).toInt() <= 65535;
 }
 
-QString noDisplayAddressText() { return QStringLiteral("000.000.000.000:65535"); }
+QString noDisplayAddressText() {
+    return QStringLiteral("000.000.000.000:65535");
+}
 
 QByteArray encodeInfoHeader(const tInfoHeader& hd) {
     QByteArray out(qsizetype(layout::kHeaderSize), '\0');
@@ -54,8 +53,7 @@ InfoHeaderResult decodeInfoHeader(QByteArrayView data) {
     InfoHeaderResult result;
     result.refusal = 610;
     bytes::ByteReader r(data);
-    if (data.size() < qsizetype(layout::kHeaderSize))
-        return result;
+    if (data.size() < qsizetype(layout::kHeaderSize)) return result;
 
     tInfoHeader hd;
     hd.Version = r.i32At(h::Version);
@@ -88,8 +86,7 @@ InfoHeaderResult decodeInfoHeader(QByteArrayView data) {
     if (!r.ok() || !isLoadableDisplaySize(hd.LedX, hd.LedY) || !isValidLedType(hd.LedType) ||
         hd.TabDirCount < 0 || hd.TabDirCount > layout::kStoredRows)
         return result;
-    if (!isDisplayAddressText(hd.LEDIPStr))
-        hd.LEDIPStr = noDisplayAddressText();
+    if (!isDisplayAddressText(hd.LEDIPStr)) hd.LEDIPStr = noDisplayAddressText();
     result.header = std::move(hd);
     result.refusal = 0;
     return result;

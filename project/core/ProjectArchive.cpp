@@ -18,17 +18,19 @@ ArchiveReadResult readProjectArchive(ByteSource& src, const QString& fileName, P
     ArchiveReadResult result;
     std::vector<ziparc::Entry> entries;
     switch (ziparc::listEntries(src, entries)) {
-    case ziparc::Status::Ok: break;
-    case ziparc::Status::ReadError: result.outcome = Outcome::ReadError; return result;
-    default: return result;
+    case ziparc::Status::Ok:
+        break;
+    case ziparc::Status::ReadError:
+        result.outcome = Outcome::ReadError;
+        return result;
+    default:
+        return result;
     }
     const QString wanted = upperExtension(fileName);
     const ziparc::Entry* entry = nullptr;
     for (const ziparc::Entry& e : entries)
-        if (upperExtension(cp1250::decode(e.name)) == wanted)
-            entry = &e;
-    if (!entry)
-        return result;
+        if (upperExtension(cp1250::decode(e.name)) == wanted) entry = &e;
+    if (!entry) return result;
     result.entryName = cp1250::decode(entry->name);
 
     ziparc::EntryReader in(src, *entry);
@@ -38,10 +40,16 @@ ArchiveReadResult readProjectArchive(ByteSource& src, const QString& fileName, P
         return result;
     }
     switch (read.archive) {
-    case ziparc::Status::Ok: break;
-    case ziparc::Status::Crc: result.outcome = Outcome::Crc; return result;
-    case ziparc::Status::ReadError: result.outcome = Outcome::ReadError; return result;
-    default: return result; // encrypted or another method: not a file of ours
+    case ziparc::Status::Ok:
+        break;
+    case ziparc::Status::Crc:
+        result.outcome = Outcome::Crc;
+        return result;
+    case ziparc::Status::ReadError:
+        result.outcome = Outcome::ReadError;
+        return result;
+    default:
+        return result; // encrypted or another method: not a file of ours
     }
     result.outcome = Outcome::Loaded;
     result.refusal = 0;

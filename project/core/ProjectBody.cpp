@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kLastRow = layout::kStoredRows - 1;
 
-bool isStoredSpotType(int t) { return t == stNone || isSpotType(t); }
+bool isStoredSpotType(int t) {
+    return t == stNone || isSpotType(t);
+}
 
 void streamProgress(StatusPort& status, int row, const tTabPRG& t) {
     status.setProgress(row * 100 / kLastRow);
@@ -44,13 +46,10 @@ int readLines(ziparc::EntryReader& in, StoredRows& rows, bool reports) {
     for (tTabPRG& t : rows) {
         QStringList& lines = reports ? t.view : t.list;
         for (const std::int32_t n : reports ? t.size_view : t.size_list) {
-            if (n == 0)
-                continue; // an empty line is not kept
-            if (std::uint64_t(n) > in.left())
-                return 610;
+            if (n == 0) continue; // an empty line is not kept
+            if (std::uint64_t(n) > in.left()) return 610;
             line.resize(n);
-            if (!in.read(line.data(), std::uint64_t(n)))
-                return -1;
+            if (!in.read(line.data(), std::uint64_t(n))) return -1;
             lines << cp1250::decode(line);
         }
     }
@@ -87,7 +86,8 @@ QByteArray encodeRow(const tTabPRG& t) {
     const tFRAME& f = t.pFrame;
     putInts(w, r::pFrame, f.active, {f.Step});
     putColours(w, r::pFrame + 8, {f.R, f.G, f.B, f.bR, f.bG, f.bB});
-    putInts(w, r::pFrameGray, t.pFrameGray.active, {t.pFrameGray.StepR, t.pFrameGray.StepG, t.pFrameGray.StepB});
+    putInts(w, r::pFrameGray, t.pFrameGray.active,
+            {t.pFrameGray.StepR, t.pFrameGray.StepG, t.pFrameGray.StepB});
     putInts(w, r::pFrameMove, t.pFrameMove.active, {t.pFrameMove.Move});
     putInts(w, r::pMoves, t.pMoves.active, {t.pMoves.MoveX, t.pMoves.MoveY});
     putInts(w, r::pPosition, t.pPosition.active, {t.pPosition.PosX, t.pPosition.PosY});
@@ -101,8 +101,7 @@ QByteArray encodeRow(const tTabPRG& t) {
 }
 
 bool decodeRow(QByteArrayView data, tTabPRG& t) {
-    if (data.size() != qsizetype(layout::kRowSize))
-        return false;
+    if (data.size() != qsizetype(layout::kRowSize)) return false;
     ByteReader in(data);
     t = tTabPRG{};
     t.fname = cp1250::decode(in.textAt(r::fname, r::fnameLength));
@@ -144,7 +143,8 @@ bool decodeRow(QByteArrayView data, tTabPRG& t) {
     t.pFrame.bR = in.u8At(r::pFrame + 11);
     t.pFrame.bG = in.u8At(r::pFrame + 12);
     t.pFrame.bB = in.u8At(r::pFrame + 13);
-    t.pFrameGray = {flag(r::pFrameGray), value(r::pFrameGray, 0), value(r::pFrameGray, 1), value(r::pFrameGray, 2)};
+    t.pFrameGray = {flag(r::pFrameGray), value(r::pFrameGray, 0), value(r::pFrameGray, 1),
+                    value(r::pFrameGray, 2)};
     t.pFrameMove = {flag(r::pFrameMove), value(r::pFrameMove, 0)};
     t.pMoves = {flag(r::pMoves), value(r::pMoves, 0), value(r::pMoves, 1)};
     t.pPosition = {flag(r::pPosition), value(r::pPosition, 0), value(r::pPosition, 1)};
@@ -199,8 +199,7 @@ PreparedBody prepareBody(const tInfoHeader& header, StoredRows& rows, const Body
             lines += cp1250::encode(line);
 
     out.size = layout::kLinesOffset + std::uint64_t(lines.size()) + streams;
-    if (out.size > limits.maxBody)
-        return refuse(PreparedBody::Refusal::BodyTooLarge, -1);
+    if (out.size > limits.maxBody) return refuse(PreparedBody::Refusal::BodyTooLarge, -1);
 
     out.front.reserve(qsizetype(layout::kLinesOffset) + lines.size());
     out.front += encodeInfoHeader(header);
@@ -211,13 +210,11 @@ PreparedBody prepareBody(const tInfoHeader& header, StoredRows& rows, const Body
 }
 
 bool writeBody(ziparc::Writer& out, const PreparedBody& body, const StoredRows& rows, StatusPort& status) {
-    if (body.refusal != PreparedBody::Refusal::None || !out.write(body.front))
-        return false;
+    if (body.refusal != PreparedBody::Refusal::None || !out.write(body.front)) return false;
     for (int i = 0; i < layout::kStoredRows; ++i) {
         const tTabPRG& t = rows[std::size_t(i)];
         streamProgress(status, i, t);
-        if (t.size_anim > 0 && !out.write(t.anim.bytes))
-            return false;
+        if (t.size_anim > 0 && !out.write(t.anim.bytes)) return false;
     }
     return true;
 }
@@ -234,56 +231,45 @@ BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& s
         return result;
     };
     const std::uint64_t total = in.left();
-    if (total > limits.maxBody || total < layout::kLinesOffset)
-        return refuse(610);
+    if (total > limits.maxBody || total < layout::kLinesOffset) return refuse(610);
 
     QByteArray front(qsizetype(layout::kHeaderSize), Qt::Uninitialized);
-    if (!in.read(front.data(), layout::kHeaderSize))
-        return broken();
+    if (!in.read(front.data(), layout::kHeaderSize)) return broken();
     InfoHeaderResult header = decodeInfoHeader(front);
-    if (!header.header)
-        return refuse(header.refusal);
+    if (!header.header) return refuse(header.refusal);
     out.header = std::move(*header.header);
 
     front.resize(qsizetype(layout::kStoredRows * layout::kRowSize));
-    if (!in.read(front.data(), std::uint64_t(front.size())))
-        return broken();
+    if (!in.read(front.data(), std::uint64_t(front.size()))) return broken();
     for (int i = 0; i < layout::kStoredRows; ++i) {
         const auto at = qsizetype(std::size_t(i) * layout::kRowSize);
-        if (!decodeRow(QByteArrayView(front).sliced(at, qsizetype(layout::kRowSize)), out.rows[std::size_t(i)]))
+        if (!decodeRow(QByteArrayView(front).sliced(at, qsizetype(layout::kRowSize)),
+                       out.rows[std::size_t(i)]))
             return refuse(610);
     }
 
     for (const bool reports : {false, true}) {
         const int r = readLines(in, out.rows, reports);
-        if (r > 0)
-            return refuse(r);
-        if (r < 0)
-            return broken();
+        if (r > 0) return refuse(r);
+        if (r < 0) return broken();
     }
 
     const TLedType type = TLedType(out.header.LedType);
     for (int i = 0; i < layout::kStoredRows; ++i) {
         tTabPRG& t = out.rows[std::size_t(i)];
         streamProgress(status, i, t);
-        if (t.size_anim <= 0)
-            continue;
-        if (std::uint64_t(t.size_anim) > in.left())
-            return refuse(610);
+        if (t.size_anim <= 0) continue;
+        if (std::uint64_t(t.size_anim) > in.left()) return refuse(610);
         t.anim.width = out.header.LedX;
         t.anim.height = out.header.LedY;
         t.anim.type = type;
         t.anim.bytes = QByteArray(t.size_anim, Qt::Uninitialized);
-        if (!in.read(t.anim.bytes.data(), std::uint64_t(t.size_anim)))
-            return broken();
-        if (debugLine)
-            debugLine(QStringLiteral("Anim: %1 ma: %2").arg(i).arg(t.size_anim));
+        if (!in.read(t.anim.bytes.data(), std::uint64_t(t.size_anim))) return broken();
+        if (debugLine) debugLine(QStringLiteral("Anim: %1 ma: %2").arg(i).arg(t.size_anim));
     }
     // A body of ours ends with the last stream.
-    if (in.left() != 0)
-        return refuse(610);
-    if (!in.finish())
-        return broken();
+    if (in.left() != 0) return refuse(610);
+    if (!in.finish()) return broken();
     result.bytes = total;
     return result;
 }

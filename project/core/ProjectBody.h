@@ -77,4 +77,5 @@ struct BodyReadResult {
 
 // An entry larger than limits.maxBody is refused before anything is inflated.
 BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& status,
-                        const std::function<void(const QString&)>& debugLine = {}, const BodyLimits& limits = {});
+                        const std::function<void(const QString&)>& debugLine = {},
+                        const BodyLimits& limits = {});

@@ -18,27 +18,30 @@
 namespace {
 
 void debugLine(const MainState& st, const QString& line) {
-    if (st.Schedule.hooks.debugLine)
-        st.Schedule.hooks.debugLine(line);
+    if (st.Schedule.hooks.debugLine) st.Schedule.hooks.debugLine(line);
 }
 
-void refuse(ask::QuestionPort& q, const QString& text) { ask::inform(q, text, ask::Icon::Error); }
+void refuse(ask::QuestionPort& q, const QString& text) {
+    ask::inform(q, text, ask::Icon::Error);
+}
 
 QString withDetail(int text, const QString& detail) {
-    return detail.isEmpty() ? TTranslator::Get(text) : TTranslator::Get(text) + QStringLiteral(":\r\n") + detail;
+    return detail.isEmpty() ? TTranslator::Get(text)
+                            : TTranslator::Get(text) + QStringLiteral(":\r\n") + detail;
 }
 
 bool framesMissing(const MainState& st) {
     const ScheduleModule& s = st.Schedule;
     for (int i = 0; s.isSpot(i); ++i)
-        if (s.TabPRG[i].PlayAnim && s.TabPRG[i].anim.bytes.isEmpty())
-            return true;
+        if (s.TabPRG[i].PlayAnim && s.TabPRG[i].anim.bytes.isEmpty()) return true;
     return false;
 }
 
 } // namespace
 
-QString projectEntryName(const QString& file) { return QFileInfo(file).fileName(); }
+QString projectEntryName(const QString& file) {
+    return QFileInfo(file).fileName();
+}
 
 QString crcErrorText(const QString& entryName) {
     return QStringLiteral("CRC Error in \"%1\".").arg(entryName);
@@ -79,8 +82,7 @@ bool TestFileLoadProject(const QString& file, ask::QuestionPort& q) {
         refuse(q, withDetail(1244, f.errorString()));
         return false;
     }
-    if (f.read(2) == "PK")
-        return true;
+    if (f.read(2) == "PK") return true;
     refuse(q, TTranslator::Get(609));
     return false;
 }
@@ -99,23 +101,29 @@ qint64 SaveProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     std::copy_n(st.Schedule.TabPRG.begin(), layout::kStoredRows, rows->begin());
     const PreparedBody body = prepareBody(st.InfoHeader, *rows, options.limits);
     switch (body.refusal) {
-    case PreparedBody::Refusal::None: break;
+    case PreparedBody::Refusal::None:
+        break;
     case PreparedBody::Refusal::TooManyLines:
-        refuse(q, TTranslator::Get(1241) + QStringLiteral(": ") + (*rows)[std::size_t(body.refusedRow)].pname);
+        refuse(q,
+               TTranslator::Get(1241) + QStringLiteral(": ") + (*rows)[std::size_t(body.refusedRow)].pname);
         return 0;
     case PreparedBody::Refusal::StreamTooLarge:
-        refuse(q, TTranslator::Get(1242) + QStringLiteral(": ") + (*rows)[std::size_t(body.refusedRow)].pname);
+        refuse(q,
+               TTranslator::Get(1242) + QStringLiteral(": ") + (*rows)[std::size_t(body.refusedRow)].pname);
         return 0;
-    case PreparedBody::Refusal::BodyTooLarge: refuse(q, TTranslator::Get(1243)); return 0;
+    case PreparedBody::Refusal::BodyTooLarge:
+        refuse(q, TTranslator::Get(1243));
+        return 0;
     }
 
     AtomicFileWriter out;
     AtomicFileSink sink(out);
     ziparc::Writer archive(sink);
     const QDateTime stamp = options.stamp.isValid() ? options.stamp : QDateTime::currentDateTime();
-    const bool written = out.open(file) &&
-                         archive.begin(cp1250::encode(projectEntryName(file)), std::uint32_t(body.size), stamp) &&
-                         writeBody(archive, body, *rows, status) && archive.finish() && out.commit();
+    const bool written =
+        out.open(file) &&
+        archive.begin(cp1250::encode(projectEntryName(file)), std::uint32_t(body.size), stamp) &&
+        writeBody(archive, body, *rows, status) && archive.finish() && out.commit();
     status.idle();
     if (!written) {
         const QString why = !out.errorString().isEmpty() ? out.errorString() : archive.errorString();
@@ -145,17 +153,24 @@ qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     auto body = std::make_unique<ProjectBody>();
     ArchiveReadResult read;
     try {
-        read = readProjectArchive(src, file, *body, status, [&](const QString& line) { debugLine(st, line); },
-                                  options.limits);
+        read = readProjectArchive(
+            src, file, *body, status, [&](const QString& line) { debugLine(st, line); }, options.limits);
     } catch (const std::bad_alloc&) {
         refuse(q, TTranslator::Get(1245));
         return 0;
     }
     switch (read.outcome) {
-    case ArchiveReadResult::Outcome::Loaded: break;
-    case ArchiveReadResult::Outcome::Refused: refuse(q, TTranslator::Get(read.refusal)); return 0;
-    case ArchiveReadResult::Outcome::Crc: refuse(q, crcErrorText(read.entryName)); return 0;
-    case ArchiveReadResult::Outcome::ReadError: refuse(q, withDetail(1244, src.errorString())); return 0;
+    case ArchiveReadResult::Outcome::Loaded:
+        break;
+    case ArchiveReadResult::Outcome::Refused:
+        refuse(q, TTranslator::Get(read.refusal));
+        return 0;
+    case ArchiveReadResult::Outcome::Crc:
+        refuse(q, crcErrorText(read.entryName));
+        return 0;
+    case ArchiveReadResult::Outcome::ReadError:
+        refuse(q, withDetail(1244, src.errorString()));
+        return 0;
     }
 
     // The whole file is sound: now it replaces the project.

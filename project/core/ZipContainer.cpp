@@ -26,24 +26,21 @@ bool readBytes(ByteSource& src, qint64 offset, qint64 n, QByteArray& out) {
 }
 
 Status damaged(QString* error, const char* what) {
-    if (error)
-        *error = QString::fromLatin1(what);
+    if (error) *error = QString::fromLatin1(what);
     return Status::Damaged;
 }
 } // namespace
 
 std::uint16_t dosDate(const QDateTime& t) {
     const QDate d = t.date();
-    if (!d.isValid() || d.year() < 1980)
-        return (0 << 9) | (1 << 5) | 1;
+    if (!d.isValid() || d.year() < 1980) return (0 << 9) | (1 << 5) | 1;
     const int year = std::min(d.year() - 1980, 127);
     return std::uint16_t((year << 9) | (d.month() << 5) | d.day());
 }
 
 std::uint16_t dosTime(const QDateTime& t) {
     const QTime c = t.time();
-    if (!t.date().isValid() || t.date().year() < 1980 || !c.isValid())
-        return 0;
+    if (!t.date().isValid() || t.date().year() < 1980 || !c.isValid()) return 0;
     return std::uint16_t((c.hour() << 11) | (c.minute() << 5) | (c.second() / 2));
 }
 
@@ -55,18 +52,12 @@ Status listEntries(ByteSource& src, std::vector<Entry>& entries, QString* error)
 
     // Local headers, each followed by its data.
     for (;;) {
-        if (size - pos < 4)
-            return damaged(error, "no end record");
-        if (!readBytes(src, pos, 4, buf))
-            return Status::ReadError;
-        if (bytes::ByteReader(buf).u32() != kLocalSignature)
-            break;
-        if (entries.size() >= kMaxEntries)
-            return damaged(error, "too many entries");
-        if (size - pos < qint64(kLocalHeaderSize))
-            return damaged(error, "local header cut short");
-        if (!readBytes(src, pos, kLocalHeaderSize, buf))
-            return Status::ReadError;
+        if (size - pos < 4) return damaged(error, "no end record");
+        if (!readBytes(src, pos, 4, buf)) return Status::ReadError;
+        if (bytes::ByteReader(buf).u32() != kLocalSignature) break;
+        if (entries.size() >= kMaxEntries) return damaged(error, "too many entries");
+        if (size - pos < qint64(kLocalHeaderSize)) return damaged(error, "local header cut short");
+        if (!readBytes(src, pos, kLocalHeaderSize, buf)) return Status::ReadError;
         bytes::ByteReader r(buf);
         r.skip(4);
         Entry e;
@@ -80,14 +71,12 @@ Status listEntries(ByteSource& src, std::vector<Entry>& entries, QString* error)
         e.size = r.u32();
         const std::uint16_t nameLength = r.u16();
         const std::uint16_t extraLength = r.u16();
-        if (e.flags & kFlagDataDescriptor)
-            return damaged(error, "entry sizes in a data descriptor");
+        if (e.flags & kFlagDataDescriptor) return damaged(error, "entry sizes in a data descriptor");
         e.headerOffset = pos;
         e.dataOffset = pos + qint64(kLocalHeaderSize) + nameLength + extraLength;
         if (e.dataOffset > size || qint64(e.compressedSize) > size - e.dataOffset)
             return damaged(error, "entry cut short");
-        if (!readBytes(src, pos + qint64(kLocalHeaderSize), nameLength, e.name))
-            return Status::ReadError;
+        if (!readBytes(src, pos + qint64(kLocalHeaderSize), nameLength, e.name)) return Status::ReadError;
         pos = e.dataOffset + e.compressedSize;
         entries.push_back(std::move(e));
     }
@@ -95,10 +84,8 @@ Status listEntries(ByteSource& src, std::vector<Entry>& entries, QString* error)
     // The central directory names the same entries at the same places.
     const qint64 directoryStart = pos;
     for (const Entry& e : entries) {
-        if (size - pos < qint64(kCentralHeaderSize))
-            return damaged(error, "central directory cut short");
-        if (!readBytes(src, pos, kCentralHeaderSize, buf))
-            return Status::ReadError;
+        if (size - pos < qint64(kCentralHeaderSize)) return damaged(error, "central directory cut short");
+        if (!readBytes(src, pos, kCentralHeaderSize, buf)) return Status::ReadError;
         bytes::ByteReader r(buf);
         const std::uint32_t signature = r.u32();
         const std::uint32_t compressedSize = r.u32At(20);
@@ -107,28 +94,23 @@ Status listEntries(ByteSource& src, std::vector<Entry>& entries, QString* error)
         const std::uint16_t extraLength = r.u16At(30);
         const std::uint16_t commentLength = r.u16At(32);
         const std::uint32_t localOffset = r.u32At(42);
-        if (signature != kCentralSignature)
-            return damaged(error, "central directory missing");
+        if (signature != kCentralSignature) return damaged(error, "central directory missing");
         if (qint64(localOffset) != e.headerOffset || nameLength != e.name.size() ||
             compressedSize != e.compressedSize || uncompressedSize != e.size)
             return damaged(error, "central directory disagrees with the entries");
         const qint64 length = qint64(kCentralHeaderSize) + nameLength + extraLength + commentLength;
-        if (size - pos < length)
-            return damaged(error, "central directory cut short");
+        if (size - pos < length) return damaged(error, "central directory cut short");
         pos += length;
     }
 
-    if (size - pos < qint64(kEndRecordSize))
-        return damaged(error, "no end record");
-    if (!readBytes(src, pos, kEndRecordSize, buf))
-        return Status::ReadError;
+    if (size - pos < qint64(kEndRecordSize)) return damaged(error, "no end record");
+    if (!readBytes(src, pos, kEndRecordSize, buf)) return Status::ReadError;
     bytes::ByteReader r(buf);
     if (r.u32() != kEndSignature || r.u16() != 0 || r.u16() != 0 || r.u16() != entries.size() ||
         r.u16() != entries.size() || r.u32() != std::uint32_t(pos - directoryStart) ||
         r.u32() != std::uint32_t(directoryStart))
         return damaged(error, "end record disagrees with the entries");
-    if (size - pos - qint64(kEndRecordSize) < r.u16())
-        return damaged(error, "archive comment cut short");
+    if (size - pos - qint64(kEndRecordSize) < r.u16()) return damaged(error, "archive comment cut short");
     return Status::Ok;
 }
 
@@ -138,8 +120,7 @@ struct EntryReader::Inflater {
     z_stream z{};
     bool open = false;
     ~Inflater() {
-        if (open)
-            inflateEnd(&z);
+        if (open) inflateEnd(&z);
     }
 };
 
@@ -150,14 +131,12 @@ EntryReader::EntryReader(ByteSource& src, const Entry& entry) : src_(src), entry
         return;
     }
     if (entry_.method == kStored) {
-        if (entry_.compressedSize != entry_.size)
-            status_ = Status::Crc;
+        if (entry_.compressedSize != entry_.size) status_ = Status::Crc;
         return;
     }
     z_ = std::make_unique<Inflater>();
     const int r = inflateInit2(&z_->z, -MAX_WBITS);
-    if (r == Z_MEM_ERROR)
-        throw std::bad_alloc();
+    if (r == Z_MEM_ERROR) throw std::bad_alloc();
     if (r != Z_OK) {
         status_ = Status::ReadError;
         return;
@@ -168,19 +147,16 @@ EntryReader::EntryReader(ByteSource& src, const Entry& entry) : src_(src), entry
 EntryReader::~EntryReader() = default;
 
 bool EntryReader::fail(Status s) {
-    if (status_ == Status::Ok)
-        status_ = s;
+    if (status_ == Status::Ok) status_ = s;
     return false;
 }
 
 bool EntryReader::fill() {
     const qint64 left = qint64(entry_.compressedSize) - qint64(consumed_);
-    if (left <= 0)
-        return false;
+    if (left <= 0) return false;
     const qint64 n = std::min(left, kInputChunk);
     in_.resize(n);
-    if (!src_.readAt(entry_.dataOffset + qint64(consumed_), in_.data(), n))
-        return fail(Status::ReadError);
+    if (!src_.readAt(entry_.dataOffset + qint64(consumed_), in_.data(), n)) return fail(Status::ReadError);
     consumed_ += std::uint64_t(n);
     z_->z.next_in = reinterpret_cast<Bytef*>(in_.data());
     z_->z.avail_in = uInt(n);
@@ -188,10 +164,8 @@ bool EntryReader::fill() {
 }
 
 bool EntryReader::read(char* dst, std::uint64_t n) {
-    if (status_ != Status::Ok)
-        return false;
-    if (n > left())
-        return fail(Status::Crc);
+    if (status_ != Status::Ok) return false;
+    if (n > left()) return fail(Status::Crc);
     if (entry_.method == kStored) {
         if (!src_.readAt(entry_.dataOffset + qint64(produced_), dst, qint64(n)))
             return fail(Status::ReadError);
@@ -201,10 +175,8 @@ bool EntryReader::read(char* dst, std::uint64_t n) {
     }
     z_stream& z = z_->z;
     while (n > 0) {
-        if (streamEnded_)
-            return fail(Status::Crc); // the data ends before its announced size
-        if (z.avail_in == 0 && !fill() && status_ != Status::Ok)
-            return false;
+        if (streamEnded_) return fail(Status::Crc); // the data ends before its announced size
+        if (z.avail_in == 0 && !fill() && status_ != Status::Ok) return false;
         const std::uint64_t piece = std::min(n, kZlibPiece);
         z.next_out = reinterpret_cast<Bytef*>(dst);
         z.avail_out = uInt(piece);
@@ -225,22 +197,18 @@ bool EntryReader::read(char* dst, std::uint64_t n) {
 }
 
 bool EntryReader::finish() {
-    if (status_ != Status::Ok)
-        return false;
-    if (left() != 0)
-        return fail(Status::Crc);
+    if (status_ != Status::Ok) return false;
+    if (left() != 0) return fail(Status::Crc);
     if (entry_.method == kDeflated) {
         // The stream must end here: one byte more would be data beyond the announced size.
         z_stream& z = z_->z;
         char extra = 0;
         while (!streamEnded_) {
-            if (z.avail_in == 0 && !fill() && status_ != Status::Ok)
-                return false;
+            if (z.avail_in == 0 && !fill() && status_ != Status::Ok) return false;
             z.next_out = reinterpret_cast<Bytef*>(&extra);
             z.avail_out = 1;
             const int r = inflate(&z, Z_NO_FLUSH);
-            if (z.avail_out == 0)
-                return fail(Status::Crc);
+            if (z.avail_out == 0) return fail(Status::Crc);
             if (r == Z_STREAM_END)
                 streamEnded_ = true;
             else if (r == Z_MEM_ERROR)
@@ -249,8 +217,7 @@ bool EntryReader::finish() {
                 return fail(Status::Crc);
         }
     }
-    if (crc_ != entry_.crc)
-        return fail(Status::Crc);
+    if (crc_ != entry_.crc) return fail(Status::Crc);
     return true;
 }
 
@@ -260,8 +227,7 @@ struct Writer::Deflater {
     z_stream z{};
     bool open = false;
     ~Deflater() {
-        if (open)
-            deflateEnd(&z);
+        if (open) deflateEnd(&z);
     }
 };
 
@@ -270,14 +236,12 @@ Writer::~Writer() = default;
 
 bool Writer::fail(const QString& error) {
     failed_ = true;
-    if (error_.isEmpty())
-        error_ = error.isEmpty() ? QStringLiteral("Cannot write the archive") : error;
+    if (error_.isEmpty()) error_ = error.isEmpty() ? QStringLiteral("Cannot write the archive") : error;
     return false;
 }
 
 bool Writer::begin(const QByteArray& name, std::uint32_t size, const QDateTime& stamp) {
-    if (name.size() > 0xFFFF)
-        return fail(QStringLiteral("Entry name too long"));
+    if (name.size() > 0xFFFF) return fail(QStringLiteral("Entry name too long"));
     entry_ = Entry{};
     entry_.name = name;
     entry_.method = kDeflated;
@@ -288,10 +252,8 @@ bool Writer::begin(const QByteArray& name, std::uint32_t size, const QDateTime& 
 
     z_ = std::make_unique<Deflater>();
     const int r = deflateInit2(&z_->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    if (r == Z_MEM_ERROR)
-        throw std::bad_alloc();
-    if (r != Z_OK)
-        return fail(QStringLiteral("Cannot start the compression"));
+    if (r == Z_MEM_ERROR) throw std::bad_alloc();
+    if (r != Z_OK) return fail(QStringLiteral("Cannot start the compression"));
     z_->open = true;
     out_.resize(qsizetype(kOutputChunk));
 
@@ -310,8 +272,7 @@ bool Writer::begin(const QByteArray& name, std::uint32_t size, const QDateTime& 
     w.u16(std::uint16_t(name.size()));
     w.u16(0); // extra field
     w.raw(name);
-    if (!sink_.write(header))
-        return fail(sink_.errorString());
+    if (!sink_.write(header)) return fail(sink_.errorString());
     return true;
 }
 
@@ -329,8 +290,7 @@ bool Writer::deflateSome(QByteArrayView data, bool last) {
             z.next_out = reinterpret_cast<Bytef*>(out_.data());
             z.avail_out = uInt(out_.size());
             r = deflate(&z, finishing ? Z_FINISH : Z_NO_FLUSH);
-            if (r == Z_STREAM_ERROR)
-                return fail(QStringLiteral("Compression failed"));
+            if (r == Z_STREAM_ERROR) return fail(QStringLiteral("Compression failed"));
             const std::size_t produced = std::size_t(out_.size()) - z.avail_out;
             if (produced > 0) {
                 if (!sink_.write(QByteArrayView(out_.constData(), qsizetype(produced))))
@@ -340,28 +300,24 @@ bool Writer::deflateSome(QByteArrayView data, bool last) {
         } while (finishing ? r != Z_STREAM_END : z.avail_out == 0);
         p += piece;
         left -= piece;
-        if (left == 0)
-            return true;
+        if (left == 0) return true;
     }
 }
 
 bool Writer::write(QByteArrayView data) {
-    if (failed_ || !z_)
-        return false;
+    if (failed_ || !z_) return false;
     if (std::uint64_t(data.size()) > entry_.size - written_)
         return fail(QStringLiteral("More data than the entry announced"));
-    crc_ = std::uint32_t(crc32_z(crc_, reinterpret_cast<const Bytef*>(data.data()), std::size_t(data.size())));
+    crc_ =
+        std::uint32_t(crc32_z(crc_, reinterpret_cast<const Bytef*>(data.data()), std::size_t(data.size())));
     written_ += std::uint64_t(data.size());
     return deflateSome(data, false);
 }
 
 bool Writer::finish() {
-    if (failed_ || !z_)
-        return false;
-    if (written_ != entry_.size)
-        return fail(QStringLiteral("Less data than the entry announced"));
-    if (!deflateSome({}, true))
-        return false;
+    if (failed_ || !z_) return false;
+    if (written_ != entry_.size) return fail(QStringLiteral("Less data than the entry announced"));
+    if (!deflateSome({}, true)) return false;
     const std::uint64_t directoryStart = kLocalHeaderSize + std::uint64_t(entry_.name.size()) + compressed_;
     if (compressed_ > kMaxEntrySize || directoryStart > kMaxEntrySize)
         return fail(QStringLiteral("The archive would exceed 4 GiB"));
@@ -372,8 +328,7 @@ bool Writer::finish() {
     bytes::ByteWriter p(patch);
     p.u32(entry_.crc);
     p.u32(entry_.compressedSize);
-    if (!sink_.writeAt(14, patch))
-        return fail(sink_.errorString());
+    if (!sink_.writeAt(14, patch)) return fail(sink_.errorString());
 
     QByteArray tail;
     bytes::ByteWriter w(tail);
@@ -404,8 +359,7 @@ bool Writer::finish() {
     w.u32(directorySize);
     w.u32(std::uint32_t(directoryStart));
     w.u16(0); // comment
-    if (!sink_.write(tail))
-        return fail(sink_.errorString());
+    if (!sink_.write(tail)) return fail(sink_.errorString());
     z_.reset();
     return true;
 }

@@ -32,8 +32,9 @@ protected:
     void SetUp() override {
         TTranslator::InitializeLanguage(Polski);
         state.MainPath = dir.path();
-        form = std::make_unique<T_MainForm>(state, secrets, questions,
-                                            T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
+        form = std::make_unique<T_MainForm>(
+            state, secrets, questions,
+            T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
         form->retranslate();
         new ScheduleBinding(*form, state, questions);
         commands = new ProjectFileCommands(*form, state, questions);
@@ -151,7 +152,8 @@ TEST_F(ProjectFileCommandsTest, OpenTakesTheFilesDisplayAndLeavesNoConnection) {
     ASSERT_EQ(questions.asked().size(), 2u) << lastText().toStdString();
     EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(620));
     EXPECT_EQ(questions.asked()[1].file.kind, ask::FileDialog::Open);
-    EXPECT_EQ(questions.asked()[1].file.filter, QString::fromUtf8("Plik projektu (*.led);;Wszystkie pliki (*)"));
+    EXPECT_EQ(questions.asked()[1].file.filter,
+              QString::fromUtf8("Plik projektu (*.led);;Wszystkie pliki (*)"));
 
     EXPECT_EQ(state.LedType, ltR8);
     EXPECT_EQ(state.LedX, 112);

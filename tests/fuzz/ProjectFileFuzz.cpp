@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullStatus status;
     BodyLimits limits;
     limits.maxBody = 64u << 20;
-    const ArchiveReadResult r = readProjectArchive(src, QStringLiteral("fuzz.led"), *body, status, {}, limits);
+    const ArchiveReadResult r =
+        readProjectArchive(src, QStringLiteral("fuzz.led"), *body, status, {}, limits);
     // A loaded project holds what its header announced.
     if (r.outcome == ArchiveReadResult::Outcome::Loaded &&
         (body->header.TabDirCount < 0 || body->header.TabDirCount > layout::kStoredRows))

@@ -12,7 +12,10 @@ TEST(ByteIO, WritesLittleEndianInSequenceAndAtOffsets) {
     w.u16(0x0302);
     w.u32(0x07060504);
     w.i32(-2);
-    EXPECT_EQ(out, QByteArray::fromHex("01" "0203" "04050607" "feffffff"));
+    EXPECT_EQ(out, QByteArray::fromHex("01"
+                                       "0203"
+                                       "04050607"
+                                       "feffffff"));
 
     QByteArray rec(8, '\0');
     ByteWriter r(rec);
@@ -20,7 +23,8 @@ TEST(ByteIO, WritesLittleEndianInSequenceAndAtOffsets) {
     r.u16At(1, 0xBEEF);
     r.boolAt(0, true);
     EXPECT_TRUE(r.ok());
-    EXPECT_EQ(rec, QByteArray::fromHex("01efbe00" "44332211"));
+    EXPECT_EQ(rec, QByteArray::fromHex("01efbe00"
+                                       "44332211"));
 }
 
 TEST(ByteIO, WriteOutsideTheRecordChangesNothingAndIsReported) {
@@ -37,7 +41,9 @@ TEST(ByteIO, TextFieldsCarryTheirLengthAndAreCutToTheField) {
     QByteArray rec(6, '\0');
     ByteWriter w(rec);
     w.textAt(0, 5, "abcdefgh");
-    EXPECT_EQ(rec, QByteArray("\x05" "abcde", 6));
+    EXPECT_EQ(rec, QByteArray("\x05"
+                              "abcde",
+                              6));
 
     ByteReader r(rec);
     EXPECT_EQ(r.textAt(0, 5), QByteArray("abcde"));

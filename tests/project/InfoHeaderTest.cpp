@@ -1,5 +1,5 @@
-#include "project/core/ByteIO.h"
 #include "project/core/InfoHeader.h"
+#include "project/core/ByteIO.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +40,16 @@ TEST(InfoHeader, FieldsStandAtTheirOffsets) {
     EXPECT_EQ(r.i32At(8), 128);
     EXPECT_EQ(r.i32At(12), 213);
     EXPECT_EQ(r.u8At(16), 1);
-    EXPECT_EQ(b.mid(17, 8), QByteArray("\x07" "carried"));
-    EXPECT_EQ(b.mid(45, 9), QByteArray("\x08" "ARM \xBF\xF3\xB3w")); // Windows-1250
+    EXPECT_EQ(b.mid(17, 8), QByteArray("\x07"
+                                       "carried"));
+    EXPECT_EQ(b.mid(45, 9), QByteArray("\x08"
+                                       "ARM \xBF\xF3\xB3w")); // Windows-1250
     EXPECT_EQ(b.mid(78, 8), QByteArray::fromHex("0a000001c0a80164"));
     EXPECT_EQ(r.i32At(88), 8080);
-    EXPECT_EQ(b.mid(92, 19), QByteArray("\x12" "192.168.001.100:80"));
-    EXPECT_EQ(b.mid(115, 6), QByteArray("\x05" "admin"));
+    EXPECT_EQ(b.mid(92, 19), QByteArray("\x12"
+                                        "192.168.001.100:80"));
+    EXPECT_EQ(b.mid(115, 6), QByteArray("\x05"
+                                        "admin"));
     EXPECT_EQ(r.u8At(148), 0); // the password never reaches the file
     EXPECT_EQ(b.mid(149, 32), QByteArray(32, '\0'));
     EXPECT_EQ(r.u8At(181), 16);

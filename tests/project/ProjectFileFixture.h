@@ -23,7 +23,9 @@ namespace projecttest {
 
 inline const QDateTime kStamp(QDate(2024, 5, 17), QTime(9, 30, 12));
 
-inline QString u8(const char* s) { return QString::fromUtf8(s); }
+inline QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Frames whose bytes differ from spot to spot and from frame to frame.
 inline FrameStream framesFor(const MainState& st, int frames, int seed, int extraBytes = 0) {
@@ -64,9 +66,9 @@ inline void fillProject(MainState& st, TLedType type) {
     s.TabPRG[1].anim = framesFor(st, 1, 2);
     s.TabPRG[2].anim = framesFor(st, 5, 3, 17);
     tTabPRG& p = s.TabPRG[3];
-    p.list = QStringList{u8("NAME=4 Parametr"), u8("TEMP=250"),         u8("POSITION=3 4"),
-                         u8("COLOR=15 1 2 3 4 15"), u8("MOVES=-5 6"),   u8("FRAME=2 15 0 0 0 15 0"),
-                         u8("FRAMEMOVE=1"),         u8("TEXT=3"),       u8("SIZE=0")};
+    p.list = QStringList{u8("NAME=4 Parametr"),     u8("TEMP=250"),   u8("POSITION=3 4"),
+                         u8("COLOR=15 1 2 3 4 15"), u8("MOVES=-5 6"), u8("FRAME=2 15 0 0 0 15 0"),
+                         u8("FRAMEMOVE=1"),         u8("TEXT=3"),     u8("SIZE=0")};
     p.Param = true;
     p.PlayAnim = false;
     p.fname = QStringLiteral("004.PRG");
@@ -128,8 +130,7 @@ inline void writeAll(const QString& path, const QByteArray& bytes) {
 inline QByteArray bodyOf(const QByteArray& archive) {
     MemorySource src(archive);
     std::vector<ziparc::Entry> entries;
-    if (ziparc::listEntries(src, entries) != ziparc::Status::Ok || entries.empty())
-        return {};
+    if (ziparc::listEntries(src, entries) != ziparc::Status::Ok || entries.empty()) return {};
     ziparc::EntryReader r(src, entries.front());
     QByteArray body(qsizetype(r.left()), '\0');
     return r.read(body.data(), r.left()) && r.finish() ? body : QByteArray();

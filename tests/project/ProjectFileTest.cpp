@@ -41,7 +41,8 @@ TEST_F(ProjectFileTest, NewTextSpotSavesHeaderRowsAndItsLines) {
     EXPECT_EQ(r.i32At(lh::TabDirCount), 1);
 
     const std::size_t row0 = layout::kRowsOffset;
-    EXPECT_EQ(body.mid(qsizetype(row0 + lr::pname), 17), QByteArray("\x10" "1 spot z tekstem"));
+    EXPECT_EQ(body.mid(qsizetype(row0 + lr::pname), 17), QByteArray("\x10"
+                                                                    "1 spot z tekstem"));
     EXPECT_EQ(r.u8At(row0 + lr::SpotType), 200);
     EXPECT_EQ(r.u8At(row0 + lr::PlayAnim), 1);
     EXPECT_EQ(r.i32At(row0 + lr::size_list), 4); // "PLAY"
@@ -191,10 +192,10 @@ TEST_F(ProjectFileTest, WriterRefusesWhatTheFormatCannotHold) {
              s.Schedule.TabPRG[10].view = QStringList(33, QStringLiteral("x"));
          },
          TTranslator::Get(1241) + QStringLiteral(": left over")},
-        {"a stream too big",
-         [](MainState&, ProjectFileOptions& o) { o.limits.maxStream = 5000; },
+        {"a stream too big", [](MainState&, ProjectFileOptions& o) { o.limits.maxStream = 5000; },
          TTranslator::Get(1242) + u8(": 1 Reklama żółta")},
-        {"a body too big", [](MainState&, ProjectFileOptions& o) { o.limits.maxBody = 320000; }, TTranslator::Get(1243)},
+        {"a body too big", [](MainState&, ProjectFileOptions& o) { o.limits.maxBody = 320000; },
+         TTranslator::Get(1243)},
     };
     for (const Case& c : cases) {
         MainState st;
@@ -272,12 +273,16 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndChangeNothing) {
         {"parameter kind 7", field([&](auto& w) { w.u8At(row0 + lr::ParamType, 7); }), refused},
         {"negative line length", field([&](auto& w) { w.i32At(row0 + lr::size_list, -1); }), refused},
         {"negative stream size", field([&](auto& w) { w.i32At(row0 + lr::size_anim, -1); }), refused},
-        {"line longer than the body", field([&](auto& w) { w.i32At(row0 + lr::size_view, 0x7FFFFFF0); }), refused},
-        {"stream longer than the body", field([&](auto& w) { w.i32At(row0 + lr::size_anim, 0x7FFFFFF0); }), refused},
-        {"stream one byte short", field([&](auto& w) { w.i32At(row0 + lr::size_anim, 3 * 64 * 16 * 3 - 1); }), refused},
+        {"line longer than the body", field([&](auto& w) { w.i32At(row0 + lr::size_view, 0x7FFFFFF0); }),
+         refused},
+        {"stream longer than the body", field([&](auto& w) { w.i32At(row0 + lr::size_anim, 0x7FFFFFF0); }),
+         refused},
+        {"stream one byte short", field([&](auto& w) { w.i32At(row0 + lr::size_anim, 3 * 64 * 16 * 3 - 1); }),
+         refused},
         {"body cut in the header", archiveOf("t.led", body.left(300)), refused},
         {"body cut in the rows", archiveOf("t.led", body.left(qsizetype(row3))), refused},
-        {"body cut in the lines", archiveOf("t.led", body.left(qsizetype(layout::kLinesOffset) + 10)), refused},
+        {"body cut in the lines", archiveOf("t.led", body.left(qsizetype(layout::kLinesOffset) + 10)),
+         refused},
         {"body cut in the streams", archiveOf("t.led", body.left(streams + 100)), refused},
         {"bytes after the last stream", archiveOf("t.led", body + "x"), refused},
         {"file cut in the local header", archive.left(20), refused},
@@ -286,7 +291,8 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndChangeNothing) {
         {"file cut in the end record", archive.left(archive.size() - 5), refused},
         {"no entry for the extension", archiveOf("t.anm", body), refused},
         {"empty archive", QByteArray::fromHex("504b0506") + QByteArray(18, '\0'), refused},
-        {"body over the cap", archiveOf("t.led", body), refused, [] {
+        {"body over the cap", archiveOf("t.led", body), refused,
+         [] {
              ProjectFileOptions o;
              o.limits.maxBody = 320000;
              return o;
@@ -360,8 +366,9 @@ TEST_F(ProjectFileTest, TheLastEntryWithTheExtensionIsRead) {
     // Three entries, built the way another archiver would: local headers, then the directory.
     QByteArray archive, directory;
     int count = 0;
-    for (const auto& [name, data] : {std::pair{QByteArray("one.led"), first}, std::pair{QByteArray("note.txt"), QByteArray("hi")},
-                                     std::pair{QByteArray("two.LED"), second}}) {
+    for (const auto& [name, data] :
+         {std::pair{QByteArray("one.led"), first}, std::pair{QByteArray("note.txt"), QByteArray("hi")},
+          std::pair{QByteArray("two.LED"), second}}) {
         const QByteArray single = archiveOf(name, data);
         const qsizetype local = 30 + name.size() + bytes::ByteReader(single).u32At(18);
         QByteArray central = single.mid(local, 46 + name.size());

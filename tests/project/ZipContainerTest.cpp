@@ -1,5 +1,5 @@
-#include "project/core/ByteIO.h"
 #include "project/core/ZipContainer.h"
+#include "project/core/ByteIO.h"
 
 #include "tests/support/TempDir.h"
 
@@ -48,12 +48,10 @@ ReadResult readFirst(const QByteArray& archive) {
     MemorySource src(archive);
     std::vector<ziparc::Entry> entries;
     out.list = ziparc::listEntries(src, entries);
-    if (out.list != ziparc::Status::Ok || entries.empty())
-        return out;
+    if (out.list != ziparc::Status::Ok || entries.empty()) return out;
     ziparc::EntryReader r(src, entries.front());
     out.body.resize(qsizetype(r.left()));
-    if (!r.read(out.body.data(), r.left()) || !r.finish())
-        out.body.clear();
+    if (!r.read(out.body.data(), r.left()) || !r.finish()) out.body.clear();
     out.entry = r.status();
     return out;
 }
@@ -163,8 +161,10 @@ TEST(ZipContainer, ReadsEveryEntryOfAnArchiveMadeElsewhere) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(z, nullptr);
-    zip_int64_t i1 = zip_file_add(z, "a.led", zip_source_buffer(z, one.constData(), zip_uint64_t(one.size()), 0), 0);
-    zip_int64_t i2 = zip_file_add(z, "b.txt", zip_source_buffer(z, two.constData(), zip_uint64_t(two.size()), 0), 0);
+    zip_int64_t i1 =
+        zip_file_add(z, "a.led", zip_source_buffer(z, one.constData(), zip_uint64_t(one.size()), 0), 0);
+    zip_int64_t i2 =
+        zip_file_add(z, "b.txt", zip_source_buffer(z, two.constData(), zip_uint64_t(two.size()), 0), 0);
     ASSERT_GE(i1, 0);
     ASSERT_GE(i2, 0);
     zip_set_file_compression(z, zip_uint64_t(i2), ZIP_CM_STORE, 0);
@@ -232,7 +232,8 @@ TEST(ZipContainer, DamagedArchivesAreRefused) {
         {"data descriptor", [](QByteArray& a) { patch16(a, 6, 8); }, S::Damaged, S::Ok},
         {"central offset wrong", [&](QByteArray& a) { patch32(a, central + 42, 1); }, S::Damaged, S::Ok},
         {"end record counts two", [&](QByteArray& a) { patch16(a, end + 10, 2); }, S::Damaged, S::Ok},
-        {"compressed size too big", [&](QByteArray& a) { patch32(a, 18, std::uint32_t(a.size())); }, S::Damaged, S::Ok},
+        {"compressed size too big", [&](QByteArray& a) { patch32(a, 18, std::uint32_t(a.size())); },
+         S::Damaged, S::Ok},
         {"bad CRC",
          [&](QByteArray& a) {
              patch32(a, 14, crcOf(body) ^ 1);
@@ -251,10 +252,15 @@ TEST(ZipContainer, DamagedArchivesAreRefused) {
              patch32(a, central + 24, std::uint32_t(body.size() + 1));
          },
          S::Ok, S::Crc},
-        {"garbled data", [](QByteArray& a) { a[40] = char(a[40] ^ 0xFF), a[41] = char(0xFF), a[42] = char(0xFF); }, S::Ok, S::Crc},
-        {"encrypted", [&](QByteArray& a) { patch16(a, 6, 1), patch16(a, central + 8, 1); }, S::Ok, S::Unsupported},
-        {"other method", [&](QByteArray& a) { patch16(a, 8, 12), patch16(a, central + 10, 12); }, S::Ok, S::Unsupported},
-        {"stored with two sizes", [&](QByteArray& a) { patch16(a, 8, 0), patch16(a, central + 10, 0); }, S::Ok, S::Crc},
+        {"garbled data",
+         [](QByteArray& a) { a[40] = char(a[40] ^ 0xFF), a[41] = char(0xFF), a[42] = char(0xFF); }, S::Ok,
+         S::Crc},
+        {"encrypted", [&](QByteArray& a) { patch16(a, 6, 1), patch16(a, central + 8, 1); }, S::Ok,
+         S::Unsupported},
+        {"other method", [&](QByteArray& a) { patch16(a, 8, 12), patch16(a, central + 10, 12); }, S::Ok,
+         S::Unsupported},
+        {"stored with two sizes", [&](QByteArray& a) { patch16(a, 8, 0), patch16(a, central + 10, 0); },
+         S::Ok, S::Crc},
     };
     for (const Case& c : cases) {
         QByteArray a = good;
