@@ -206,7 +206,7 @@ TEST_F(ProjectFileTest, WriterRefusesWhatTheFormatCannotHold) {
         const QString path = dir.file("big.led");
         EXPECT_EQ(SaveProject(st, path, q, status, o), 0) << c.what;
         ASSERT_EQ(q.asked().size(), 1u) << c.what;
-        EXPECT_EQ(q.asked()[0].text, c.text) << c.what;
+        EXPECT_EQ(q.asked()[0].text.toStdString(), c.text.toStdString()) << c.what;
         EXPECT_FALSE(QFile::exists(path)) << c.what;
     }
 }
@@ -330,10 +330,14 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndChangeNothing) {
         ProjectFileOptions o = c.options;
         EXPECT_EQ(LoadProject(st, path, q, status, o), 0) << c.what;
         ASSERT_EQ(q.asked().size(), 1u) << c.what;
-        EXPECT_EQ(q.asked()[0].text, c.text) << c.what;
+        EXPECT_EQ(q.asked()[0].text.toStdString(), c.text.toStdString()) << c.what;
         before.expectUnchanged(st, c.what);
         EXPECT_EQ(status.activity, QStringLiteral("-")) << c.what;
     }
+    // What stays in memory still saves.
+    q.clear();
+    EXPECT_GT(save(st, dir.file("after.led")), 0);
+    EXPECT_TRUE(q.asked().empty());
 }
 
 TEST_F(ProjectFileTest, AFileRenamedToAnotherExtensionIsRefused) {
