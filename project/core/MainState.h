@@ -4,6 +4,7 @@
 #pragma once
 
 #include "project/core/LedType.h"
+#include "project/core/Schedule.h"
 
 #include <QPoint>
 #include <QRect>
@@ -53,6 +54,9 @@ struct MainState {
     bool ServiceMode = false; // the "Supervisor" value matched the service code
 
     QPoint MousePos;
+
+    // The schedule of spots.
+    ScheduleModule Schedule;
 };
 
 MainState& mainState();
