@@ -1,8 +1,10 @@
-// The spot-script decoder and its number readers.
+// The spot-script decoder, its number readers and the readable report of a spot.
 //
 // A script line is "KEYWORD" or "KEYWORD=values"; the values are decimal integers separated
-// by blanks, or a text for "NAME". The number readers are also what the display link uses on
-// the controller's replies ("DT=" + reply line).
+// by blanks, or a text for "NAME". Keywords are compared exactly; unknown ones are ignored.
+// Decoding only sets flags and settings, never clears them: whoever writes a new script
+// empties the row first. The number readers are also what the display link uses on the
+// controller's replies ("DT=" + reply line).
 //
 // IntArray is the reader's buffer: getInt fills positions 1..30 and getIntArray reads them
 // back. Each user holds its own TDecodeCommand, so two readers never share the buffer.
@@ -14,9 +16,48 @@
 #include <array>
 #include <cstdint>
 
+struct tTabPRG;
+
 class TDecodeCommand {
 public:
     static constexpr int kMaxInts = 30;
+
+    // The keywords in table order.
+    static constexpr int CommCount = 21;
+    static const std::array<const char*, CommCount> Comm;
+
+    // Decodes every line of the row's script into the row.
+    void DecodeListCommand(tTabPRG& row);
+
+    // Appends the row's readable report to its view; LedX, LedY stand in for a script
+    // without "LEDX"/"LEDY".
+    static void GoMakeRaportCommand(tTabPRG& row, int LedX, int LedY);
+
+    // Duration of a number of frames at 25 a second, "m:ss.t".
+    static QString CalculateTime(std::int64_t frames);
+
+    // One routine per keyword.
+    void GoFPS(QStringView line, tTabPRG& row);
+    void GoPLAY(QStringView line, tTabPRG& row);
+    void GoENDPROGRAM(QStringView line, tTabPRG& row);
+    void GoDATE(QStringView line, tTabPRG& row);
+    void GoTIME(QStringView line, tTabPRG& row);
+    void GoTEMP(QStringView line, tTabPRG& row);
+    void GoNAMEDAY(QStringView line, tTabPRG& row);
+    void GoSUNSDAY(QStringView line, tTabPRG& row);
+    void GoCOLOR(QStringView line, tTabPRG& row);
+    void GoFRAME(QStringView line, tTabPRG& row);
+    void GoFRAMEGRAY(QStringView line, tTabPRG& row);
+    void GoFRAMEMOVE(QStringView line, tTabPRG& row);
+    void GoMOVES(QStringView line, tTabPRG& row);
+    void GoPOSITION(QStringView line, tTabPRG& row);
+    void GoLIGHT(QStringView line, tTabPRG& row);
+    void GoTEXT(QStringView line, tTabPRG& row);
+    void GoNAME(QStringView line, tTabPRG& row);
+    void GoSIZE(QStringView line, tTabPRG& row);
+    void GoLEDX(QStringView line, tTabPRG& row);
+    void GoLEDY(QStringView line, tTabPRG& row);
+    void GoNONE(QStringView line, tTabPRG& row);
 
     // Reads up to count integers after the first "=" (and any "=" right after it) into
     // positions 1..count. Positions 1..30 are zeroed first, so missing or malformed values

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "project/core/LedType.h"
+#include "project/core/Schedule.h"
 
 #include <QPoint>
 #include <QRect>
@@ -59,6 +60,9 @@ struct MainState {
     std::array<Link, 3> ProducerLinks; // the maker first, then the firms the program is made for
 
     QPoint MousePos;
+
+    // The schedule of spots.
+    ScheduleModule Schedule;
 };
 
 MainState& mainState();

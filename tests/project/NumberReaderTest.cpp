@@ -1,4 +1,5 @@
 #include "project/core/DecodeCommand.h"
+#include "tests/project/SchedulePrint.h"
 
 #include <gtest/gtest.h>
 
