@@ -4,10 +4,15 @@
 #include "app/core/TextDump.h"
 #include "app/ui/TFormInfo.h"
 #include "app/ui/TFormNewProject.h"
+#include "project/core/PlaySpot.h"
+#include "project/core/PreviewController.h"
 #include "project/core/IniFile.h"
 #include "project/core/LedTypeDefaults.h"
 #include "project/core/Settings.h"
 #include "project/core/TextTable.h"
+#include "project/ui/TDisplayForm.h"
+#include "project/ui/TFormColorDialog.h"
+#include "project/ui/T_InForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,6 +78,12 @@ T_MainForm::T_MainForm(MainState& state, SecretStore& secrets, ask::QuestionPort
 T_MainForm::~T_MainForm() {
     if (theMainForm == this)
         theMainForm = nullptr;
+    // The preview window draws from the controller: it goes first.
+    delete _InForm;
+    _InForm = nullptr;
+    preview_->ResetPlayView();
+    if (&previewController() == preview_)
+        setPreviewController(nullptr);
 }
 
 void T_MainForm::FormCreate() {
@@ -104,6 +115,18 @@ void T_MainForm::FormCreate() {
     pal.setColor(QPalette::Window, QColor(64, 64, 64));
     previewHost_->setPalette(pal);
     middle->addWidget(previewHost_, 1);
+    if (options_.preview) {
+        preview_ = options_.preview;
+    } else {
+        Timer1PlayView = std::make_unique<QtPreviewTimer>();
+        ownPreview_ = std::make_unique<PreviewController>(s_, *Timer1PlayView);
+        preview_ = ownPreview_.get();
+    }
+    setPreviewController(preview_);
+    auto* previewLayout = new QVBoxLayout(previewHost_);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    _InForm = new T_InForm(*preview_, previewHost_);
+    previewLayout->addWidget(_InForm);
     rows->addLayout(middle, 1);
 
     buildBottom();
@@ -128,6 +151,12 @@ void T_MainForm::FormCreate() {
 
     FormNewProject = new TFormNewProject(s_, this);
     FormInfo = new TFormInfo(this);
+    FormColorDialog = new TFormColorDialog(s_.LedType, this);
+    DisplayForm = new TDisplayForm(this);
+    connect(harmPlayAnimView, &QPushButton::clicked, this, &T_MainForm::harmPlayAnimViewClick);
+    s_.Schedule.hooks.stopPlayedAnimation = [this] { StopPlayedAnimation(); };
+    s_.Schedule.hooks.resetPlayer = [this] { preview_->ResetPlayView(); };
+    s_.Schedule.hooks.resizePreview = [this] { _InForm->SetNewSize(); };
 
     QList<QRect> screens;
     for (const QScreen* sc : QGuiApplication::screens())
@@ -375,6 +404,9 @@ void T_MainForm::retranslate() {
 
     FormNewProject->retranslate();
     FormInfo->retranslate();
+    FormColorDialog->retranslate();
+    DisplayForm->retranslate();
+    _InForm->retranslate();
     for (auto& e : editors_)
         if (e)
             e->retranslate();
@@ -425,6 +457,14 @@ void T_MainForm::showPage(Page page) {
     applyPageButtons();
     EditorPage* e = editor(page);
     bottom_->setCurrentWidget(page == Page::Program || !e ? spEkranLED : e->frame());
+    if (page == Page::Program) {
+        DisplayForm->setWindowState(Qt::WindowNoState);
+        DisplayForm->hide();
+    } else {
+        DisplayForm->placeAt(geometry().left(), geometry().top() + bottom_->mapTo(this, QPoint()).y(), s_.LedX,
+                             s_.LedY);
+    }
+    _InForm->ClearScreen();
     emit pageChanged(page);
 }
 
@@ -489,11 +529,22 @@ void T_MainForm::SetDefaultLedType() {
         for (auto& e : editors_)
             if (e)
                 e->applyDefaults(s_.LedType, *d);
+    FormColorDialog->FormCreate(s_.LedType);
+}
+
+void T_MainForm::ProcPlayViewStream(const FrameStream& stream) { preview_->ProcPlayViewStream(stream); }
+
+void T_MainForm::StopPlayedAnimation() { preview_->StopPlayedAnimation(); }
+
+void T_MainForm::harmPlayAnimViewClick() {
+    // The display menu's "download all frames" command; it is enabled while a display is connected.
+    ::harmPlayAnimViewClick(s_, *preview_, ask_, [this] { mnLED6->trigger(); });
 }
 
 void T_MainForm::Nowyekran1Click() {
     if (scheduleHooks_.checkIfEdited && !scheduleHooks_.checkIfEdited())
         return;
+    StopPlayedAnimation();
     FormNewProject->cbX->setCurrentIndex(s_.NewProjectX);
     FormNewProject->cbY->setCurrentIndex(s_.NewProjectY);
     FormNewProject->exec();
@@ -508,6 +559,7 @@ void T_MainForm::Nowyekran1Click() {
         scheduleHooks_.allClear(newProject_.localNazwa, newProject_.localTyp);
     projectOpened();
     s_.Edycja = false;
+    _InForm->SetNewSize();
     // A new project has no file yet: the first "Zapisz" asks for a name.
     s_.SaveFile.clear();
 
@@ -626,6 +678,7 @@ void T_MainForm::FormClose() {
     if (closed_)
         return;
     closed_ = true;
+    preview_->StopPlayedAnimation();
     s_.MainWindowGeometry = normalGeometry().isValid() ? normalGeometry() : geometry();
     QString error;
     IniFile ini = IniFile::load(options_.settingsPath, &error).value_or(IniFile());
