@@ -3,12 +3,14 @@
 #include "project/core/TextTable.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -147,6 +149,8 @@ QColor TFormColorDialog::Execute(const QColor& colour) {
     cancelled_ = false;
     showSwatch();
     TextColor();
+    if (const QScreen* sc = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        move(sc->availableGeometry().center() - rect().center());
     exec();
     return model_.myColor;
 }

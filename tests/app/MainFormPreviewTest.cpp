@@ -60,6 +60,18 @@ TEST_F(MainFormPreviewTest, PreviewFillsThePreviewArea) {
     form->show();
     EXPECT_EQ(form->inForm()->size(), form->previewHost()->size());
     EXPECT_GT(form->inForm()->placement().zoom, 0);
+    if (qEnvironmentVariableIsSet("PELORIT_SHOT")) {
+        FrameStream f{128, 32, ltRGB4096, QByteArray(128 * 32 * 3, 0)};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 128; ++x) {
+                f.bytes[y * 128 + x] = char(x / 8);
+                f.bytes[4096 + y * 128 + x] = char(y / 2);
+                f.bytes[8192 + y * 128 + x] = char((x + y) % 16);
+            }
+        preview.ProcPlayViewStream(f);
+        timer.tick();
+        form->grab().save(qEnvironmentVariable("PELORIT_SHOT"));
+    }
 }
 
 TEST_F(MainFormPreviewTest, PlayButtonPlaysTheSelectedSpot) {

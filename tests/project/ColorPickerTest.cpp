@@ -244,6 +244,8 @@ TEST_F(ColorDialogTest, ShowsTheLevelsOfTheColourAndItsTexts) {
         EXPECT_EQ(dialog.AdvGlassButton1->text(), TTranslator::Get(809));
         EXPECT_EQ(dialog.ImageColor->size(), QSize(980, 320));
         checked = true;
+        if (qEnvironmentVariableIsSet("PELORIT_SHOT"))
+            dialog.grab().save(qEnvironmentVariable("PELORIT_SHOT"));
         dialog.btnWyslij->click();
     });
     EXPECT_TRUE(checked);
