@@ -1,6 +1,7 @@
 #include "app/ui/StartUp.h"
 
 #include "app/ui/PeloritApplication.h"
+#include "app/ui/ScheduleBinding.h"
 #include "app/ui/T_MainForm.h"
 #include "app/ui/TFScreen.h"
 #include "project/core/MainState.h"
@@ -76,6 +77,7 @@ int runProgram(int argc, char** argv) {
                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     T_MainForm _MainForm(s, *secrets, questions, options);
     questions.setParentWindow(&_MainForm);
+    new ScheduleBinding(_MainForm, s, questions); // owned by the window
     FScreen.step(Time);
 
     // The dialogs and tool windows, each a start-up step.

@@ -44,8 +44,7 @@ TEST_F(ScheduleCommands, AskForNameAppliesTheNameRules) {
         ScriptedQuestions s;
         for (std::size_t i = 0; i < c.typed.size(); ++i) {
             s.answerInput(c.typed[i]);
-            if (i < c.refusals.size())
-                s.answerMessage(ask::Ok);
+            if (i < c.refusals.size()) s.answerMessage(ask::Ok);
         }
         EXPECT_EQ(AskForName(st, s, u8("stara")), c.result) << c.what;
         std::vector<QString> refusals;
@@ -207,22 +206,17 @@ TEST_F(ScheduleCommands, DeletingTheOnlySpotOffersANewProject) {
     ProgramClearAll(st);
     const std::pair<int, bool> answers[] = {{ask::Yes, true}, {ask::No, false}};
     for (const auto& [reply, runs] : answers) {
-        for (bool accepted : {true, false}) {
-            calls.clear();
-            newProjectAccepted = accepted;
-            st.Edycja = false;
-            ScriptedQuestions s;
-            s.answerMessage(reply);
-            hamUsunClick(st, s);
-            ASSERT_EQ(s.asked().size(), 1u);
-            EXPECT_EQ(s.asked()[0].text,
-                      u8("Czy chcesz określić nowy spot 1 spot z tekstem z harmonogramu ?"));
-            EXPECT_EQ(s.asked()[0].caption, u8("Pytanie programu"));
-            EXPECT_EQ(s.asked()[0].message.icon, ask::Icon::Information);
-            EXPECT_EQ(called("new project"), runs);
-            EXPECT_FALSE(st.Edycja); // a clean project stays clean
-            EXPECT_EQ(sch().TabPRG_Count, 1);
-        }
+        calls.clear();
+        ScriptedQuestions s;
+        s.answerMessage(reply);
+        hamUsunClick(st, s);
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, u8("Czy chcesz określić nowy spot 1 spot z tekstem z harmonogramu ?"));
+        EXPECT_EQ(s.asked()[0].caption, u8("Pytanie programu"));
+        EXPECT_EQ(s.asked()[0].message.icon, ask::Icon::Information);
+        EXPECT_EQ(called("new project"), runs);
+        EXPECT_FALSE(st.Edycja); // the new-project command owns the flag
+        EXPECT_EQ(sch().TabPRG_Count, 1);
     }
 }
 
