@@ -48,7 +48,7 @@ struct ScheduleHooks {
     std::function<void(int row)> loadParameterEditor; // the parameter editor reads the row
     std::function<void(bool)> enableEditorButtons;
     std::function<void(bool)> enableSave; // the "Zapisz" menu item
-    std::function<bool()> newProject;     // the new-project command; false when cancelled
+    std::function<void()> newProject;     // the new-project command (it may be cancelled)
     std::function<void(const QString&)> debugLine;
     std::function<void()> clearDebugLines;
     std::function<void(int)> setTextLabelFontSize;

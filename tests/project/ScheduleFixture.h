@@ -27,10 +27,7 @@ protected:
         };
         h.loadParameterEditor = [this](int row) { note("param editor " + std::to_string(row)); };
         h.enableSave = [this](bool on) { note(on ? "save on" : "save off"); };
-        h.newProject = [this] {
-            note("new project");
-            return newProjectAccepted;
-        };
+        h.newProject = [this] { note("new project"); };
         h.setTextLabelFontSize = [this](int size) { note("font " + std::to_string(size)); };
         h.showFreshProject = [this](const FreshProjectView& v) { fresh = v; };
         h.debugLine = [this](const QString& line) { note("debug " + line.toStdString()); };
@@ -74,5 +71,4 @@ protected:
     MainState st;
     std::vector<std::string> calls;
     FreshProjectView fresh;
-    bool newProjectAccepted = true;
 };
