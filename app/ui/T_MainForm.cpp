@@ -4,6 +4,9 @@
 #include "app/core/TextDump.h"
 #include "app/ui/TFormInfo.h"
 #include "app/ui/TFormNewProject.h"
+#include "calendar/core/Cities.h"
+#include "displaylink/core/DisplayCommands.h"
+#include "displaylink/core/HttpRoutines.h"
 #include "project/core/IniFile.h"
 #include "project/core/LedTypeDefaults.h"
 #include "project/core/Settings.h"
@@ -126,6 +129,8 @@ void T_MainForm::FormCreate() {
     Zapisz1->setEnabled(false);
     PanelHarmonogram->setVisible(false);
 
+    ImportCities();
+
     FormNewProject = new TFormNewProject(s_, this);
     FormInfo = new TFormInfo(this);
 
@@ -212,6 +217,7 @@ void T_MainForm::buildTopBar() {
     btnHardwareManager->setVisible(s_.ServiceMode);
     connect(btnTime, &QPushButton::clicked, this, &T_MainForm::btnTimeClick);
     connect(btnPodglad, &QPushButton::clicked, this, &T_MainForm::btnPodgladClick);
+    connect(btnWyslij, &QPushButton::clicked, this, &T_MainForm::btnWyslijClick);
 }
 
 void T_MainForm::buildLeftColumn() {
@@ -591,6 +597,26 @@ void T_MainForm::btnPodgladClick() {
     QString error;
     if (!writeTextDump(s_.MainPath, &error))
         ask::inform(ask_, error, ask::Icon::Error);
+}
+
+void T_MainForm::btnWyslijClick() {
+    QFile f(QDir(s_.MainPath).filePath(QString::fromLatin1(kTextDumpFileName)));
+    if (!f.open(QIODevice::ReadOnly)) {
+        ask::inform(ask_, f.errorString(), ask::Icon::Error);
+        return;
+    }
+    const QByteArray data = f.readAll();
+    DisplayCommands commands(s_, ask_);
+    const auto request = commands.request("/upload.cgi");
+    HttpResponse reply;
+    reply.error = HttpError::Refused;
+    if (request)
+        reply = HttpPostFile(*request, "File", kTextDumpFileName, data);
+    if (reply.ok() && reply.status >= 200 && reply.status < 300)
+        ask::inform(ask_, QStringLiteral("File Uploaded "));
+    else
+        ask::inform(ask_, reply.why.isEmpty() ? QStringLiteral("HTTP %1").arg(reply.status) : reply.why,
+                    ask::Icon::Error);
 }
 
 void T_MainForm::setActivity(const QString& text) { statusActivity_->setText(text); }

@@ -84,6 +84,7 @@ public:
     // Hidden developer buttons.
     void btnTimeClick();
     void btnPodgladClick();
+    void btnWyslijClick();
 
     // Texts from the text table into the window's controls.
     void retranslate();
