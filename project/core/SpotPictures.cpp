@@ -1,5 +1,12 @@
 #include "project/core/SpotPictures.h"
 
+#include "project/core/JpegWriter.h"
+#include "project/core/MainState.h"
+#include "project/core/ScheduleCells.h"
+
+#include <QImage>
+#include <QPainter>
+
 #include <cstdio>
 
 QByteArray CreateListViewHTML(int count) {
@@ -13,4 +20,25 @@ QByteArray CreateListViewHTML(int count) {
         html += ".jpg\" width=\"312\" height=\"140\"></FONT></P></TD></TR></TBODY></TABLE></DIV>\r\n";
     }
     return html;
+}
+
+QImage spotPicture(const MainState& st, int spot) {
+    if (spot < 0 || spot >= kTableRows) return {};
+    QImage img(kSpotPictureWidth, kSpotPictureHeight, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const Box left{0, 0, leftWidth, kSpotPictureHeight};
+    p.fillRect(left.rect(), QColor(0x30, 0x30, 0x30));
+    TextOutS(p, QString::number(spot + 1), left, cellFont(CellFont::Default, 16), Qt::white,
+             QColor(0x20, 0x20, 0x20));
+    // The cell painters take the row they paint, so nothing of the grid's selection is borrowed.
+    CreateViewCell(p, st, spot, spot, QRect(leftWidth, 0, mainWidth, kSpotPictureHeight));
+    p.end();
+    return img;
+}
+
+QByteArray CreateListViewSpot(const MainState& st, int spot) {
+    const QImage img = spotPicture(st, spot);
+    if (img.isNull()) return {};
+    return encodeJpeg(img, JpegOptions{20, true});
 }

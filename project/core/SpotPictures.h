@@ -11,3 +11,13 @@ inline constexpr int kSpotPictureHeight = 140;
 
 // "spoty.inc" for count spots: a comment line, then one line per picture, CR LF each.
 QByteArray CreateListViewHTML(int count);
+
+struct MainState;
+class QImage;
+
+// The JPEG picture of schedule row spot: its number in a dark column on the left, then the
+// expanded grid cell. Empty when spot is not a row of the table.
+QByteArray CreateListViewSpot(const MainState& st, int spot);
+
+// The same picture before encoding.
+QImage spotPicture(const MainState& st, int spot);

@@ -1,4 +1,5 @@
 #include "project/core/AnimSizes.h"
+#include "project/core/Schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -29,4 +30,16 @@ TEST(AnimSizes, CountsAnnouncedSizesOfTheUsedRowsIn64Bits) {
     AnimBodySizes(rows, -1, cnt, siz);
     EXPECT_EQ(cnt, 0);
     EXPECT_EQ(siz, 0);
+}
+
+TEST(AnimSizes, OverTheSchedulesOwnTable) {
+    ScheduleModule s;
+    s.TabPRG[0].pSize = {true, 122880};
+    s.TabPRG[2].pSize = {true, 30720};
+    s.TabPRG[256].pSize = {true, 1}; // not a spot
+    int cnt = 0;
+    std::int64_t siz = 0;
+    AnimBodySizes(s.TabPRG, 3, cnt, siz);
+    EXPECT_EQ(cnt, 2);
+    EXPECT_EQ(siz, 153600);
 }
