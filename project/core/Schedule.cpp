@@ -35,9 +35,7 @@ void emptyContents(tTabPRG& r) {
 
 } // namespace
 
-QString scheduleFullText() {
-    return QStringLiteral("Harmonogram jest pełny: mieści najwyżej %1 spotów.").arg(kMaxSpots);
-}
+QString scheduleFullText() { return TTranslator::Get(1204); }
 
 bool TabPRG_AddNew(MainState& st, int typ, const QString& name) {
     ScheduleModule& s = st.Schedule;
