@@ -6,6 +6,7 @@
 #include "project/core/QuestionPort.h"
 #include "project/core/Schedule.h"
 #include "project/core/TextTable.h"
+#include "project/ui/ScheduleGrid.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -104,34 +105,9 @@ bool ProjectFileCommands::openFile(const QString& path) {
     return true;
 }
 
-// What a double click on the schedule's first row does: the spot becomes the edited one and
-// its editor page opens (the parameter page alone for a parameter spot).
+// Spot 0 opens as a double click on its grid row opens it (its editor page, its panel).
 void ProjectFileCommands::openSpot0() {
-    ScheduleModule& sch = s_.Schedule;
-    if (!sch.isSpot(0)) return;
-    sch.TabPRG_Select = 0;
-    call(sch.hooks.resizeGrid);
-    const tTabPRG& spot = sch.TabPRG[0];
-    if (spot.Param) {
-        form_.btnParametryClick();
-        return;
-    }
-    switch (spot.SpotType) {
-    case 0:
-        form_.btnProgramClick();
-        break;
-    case stText:
-        form_.btnTextClick();
-        break;
-    case stObrazek:
-        form_.btnObrazekClick();
-        break;
-    case stAnim:
-        form_.btnAnimacjaClick();
-        break;
-    default:
-        break;
-    }
+    if (ScheduleGrid* grid = form_.findChild<ScheduleGrid*>()) grid->ListViewDGDblClick();
 }
 
 bool ProjectFileCommands::saveTo(const QString& path) {
