@@ -230,13 +230,24 @@ BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& s
         result.archive = in.status() == ziparc::Status::Ok ? ziparc::Status::Crc : in.status();
         return result;
     };
+    // A body that breaks its own layout is most often a damaged file: when the entry's CRC
+    // says so, that is the message.
+    const auto refuseIntact = [&](int text) {
+        QByteArray scratch(qsizetype(std::min<std::uint64_t>(in.left(), 256 * 1024)), Qt::Uninitialized);
+        while (in.left() > 0) {
+            const std::uint64_t n = std::min<std::uint64_t>(in.left(), std::uint64_t(scratch.size()));
+            if (!in.read(scratch.data(), n)) return broken();
+        }
+        if (!in.finish()) return broken();
+        return refuse(text);
+    };
     const std::uint64_t total = in.left();
     if (total > limits.maxBody || total < layout::kLinesOffset) return refuse(610);
 
     QByteArray front(qsizetype(layout::kHeaderSize), Qt::Uninitialized);
     if (!in.read(front.data(), layout::kHeaderSize)) return broken();
     InfoHeaderResult header = decodeInfoHeader(front);
-    if (!header.header) return refuse(header.refusal);
+    if (!header.header) return header.refusal == 611 ? refuse(611) : refuseIntact(header.refusal);
     out.header = std::move(*header.header);
 
     front.resize(qsizetype(layout::kStoredRows * layout::kRowSize));
@@ -245,12 +256,12 @@ BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& s
         const auto at = qsizetype(std::size_t(i) * layout::kRowSize);
         if (!decodeRow(QByteArrayView(front).sliced(at, qsizetype(layout::kRowSize)),
                        out.rows[std::size_t(i)]))
-            return refuse(610);
+            return refuseIntact(610);
     }
 
     for (const bool reports : {false, true}) {
         const int r = readLines(in, out.rows, reports);
-        if (r > 0) return refuse(r);
+        if (r > 0) return refuseIntact(r);
         if (r < 0) return broken();
     }
 
@@ -259,7 +270,7 @@ BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& s
         tTabPRG& t = out.rows[std::size_t(i)];
         streamProgress(status, i, t);
         if (t.size_anim <= 0) continue;
-        if (std::uint64_t(t.size_anim) > in.left()) return refuse(610);
+        if (std::uint64_t(t.size_anim) > in.left()) return refuseIntact(610);
         t.anim.width = out.header.LedX;
         t.anim.height = out.header.LedY;
         t.anim.type = type;
@@ -268,7 +279,7 @@ BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& s
         if (debugLine) debugLine(QStringLiteral("Anim: %1 ma: %2").arg(i).arg(t.size_anim));
     }
     // A body of ours ends with the last stream.
-    if (in.left() != 0) return refuse(610);
+    if (in.left() != 0) return refuseIntact(610);
     if (!in.finish()) return broken();
     result.bytes = total;
     return result;

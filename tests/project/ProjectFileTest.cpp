@@ -308,6 +308,18 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndChangeNothing) {
         cases.push_back({"bad CRC", badCrc, crc});
     }
     {
+        // Bytes changed after the CRC was taken: a field out of range is reported as damage.
+        QByteArray b = body;
+        bytes::ByteWriter(b).u8At(row0 + lr::pname, 248);
+        QByteArray changed = archiveOf("t.led", b);
+        const std::size_t central = std::size_t(changed.size()) - 22 - 46 - 5;
+        const std::uint32_t sum = bytes::ByteReader(archiveOf("t.led", body)).u32At(14);
+        bytes::ByteWriter w(changed);
+        w.u32At(14, sum);
+        w.u32At(central + 16, sum);
+        cases.push_back({"field damaged under the CRC", changed, crc});
+    }
+    {
         // The local header says 4 GiB; nothing may be inflated for it.
         QByteArray bomb = archiveOf("t.led", body);
         const std::size_t central = std::size_t(bomb.size()) - 22 - 46 - 5;
