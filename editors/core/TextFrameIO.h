@@ -1,0 +1,36 @@
+// LED frames to pictures and back, for the text renderers.
+//
+// A frame is three planes (red, green, blue) of width x height levels. Pictures are
+// QImage::Format_RGB32 of the same size. A level becomes an 8-bit channel with low bits
+// filled in; which bits depends on who reads the frame (the thumbnail rule fills 15 below
+// every level, the frame codec of the fades fills 7 below a 3-bit level). Going back, a
+// channel keeps its top 4 bits (RGB 4096) or 3 bits (RG 64, R 8), so every level maps back
+// to itself. Planes a colour depth lacks are 0; an unknown depth gives black.
+#pragma once
+
+#include "editors/core/TextSettings.h"
+#include "project/core/LedType.h"
+
+#include <QImage>
+
+#include <cstdint>
+
+enum class LevelFill {
+    Thumbnail, // (v shl 4) or 15; (v shl 5) or 15
+    Codec      // v * 16 + 15; v * 32 + 7
+};
+
+// Fills image (made RGB32 of width x height when it is not) from one frame of levels.
+void frameToImage(const char* frame, int width, int height, TLedType type, LevelFill fill, QImage& image);
+
+// Writes image (RGB32, width x height of the frame) as one frame of levels.
+void imageToFrame(const QImage& image, TLedType type, char* frame);
+
+// A picture of one colour, RGB32.
+QImage solidImage(int width, int height, TColor colour);
+
+// The picture pixel of a colour.
+constexpr std::uint32_t pixelOf(TColor c) {
+    return 0xFF000000u | (std::uint32_t(colorRed(c)) << 16) | (std::uint32_t(colorGreen(c)) << 8) |
+           std::uint32_t(colorBlue(c));
+}

@@ -1,0 +1,205 @@
+#include "editors/core/TextOverSpot.h"
+
+#include "editors/core/RenderLimits.h"
+#include "editors/core/RenderProgress.h"
+#include "editors/core/TextEffectCatalogue.h"
+#include "editors/core/TextFades.h"
+#include "editors/core/TextFrameIO.h"
+#include "editors/core/TextRasteriser.h"
+#include "project/core/QuestionPort.h"
+#include "project/core/TextTable.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int tConverting = 205;
+
+void refuse(const TextRenderContext& ctx) {
+    if (ctx.questions)
+        ask::inform(*ctx.questions, renderTooLongMessage(), ask::Icon::Warning);
+}
+
+bool fitsBudget(std::int64_t frames, std::int64_t frameBytes) {
+    return frameBytes <= 0 || frames <= kMaxSpotBytes / frameBytes;
+}
+
+FrameStream streamOf(const TextRenderContext& ctx, QByteArray bytes) {
+    FrameStream s;
+    s.width = ctx.LedX;
+    s.height = ctx.LedY;
+    s.type = ctx.LedType;
+    s.bytes = std::move(bytes);
+    return s;
+}
+
+void finish(const TextRenderContext& ctx) {
+    if (!ctx.progress)
+        return;
+    ctx.progress->activity(QStringLiteral("-"));
+    ctx.progress->stage(QStringLiteral("-"));
+    ctx.progress->position(0);
+}
+
+} // namespace
+
+MotionContext motionContextOf(const tDefText& def, const TextRenderContext& ctx) {
+    MotionContext m;
+    m.LedX = ctx.LedX;
+    m.LedY = ctx.LedY;
+    m.W = ctx.boxWidth;
+    m.H = ctx.boxHeight;
+    m.textLines = ctx.rasteriser ? ctx.rasteriser->wrappedLineCount(def.Text, ctx.LedX) : 0;
+    m.endFieldX = ctx.endFieldX;
+    m.endFieldY = ctx.endFieldY;
+    m.questions = ctx.questions;
+    return m;
+}
+
+void drawTrackPoint(QImage& image, const tDefText& def, const TextRenderContext& ctx, const TextTrack& track,
+                    std::int64_t k) {
+    const QPoint at = track.at(k);
+    const TColor colour = track.fontColor(k);
+    if (def.TextWrap)
+        ctx.rasteriser->drawWrapped(image, QRect(at.x(), at.y(), ctx.LedX, def.TextHeight), def.Text, colour);
+    else
+        ctx.rasteriser->drawLine(image, at, def.Text, colour);
+}
+
+TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx, TextTrack& track) {
+    TextRenderResult result;
+    if (ctx.progress) {
+        ctx.progress->activity(TTranslator::Get(tConverting));
+        ctx.progress->range(100);
+        ctx.progress->position(0);
+    }
+    track.resetColors(def.FontColor, def.BackColor);
+    TextMotion motion(def, track, motionContextOf(def, ctx));
+    motion.build(def.OpenEffect);
+    result.intervalRaised = motion.intervalRaised();
+    if (def.OpenEffect >= oeLeft && def.OpenEffect <= oeDown) {
+        // Two frames with the text wholly right of the window.
+        const int y = track.at(track.Track_count() - 1).y();
+        motion.MakePointTrack(ctx.LedX, y);
+        motion.MakePointTrack(ctx.LedX, y);
+    }
+    const std::int64_t fb = ctx.frameBytes();
+    const std::int64_t odRamki = std::max<std::int32_t>(def.OdRamki, 0);
+    std::int64_t af = ctx.targetFrames();
+    const std::int64_t tf = track.Track_count() + odRamki;
+    const bool caseA = af == 0 && tf > 0;
+    const std::int64_t total = caseA || def.UseBackColor ? tf : std::max(af, tf);
+    if (motion.overflow() || !fitsBudget(total, fb)) {
+        refuse(ctx);
+        if (ctx.progress)
+            ctx.progress->activity(QStringLiteral("-"));
+        return result;
+    }
+
+    QByteArray out(qsizetype(total * fb), '\0');
+    char* dst = out.data();
+    const char* target = ctx.target.constData();
+    const std::int64_t targetFrames = af;
+    QImage tb = solidImage(ctx.LedX, ctx.LedY, 0);
+    if (ctx.progress)
+        ctx.progress->range(std::max<std::int64_t>(total, 1));
+    std::int64_t k = 0;
+    auto targetFrame = [&](std::int64_t i) {
+        // Past the end the target's last frame; black when it has none.
+        if (targetFrames == 0) {
+            tb = solidImage(ctx.LedX, ctx.LedY, 0);
+            return;
+        }
+        const std::int64_t f = std::min(i, targetFrames - 1);
+        frameToImage(target + f * fb, ctx.LedX, ctx.LedY, ctx.LedType, LevelFill::Thumbnail, tb);
+    };
+    auto textOn = [&](std::int64_t i) {
+        if (i < odRamki)
+            return;
+        if (def.UseBackColor)
+            tb.fill(pixelOf(def.BackColor));
+        drawTrackPoint(tb, def, ctx, track, k++);
+    };
+    auto put = [&](std::int64_t i) {
+        imageToFrame(tb, ctx.LedType, dst + i * fb);
+        if (ctx.progress)
+            ctx.progress->position(i + 1);
+    };
+
+    if (caseA) {
+        // No frames under the text: black, or the background colour; before the start
+        // frame the empty work picture (black), which the zeroed stream already holds.
+        for (std::int64_t i = odRamki; i < tf; ++i) {
+            tb = solidImage(ctx.LedX, ctx.LedY, def.UseBackColor ? def.BackColor : 0);
+            drawTrackPoint(tb, def, ctx, track, k++);
+            put(i);
+        }
+    } else {
+        std::int64_t n = std::min(af, tf);
+        if (def.UseBackColor) {
+            af = 0;
+            n = tf;
+        }
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (!(def.UseBackColor && i >= odRamki))
+                targetFrame(i);
+            textOn(i);
+            put(i);
+        }
+        // The target's remaining frames, as they are.
+        if (af > tf && n < af)
+            std::memcpy(dst + n * fb, target + n * fb, size_t((af - n) * fb));
+        for (std::int64_t i = n; i < tf && tf > af; ++i) {
+            targetFrame(targetFrames - 1);
+            textOn(i);
+            put(i);
+        }
+    }
+    result.stream = streamOf(ctx, std::move(out));
+    result.ok = true;
+    if (ctx.progress) {
+        ctx.progress->activity(QStringLiteral("-"));
+        ctx.progress->position(0);
+    }
+    return result;
+}
+
+TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext& ctx) {
+    if (ctx.progress) {
+        ctx.progress->activity(TTranslator::Get(tConverting));
+        ctx.progress->position(0);
+    }
+    TextRenderResult result;
+    if (def.OpenEffect >= oeLeft && def.OpenEffect <= oeCreditsJump) {
+        // Closings 7-11 continue a fade or line opening's buffers; after a motion opening
+        // they add nothing.
+        TextTrack track;
+        result = CreateAnimationText(def, ctx, track);
+    } else if (def.OpenEffect >= oeFadeIn && def.OpenEffect <= oeLinesFromRight) {
+        TextFadeRenderer fade(def, ctx);
+        fade.CreateAnim_Initialize();
+        const bool closes = def.CloseEffect >= ceFadeOut && def.CloseEffect <= ceLinesToRight;
+        const std::int64_t written = fade.Frame + fade.openingFrames(def.OpenEffect) + fade.holdFrames() +
+                                     (closes ? fade.closingFrames(def.CloseEffect) : 0);
+        const std::int64_t total = std::max(written, ctx.targetFrames());
+        if (!fitsBudget(total, ctx.frameBytes())) {
+            refuse(ctx);
+            finish(ctx);
+            return result;
+        }
+        fade.reserveFrames(total);
+        fade.runOpening(def.OpenEffect);
+        if (closes)
+            fade.runClosing(def.CloseEffect);
+        result.stream = streamOf(ctx, fade.takeOutput());
+        result.ok = true;
+    } else {
+        result.stream = streamOf(ctx, QByteArray());
+        result.ok = true;
+    }
+    finish(ctx);
+    return result;
+}
