@@ -387,13 +387,15 @@ void TextMotion::MakeAnimRiseFalling() {
     const std::int64_t n = std::max<std::int64_t>(25 * std::int64_t(def_.Interval), 1);
     t_.Track.assign(1, start());
     appendRepeated(start(), n - 1);
+    // From the background colour at the first point to the text colour at point ramp - 1,
+    // and back over the last points.
     const int ramp = def_.oeParam == 0 ? 25 : std::max(def_.oeParam, 1);
     const std::int64_t count = t_.Track_count();
-    for (std::int64_t k = 0; k < count; ++k) {
+    for (std::int64_t k = 0; k < count && ramp > 1; ++k) {
         const std::int64_t edge = std::min(k, count - 1 - k);
-        if (edge >= ramp)
+        if (edge >= ramp - 1)
             continue;
-        t_.setColors(k, mixColor(def_.BackColor, def_.FontColor, double(edge) / ramp), def_.BackColor);
+        t_.setColors(k, mixColor(def_.BackColor, def_.FontColor, double(edge) / (ramp - 1)), def_.BackColor);
     }
 }
 
