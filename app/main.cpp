@@ -1,9 +1,3 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/ui/StartUp.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLabel l(QStringLiteral("Pelorit RGB"));
-    l.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return runProgram(argc, argv); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "project/core/LedType.h"
+#include "project/core/Schedule.h"
 
 #include <QPoint>
 #include <QRect>
@@ -51,8 +52,17 @@ struct MainState {
     QString LedPAss_FileIni; // its password; only in the secret store
     QRect MainWindowGeometry{10, 10, 780, 480};
     bool ServiceMode = false; // the "Supervisor" value matched the service code
+    QString NetworkPanelCommand; // program and arguments of the network-connections panel
+    struct Link {
+        QString caption;
+        QString address;
+    };
+    std::array<Link, 3> ProducerLinks; // the maker first, then the firms the program is made for
 
     QPoint MousePos;
+
+    // The schedule of spots.
+    ScheduleModule Schedule;
 };
 
 MainState& mainState();

@@ -120,6 +120,16 @@ void LoadIni(MainState& s, const IniFile& ini, SecretStore& secrets, const QStri
     s.NewProjectX = std::clamp(ini.readInteger(kLed, QStringLiteral("NewX"), 5), 0, int(kOfferedWidths.size()) - 1);
     s.NewProjectY = std::clamp(ini.readInteger(kLed, QStringLiteral("NewY"), 3), 0, int(kOfferedHeights.size()) - 1);
 
+    s.NetworkPanelCommand =
+        ini.readString(kMain, QStringLiteral("NetworkPanel"), QString::fromLatin1(kDefaultNetworkPanel));
+    for (int i = 0; i < 3; ++i) {
+        auto& link = s.ProducerLinks[std::size_t(i)];
+        link.caption = ini.readString(QStringLiteral("Producer"), QStringLiteral("Name%1").arg(i + 1),
+                                      QString::fromUtf8(kDefaultProducers[i][0]));
+        link.address = ini.readString(QStringLiteral("Producer"), QStringLiteral("Url%1").arg(i + 1),
+                                      QString::fromUtf8(kDefaultProducers[i][1]));
+    }
+
     const int code = ini.readInteger(kLed, QStringLiteral("ServiceCode"), kDefaultServiceCode);
     s.ServiceMode = ini.hasKey(kLed, QStringLiteral("Supervisor")) &&
                     ini.readInteger(kLed, QStringLiteral("Supervisor"), 0) == code;

@@ -19,6 +19,12 @@ inline constexpr auto kSettingsFileName = "pelorit_rgb.ini";
 // that unlocks the hardware manager ("LED"/"Supervisor" equal to "LED"/"ServiceCode").
 inline constexpr auto kDefaultDisplayAddress = "192.168.1.100";
 inline constexpr int kDefaultServiceCode = 2468;
+inline constexpr auto kDefaultNetworkPanel = "nm-connection-editor";
+// The "Producent" menu's entries until the settings name others.
+inline constexpr const char* kDefaultProducers[3][2] = {
+    {"Producent sterownika", "https://www.example.com/"},
+    {"Dystrybutor", "https://www.example.org/"},
+    {"Serwis", "https://www.example.net/"}};
 
 // Names in the secret store.
 inline constexpr auto kSecretDisplayPassword = "display-password";

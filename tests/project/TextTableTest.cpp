@@ -21,23 +21,24 @@ TEST_F(TextTableTest, PolishFillingGivesTheKnownTexts) {
               QString::fromUtf8("Podaj nazwę o minimalnej ilości pięciu znaków. Stosuj tylko dozwolone litery i cyfry.\r\n"));
     EXPECT_EQ(TTranslator::Get(744).count(QStringLiteral("\r\n")), 5);
     EXPECT_TRUE(TTranslator::Get(707).contains(QStringLiteral("\"Nagrywania\"")));
-    for (int empty : {113, 129, 415, 528, 529, 748, 749, 1116, 4000})
+    for (int empty : {113, 129, 415, 528, 529, 748, 749, 1116, 2000, 4000})
         EXPECT_TRUE(TTranslator::Get(empty).isEmpty()) << empty;
 }
 
 TEST_F(TextTableTest, EveryPolishTextIsFilledAndEncodable) {
     TTranslator::InitializeLanguage(Polski);
-    int filled = 0;
+    int original = 0;
     for (int id = 0; id < TTranslator::kEntries; ++id) {
         const QString t = TTranslator::Get(id);
         if (t.isEmpty())
             continue;
-        ++filled;
+        if (id <= 1115)
+            ++original;
         EXPECT_TRUE(cp1250::canEncode(t)) << id;
         EXPECT_EQ(cp1250::decode(cp1250::encode(t)), t) << id;
         EXPECT_FALSE(t.contains(u'\n') && !t.contains(QStringLiteral("\r\n"))) << "bare line feed in " << id;
     }
-    EXPECT_EQ(filled, 584);
+    EXPECT_EQ(original, 584);
     // Each section's header text.
     const std::pair<int, const char*> headers[] = {{0, "[Animation]"},    {100, "[Preferences]"}, {200, "[TextAnim]"},
                                                     {300, "[Parameter]"},   {400, "[Picture]"},     {500, "[EffectList]"},

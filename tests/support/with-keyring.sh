@@ -6,5 +6,5 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/home" "$tmp/run"
 chmod 700 "$tmp/run"
 export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_DATA_HOME="$tmp/home/.local/share"
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen PELORIT_KEYRING=1
 exec dbus-run-session -- sh -c 'echo keyring-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec "$@"' sh "$@"

@@ -1,0 +1,48 @@
+#include "app/core/NewProject.h"
+
+#include "project/core/TextTable.h"
+
+QString firstSpotName(int spotType) {
+    const int text = spotType == kFirstObrazek ? 603 : spotType == kFirstAnim ? 604 : spotType == kFirstParam ? 605 : 602;
+    return QStringLiteral("1 ") + TTranslator::Get(text);
+}
+
+QStringList colourTypeNames() {
+    return {QStringLiteral("Kolorowy RGB 4096"), QStringLiteral("Podwójny Kolor Czerw/Ziel 64"),
+            QStringLiteral("Mono Kolor Czerwony 8")};
+}
+
+std::optional<NewProjectChoice> newProjectOk(const QString& name, int spotType, int widthItem, int heightItem,
+                                             int colourItem) {
+    if (widthItem < 0 || widthItem >= int(kOfferedWidths.size()) || heightItem < 0 ||
+        heightItem >= int(kOfferedHeights.size()))
+        return std::nullopt;
+    NewProjectChoice c;
+    c.localNazwa = name;
+    c.localTyp = spotType >= kFirstText && spotType <= kFirstParam ? spotType : kFirstText;
+    c.localX = kOfferedWidths[std::size_t(widthItem)];
+    c.localY = kOfferedHeights[std::size_t(heightItem)];
+    c.localType = isValidLedType(colourItem) ? TLedType(colourItem) : ltRGB4096;
+    return c;
+}
+
+void applyNewProjectOk(const NewProjectChoice& c, NewProjectDialogState& d, MainState& s) {
+    d.localNazwa = c.localNazwa;
+    d.localTyp = c.localTyp;
+    d.localX = c.localX;
+    d.localY = c.localY;
+    d.localType = c.localType;
+    d.NewStatus = true;
+    s.LedX = c.localX;
+    s.LedY = c.localY;
+    s.LedType = c.localType;
+}
+
+void applyNewProjectCancel(NewProjectDialogState& d, const MainState& s) {
+    d.localType = 255;
+    d.localTyp = -1;
+    d.localX = s.LedX;
+    d.localY = s.LedY;
+    d.localSpot = -1;
+    d.NewStatus = false;
+}

@@ -1,0 +1,97 @@
+#include "app/ui/StartUp.h"
+
+#include "app/ui/PeloritApplication.h"
+#include "app/ui/ScheduleBinding.h"
+#include "app/ui/T_MainForm.h"
+#include "app/ui/TFScreen.h"
+#include "project/core/MainState.h"
+#include "project/core/Settings.h"
+#include "project/core/SingleInstance.h"
+#include "project/core/TextTable.h"
+#include "project/ui/QtQuestionPort.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+QString runtimeFolder() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv) {
+    PeloritApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pelorit"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pelorit RGB"));
+    QApplication::setApplicationVersion(QStringLiteral("1.5"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("LED display boards: projects of spots, preview and transfer."));
+    cli.addHelpOption();
+    cli.addVersionOption();
+    const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("Use this settings file."),
+                                            QStringLiteral("file"));
+    const QCommandLineOption quickOption(QStringLiteral("quick-start"), QStringLiteral("No pauses while starting."));
+    cli.addOption(settingsOption);
+    cli.addOption(quickOption);
+    cli.process(app);
+
+    QtQuestionPort questions;
+    ask::setPort(&questions);
+
+    SingleInstance instance(QDir(runtimeFolder()).filePath(QStringLiteral("PeloritRGB_LED.lock")));
+    switch (instance.acquire()) {
+    case SingleInstance::Result::Acquired: break;
+    case SingleInstance::Result::AlreadyRunning:
+        ask::inform(questions, QStringLiteral("Pelorit is running!!!"), ask::Icon::Warning);
+        return 1;
+    case SingleInstance::Result::Failed:
+        TTranslator::InitializeLanguage(Polski);
+        ask::inform(questions, TTranslator::Get(1203) + QStringLiteral(":\r\n") + instance.errorText(),
+                    ask::Icon::Error);
+        return 1;
+    }
+
+    const int Time = cli.isSet(quickOption) ? 0 : 100;
+    TFScreen FScreen;
+    FScreen.setWindowOpacity(0.0);
+    FScreen.show();
+    FScreen.step(0);
+    FScreen.setWindowOpacity(1.0);
+    FScreen.repaint();
+    FScreen.step(Time);
+
+    MainState& s = mainState();
+    s.MainPath = QDir::currentPath();
+    const QString settingsPath =
+        settingsFilePath(s.MainPath, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+                         cli.value(settingsOption));
+    auto secrets = makeKeychainStore();
+    T_MainForm::Options options{settingsPath,
+                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+    T_MainForm _MainForm(s, *secrets, questions, options);
+    questions.setParentWindow(&_MainForm);
+    new ScheduleBinding(_MainForm, s, questions); // owned by the window
+    FScreen.step(Time);
+
+    // The dialogs and tool windows, each a start-up step.
+    for (int i = 0; i < 10; ++i)
+        FScreen.step(Time);
+    FScreen.step(Time); // the picture editor's start
+
+    TTranslator::InitializeLanguage(s.Language);
+    FScreen.step(Time);
+    _MainForm.retranslate();
+    FScreen.step(Time);
+    FScreen.step(Time); // the task dialogs take their texts when they are asked
+
+    FScreen.hide();
+    _MainForm.show();
+    return app.exec();
+}

@@ -1,0 +1,654 @@
+#include "app/ui/T_MainForm.h"
+
+#include "app/core/Shell.h"
+#include "app/core/TextDump.h"
+#include "app/ui/TFormInfo.h"
+#include "app/ui/TFormNewProject.h"
+#include "project/core/IniFile.h"
+#include "project/core/LedTypeDefaults.h"
+#include "project/core/Settings.h"
+#include "project/core/TextTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+T_MainForm* theMainForm = nullptr;
+
+QString threeDigits(int v) { return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0')); }
+
+QGroupBox* group(QWidget* parent, const char* name) {
+    auto* g = new QGroupBox(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    return g;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+} // namespace
+
+T_MainForm* mainForm() { return theMainForm; }
+
+QString T_MainForm::makerAddress() { return mainState().ProducerLinks[0].address; }
+
+T_MainForm::T_MainForm(MainState& state, SecretStore& secrets, ask::QuestionPort& questions, Options options,
+                       QWidget* parent)
+    : QMainWindow(parent), s_(state), secrets_(secrets), ask_(questions), options_(std::move(options)) {
+    theMainForm = this;
+    setObjectName(QStringLiteral("_MainForm"));
+    FormCreate();
+}
+
+T_MainForm::~T_MainForm() {
+    if (theMainForm == this)
+        theMainForm = nullptr;
+}
+
+void T_MainForm::FormCreate() {
+    s_.Edycja = false;
+
+    QString error;
+    const auto ini = IniFile::load(options_.settingsPath, &error);
+    LoadIni(s_, ini.value_or(IniFile()), secrets_, options_.documentsFolder);
+
+    setWindowTitle(QStringLiteral("Pelorit - ") + makerAddress());
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* rows = new QVBoxLayout(central);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    buildMenus();
+    buildTopBar();
+    rows->addWidget(findChild<QWidget*>(QStringLiteral("pGornyPanel")));
+
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    buildLeftColumn();
+    middle->addWidget(AdvPanel4);
+    previewHost_ = new QWidget(central);
+    previewHost_->setObjectName(QStringLiteral("previewHost"));
+    previewHost_->setAutoFillBackground(true);
+    QPalette pal = previewHost_->palette();
+    pal.setColor(QPalette::Window, QColor(64, 64, 64));
+    previewHost_->setPalette(pal);
+    middle->addWidget(previewHost_, 1);
+    rows->addLayout(middle, 1);
+
+    buildBottom();
+    rows->addWidget(bottom_);
+    buildStatusBar();
+
+    setDisplayMenuConnected(false);
+
+    // The built-in address until a display is chosen; requests use three-digit groups.
+    s_.LEDIP = {192, 168, 1, 100};
+    s_.LEDIPStr = threeDigits(s_.LEDIP[0]) + u'.' + threeDigits(s_.LEDIP[1]) + u'.' + threeDigits(s_.LEDIP[2]) +
+                  u'.' + threeDigits(s_.LEDIP[3]);
+    s_.FindedLED.clear();
+
+    PanelNoPraca->setVisible(true);
+    PanelPraca->setVisible(false);
+    projectExists_ = false;
+    page_ = Page::Program;
+    applyPageButtons();
+    Zapisz1->setEnabled(false);
+    PanelHarmonogram->setVisible(false);
+
+    FormNewProject = new TFormNewProject(s_, this);
+    FormInfo = new TFormInfo(this);
+
+    QList<QRect> screens;
+    for (const QScreen* sc : QGuiApplication::screens())
+        screens << sc->availableGeometry();
+    const QRect g = clampToScreens(s_.MainWindowGeometry, screens);
+    move(g.topLeft());
+    resize(g.size());
+}
+
+void T_MainForm::buildMenus() {
+    Plik1 = menuBar()->addMenu(QString());
+    Nowyekran1 = Plik1->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_N), this, &T_MainForm::Nowyekran1Click);
+    Otwrz1 = Plik1->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_O), this, &T_MainForm::Otwrz1Click);
+    Zapisz1 = Plik1->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { Zapisz1Click(); });
+    Zapiszjako1 =
+        Plik1->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_T), this, [this] { Zapiszjako1Click(); });
+    EksportnakatrSD1 = Plik1->addAction(QString());
+    EksportnakatrSD1->setVisible(false);
+    Plik1->addSeparator();
+    Wyjcie1 = Plik1->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_F4), this, &T_MainForm::Wyjcie1Click);
+
+    mnEkranLED = menuBar()->addMenu(QString());
+    mnWybierzEkran = mnEkranLED->addAction(QString());
+    mnEkranLED->addSeparator();
+    mnLED1 = mnEkranLED->addAction(QString());
+    mnLED6 = mnEkranLED->addAction(QString());
+    mnEkranLED->addSeparator();
+    mnLED2 = mnEkranLED->addAction(QString());
+    mnEkranLED->addSeparator();
+    mnLED3 = mnEkranLED->addAction(QString());
+    mnLED4 = mnEkranLED->addAction(QString());
+    mnLED5 = mnEkranLED->addAction(QString());
+    mnLED7 = mnEkranLED->addAction(QString());
+    mnLED9 = mnEkranLED->addAction(QString());
+    mnLED8 = mnEkranLED->addAction(QString());
+    mnLED10 = mnEkranLED->addAction(QString());
+
+    Language1 = menuBar()->addMenu(QStringLiteral("Language"));
+    const std::pair<const char*, int> languages[] = {
+        {"Polski", Polski}, {"English", Angielski}, {"Deutsch", Niemiecki}, {"Français", Francuski}, {"Italiano", Wloski}};
+    for (const auto& [name, number] : languages)
+        Language1->addAction(QString::fromUtf8(name), this, [this, n = number] { ChoiceLanguage(n); });
+
+    Informacja1 = menuBar()->addMenu(QString());
+    Informacjaoglna1 =
+        Informacja1->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_I), this, &T_MainForm::Informacja1Click);
+    Producent = Informacja1->addMenu(QString());
+    for (std::size_t i = 0; i < producerLinks_.size(); ++i) {
+        const auto& link = s_.ProducerLinks[i];
+        producerLinks_[i] = Producent->addAction(link.caption, this, [address = link.address] { RunProgram(address); });
+    }
+}
+
+void T_MainForm::buildTopBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pGornyPanel"));
+    bar->setFixedHeight(39);
+    auto* l = new QHBoxLayout(bar);
+    l->setContentsMargins(2, 1, 2, 1);
+    l->setSpacing(2);
+    const std::pair<const char*, void (T_MainForm::*)()> pages[] = {{"btnProgram", &T_MainForm::btnProgramClick},
+                                                                     {"btnText", &T_MainForm::btnTextClick},
+                                                                     {"btnObrazek", &T_MainForm::btnObrazekClick},
+                                                                     {"btnAnimacja", &T_MainForm::btnAnimacjaClick},
+                                                                     {"btnParametry", &T_MainForm::btnParametryClick}};
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+        auto* b = button(bar, pages[i].first);
+        b->setFixedSize(146, 36);
+        connect(b, &QPushButton::clicked, this, pages[i].second);
+        pageButtons_[i] = b;
+        l->addWidget(b);
+    }
+    l->addStretch(1);
+    btnHardwareManager = button(bar, "btnHardwareManager", QStringLiteral("LED hardware manager"));
+    btnWyslij = button(bar, "btnWyslij");
+    btnTime = button(bar, "btnTime");
+    btnPodglad = button(bar, "btnPodglad");
+    for (QPushButton* b : {btnHardwareManager, btnWyslij, btnTime, btnPodglad}) {
+        b->setVisible(false);
+        l->addWidget(b);
+    }
+    btnHardwareManager->setVisible(s_.ServiceMode);
+    connect(btnTime, &QPushButton::clicked, this, &T_MainForm::btnTimeClick);
+    connect(btnPodglad, &QPushButton::clicked, this, &T_MainForm::btnPodgladClick);
+}
+
+void T_MainForm::buildLeftColumn() {
+    AdvPanel4 = group(this, "AdvPanel4");
+    AdvPanel4->setFixedWidth(317);
+    auto* l = new QVBoxLayout(AdvPanel4);
+    l->setContentsMargins(2, 2, 2, 2);
+    scheduleHost_ = new QWidget(AdvPanel4);
+    scheduleHost_->setObjectName(QStringLiteral("scheduleHost"));
+    auto* hostLayout = new QVBoxLayout(scheduleHost_);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(scheduleHost_, 1);
+
+    PanelHarmonogram = new QWidget(AdvPanel4);
+    PanelHarmonogram->setObjectName(QStringLiteral("PanelHarmonogram"));
+    auto* b = new QHBoxLayout(PanelHarmonogram);
+    b->setContentsMargins(0, 0, 0, 0);
+    b->setSpacing(2);
+    harmUp = button(PanelHarmonogram, "harmUp", QStringLiteral("\u25B2"));
+    harmDown = button(PanelHarmonogram, "harmDown", QStringLiteral("\u25BC"));
+    harmDodaj = button(PanelHarmonogram, "harmDodaj", QStringLiteral("+"));
+    hamUsun = button(PanelHarmonogram, "hamUsun", QStringLiteral("X"));
+    hamNazwa = button(PanelHarmonogram, "hamNazwa", QStringLiteral("....."));
+    harmPlayAnimView = button(PanelHarmonogram, "harmPlayAnimView", QStringLiteral("\u25B6"));
+    btnSaveGIF = button(PanelHarmonogram, "btnSaveGIF", QStringLiteral("GIF"));
+    Button1 = button(PanelHarmonogram, "Button1", QStringLiteral("Test RIP"));
+    for (QPushButton* x : {harmUp, harmDown, harmDodaj, hamUsun, hamNazwa, harmPlayAnimView, btnSaveGIF, Button1}) {
+        x->setFixedHeight(28);
+        x->setMinimumWidth(28);
+        b->addWidget(x);
+    }
+    Button1->setVisible(false);
+    l->addWidget(PanelHarmonogram);
+}
+
+void T_MainForm::buildBottom() {
+    bottom_ = new QStackedWidget(this);
+    bottom_->setObjectName(QStringLiteral("bottom"));
+    bottom_->setFixedHeight(253);
+    spEkranLED = new QWidget(bottom_);
+    spEkranLED->setObjectName(QStringLiteral("spEkranLED"));
+    auto* l = new QHBoxLayout(spEkranLED);
+    l->setContentsMargins(2, 2, 2, 2);
+
+    pWymiaryLED = group(spEkranLED, "pWymiaryLED");
+    auto* g = new QGridLayout(pWymiaryLED);
+    lResolution = label(pWymiaryLED, "lResolution");
+    lPozioma = label(pWymiaryLED, "lPozioma");
+    lPionowa = label(pWymiaryLED, "lPionowa");
+    labelNazwaHosta = label(pWymiaryLED, "labelNazwaHosta");
+    labelNumerIP = label(pWymiaryLED, "labelNumerIP");
+    labelLEDX = label(pWymiaryLED, "labelLEDX", QString::number(s_.LedX));
+    labelLEDY = label(pWymiaryLED, "labelLEDY", QString::number(s_.LedY));
+    lNazwaHosta = label(pWymiaryLED, "lNazwaHosta", QStringLiteral("---"));
+    lNumerIP = label(pWymiaryLED, "lNumerIP", QStringLiteral("---"));
+    g->addWidget(lResolution, 0, 0, 1, 2);
+    g->addWidget(lPozioma, 1, 0);
+    g->addWidget(labelLEDX, 1, 1);
+    g->addWidget(lPionowa, 2, 0);
+    g->addWidget(labelLEDY, 2, 1);
+    g->addWidget(labelNazwaHosta, 3, 0, 1, 2);
+    g->addWidget(lNazwaHosta, 4, 0, 1, 2);
+    g->addWidget(labelNumerIP, 5, 0, 1, 2);
+    g->addWidget(lNumerIP, 6, 0, 1, 2);
+    g->setRowStretch(7, 1);
+    l->addWidget(pWymiaryLED);
+
+    pParamLED = group(spEkranLED, "pParamLED");
+    auto* p = new QVBoxLayout(pParamLED);
+    PanelNoPraca = new QWidget(pParamLED);
+    PanelNoPraca->setObjectName(QStringLiteral("PanelNoPraca"));
+    auto* np = new QVBoxLayout(PanelNoPraca);
+    noPracaText_ = label(PanelNoPraca, "PanelNoPracaText");
+    noPracaText_->setWordWrap(true);
+    noPracaText_->setAlignment(Qt::AlignCenter);
+    np->addWidget(noPracaText_);
+    PanelPraca = new QWidget(pParamLED);
+    PanelPraca->setObjectName(QStringLiteral("PanelPraca"));
+    new QVBoxLayout(PanelPraca);
+    p->addWidget(PanelNoPraca);
+    p->addWidget(PanelPraca);
+    l->addWidget(pParamLED, 1);
+
+    AdvPanel1 = group(spEkranLED, "AdvPanel1");
+    new QVBoxLayout(AdvPanel1);
+    l->addWidget(AdvPanel1);
+
+    pParamPracy = group(spEkranLED, "pParamPracy");
+    new QVBoxLayout(pParamPracy);
+    l->addWidget(pParamPracy, 1);
+
+    bottom_->addWidget(spEkranLED);
+}
+
+void T_MainForm::buildStatusBar() {
+    statusActivity_ = label(this, "StatusPanel0", QStringLiteral("-"));
+    statusActivity_->setFixedWidth(224);
+    statusProgress_ = new QProgressBar(this);
+    statusProgress_->setObjectName(QStringLiteral("StatusPanel1"));
+    statusProgress_->setFixedWidth(150);
+    statusProgress_->setRange(0, 100);
+    statusProgress_->setValue(0);
+    statusItem_ = label(this, "StatusPanel2", QStringLiteral("-"));
+    statusBar()->setFixedHeight(26);
+    statusBar()->addWidget(statusActivity_);
+    statusBar()->addWidget(statusProgress_);
+    statusBar()->addWidget(statusItem_, 1);
+}
+
+void T_MainForm::retranslate() {
+    const auto T = [](int id) { return TTranslator::Get(id); };
+    Plik1->setTitle(T(802));
+    Nowyekran1->setText(T(858));
+    Otwrz1->setText(T(874));
+    Zapisz1->setText(T(984));
+    Zapiszjako1->setText(T(982));
+    EksportnakatrSD1->setText(T(832));
+    Wyjcie1->setText(T(972));
+    mnEkranLED->setTitle(T(803));
+    mnWybierzEkran->setText(T(969));
+    mnLED1->setText(T(885));
+    mnLED6->setText(T(886));
+    mnLED2->setText(T(977));
+    mnLED3->setText(T(941));
+    mnLED4->setText(T(947));
+    mnLED5->setText(T(943));
+    mnLED7->setText(T(944));
+    mnLED9->setText(T(942));
+    mnLED8->setText(T(828));
+    mnLED10->setText(T(926));
+    Informacja1->setTitle(T(801));
+    Informacjaoglna1->setText(T(840));
+    Producent->setTitle(T(908));
+
+    const int pageTexts[] = {909, 933, 860, 808, 881};
+    for (std::size_t i = 0; i < pageButtons_.size(); ++i)
+        pageButtons_[i]->setText(T(pageTexts[i]));
+    btnPodglad->setText(T(893));
+    btnTime->setText(T(940));
+    btnWyslij->setText(T(975));
+
+    AdvPanel4->setTitle(T(837));
+    harmUp->setToolTip(T(912));
+    harmDown->setToolTip(T(911));
+    harmDodaj->setToolTip(T(824));
+    hamUsun->setToolTip(T(951));
+    hamNazwa->setToolTip(T(989));
+    harmPlayAnimView->setToolTip(T(866));
+    btnSaveGIF->setToolTip(T(983));
+
+    pWymiaryLED->setTitle(T(819));
+    lResolution->setText(T(916));
+    lPozioma->setText(T(903));
+    lPionowa->setText(T(882));
+    labelNazwaHosta->setText(T(856));
+    labelNumerIP->setText(T(859));
+    pParamLED->setTitle(T(878));
+    noPracaText_->setText(T(613));
+    AdvPanel1->setTitle(T(914));
+    pParamPracy->setTitle(T(879));
+
+    FormNewProject->retranslate();
+    FormInfo->retranslate();
+    for (auto& e : editors_)
+        if (e)
+            e->retranslate();
+}
+
+void T_MainForm::setEditor(Page page, std::unique_ptr<EditorPage> editor) {
+    auto& slot = editors_[std::size_t(page)];
+    if (slot)
+        bottom_->removeWidget(slot->frame());
+    slot = std::move(editor);
+    if (slot)
+        bottom_->addWidget(slot->frame());
+}
+
+EditorPage* T_MainForm::editor(Page page) const { return editors_[std::size_t(page)].get(); }
+
+void T_MainForm::setProjectFileHooks(ProjectFileHooks hooks) {
+    fileHooks_ = std::move(hooks);
+    Otwrz1->setEnabled(bool(fileHooks_.open));
+    Zapiszjako1->setEnabled(bool(fileHooks_.saveTo));
+    Zapisz1->setEnabled(projectExists_ && bool(fileHooks_.saveTo));
+}
+
+void T_MainForm::setScheduleHooks(ScheduleHooks hooks) { scheduleHooks_ = std::move(hooks); }
+
+void T_MainForm::btnActivate(QPushButton* b) {
+    b->setStyleSheet(QStringLiteral("QPushButton { background: yellow; color: black; font: bold 10pt; "
+                                    "border: 1px solid black; border-radius: 16px; }"));
+}
+
+void T_MainForm::btnDeactivate(QPushButton* b) {
+    b->setStyleSheet(QStringLiteral("QPushButton { background: black; color: white; font: bold 8pt; "
+                                    "border: 1px solid silver; border-radius: 4px; }"
+                                    "QPushButton:disabled { color: gray; }"));
+}
+
+void T_MainForm::applyPageButtons() {
+    const PageButtons states = pageButtons(page_, projectExists_);
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        QPushButton* b = pageButtons_[i];
+        states[i].active ? btnActivate(b) : btnDeactivate(b);
+        b->setEnabled(states[i].enabled);
+    }
+}
+
+void T_MainForm::showPage(Page page) {
+    page_ = page;
+    applyPageButtons();
+    EditorPage* e = editor(page);
+    bottom_->setCurrentWidget(page == Page::Program || !e ? spEkranLED : e->frame());
+    emit pageChanged(page);
+}
+
+void T_MainForm::btnProgramClick() { showPage(Page::Program); }
+
+void T_MainForm::btnTextClick() {
+    if (EditorPage* e = editor(Page::Text))
+        e->beforeShow();
+    showPage(Page::Text);
+    if (EditorPage* e = editor(Page::Text))
+        e->afterShow();
+}
+
+void T_MainForm::btnObrazekClick() {
+    if (EditorPage* e = editor(Page::Obrazek))
+        e->beforeShow();
+    showPage(Page::Obrazek);
+    if (EditorPage* e = editor(Page::Obrazek))
+        e->afterShow();
+}
+
+void T_MainForm::btnAnimacjaClick() {
+    if (EditorPage* e = editor(Page::Animacja))
+        e->beforeShow();
+    showPage(Page::Animacja);
+    if (EditorPage* e = editor(Page::Animacja))
+        e->afterShow();
+}
+
+void T_MainForm::btnParametryClick() {
+    // Only a parameter row opens this page; otherwise nothing at all happens.
+    if (!scheduleHooks_.selectedIsParam || !scheduleHooks_.selectedIsParam())
+        return;
+    if (EditorPage* e = editor(Page::Parametry))
+        e->beforeShow();
+    showPage(Page::Parametry);
+    if (EditorPage* e = editor(Page::Parametry))
+        e->afterShow();
+}
+
+void T_MainForm::projectOpened() {
+    projectExists_ = true;
+    PanelHarmonogram->setVisible(true);
+    Zapisz1->setEnabled(bool(fileHooks_.saveTo));
+    applyPageButtons();
+}
+
+void T_MainForm::setDisplayMenuConnected(bool connected) {
+    for (QAction* a : {mnLED1, mnLED6, mnLED2, mnLED3, mnLED4, mnLED5, mnLED7, mnLED9, mnLED8, mnLED10})
+        a->setEnabled(connected);
+    mnWybierzEkran->setEnabled(true);
+}
+
+void T_MainForm::UpdateAllForms() {
+    for (Page p : {Page::Obrazek, Page::Text, Page::Animacja, Page::Parametry})
+        if (EditorPage* e = editor(p))
+            e->demoCreate();
+}
+
+void T_MainForm::SetDefaultLedType() {
+    if (const auto d = ledTypeDefaults(s_.LedType))
+        for (auto& e : editors_)
+            if (e)
+                e->applyDefaults(s_.LedType, *d);
+}
+
+void T_MainForm::Nowyekran1Click() {
+    if (scheduleHooks_.checkIfEdited && !scheduleHooks_.checkIfEdited())
+        return;
+    FormNewProject->cbX->setCurrentIndex(s_.NewProjectX);
+    FormNewProject->cbY->setCurrentIndex(s_.NewProjectY);
+    FormNewProject->exec();
+    newProject_ = FormNewProject->result();
+    if (!newProject_.NewStatus)
+        return;
+    s_.NewProjectX = FormNewProject->cbX->currentIndex();
+    s_.NewProjectY = FormNewProject->cbY->currentIndex();
+
+    btnProgramClick();
+    if (scheduleHooks_.allClear)
+        scheduleHooks_.allClear(newProject_.localNazwa, newProject_.localTyp);
+    projectOpened();
+    s_.Edycja = false;
+    // A new project has no file yet: the first "Zapisz" asks for a name.
+    s_.SaveFile.clear();
+
+    if (scheduleHooks_.setSelectedParam)
+        scheduleHooks_.setSelectedParam(newProject_.localTyp == kFirstParam);
+    switch (newProject_.localTyp) {
+    case kFirstText: btnTextClick(); break;
+    case kFirstObrazek: btnObrazekClick(); break;
+    case kFirstAnim: btnAnimacjaClick(); break;
+    case kFirstParam: btnParametryClick(); break;
+    default: break;
+    }
+
+    labelLEDX->setText(QString::number(s_.LedX));
+    labelLEDY->setText(QString::number(s_.LedY));
+    lNazwaHosta->setText(TTranslator::Get(606));
+    setWindowTitle(QStringLiteral("Pelorit - ") + TTranslator::Get(606));
+    lNumerIP->setText(QStringLiteral("---"));
+    setDisplayMenuConnected(false);
+
+    UpdateAllForms();
+    s_.LEDOnline = false;
+    s_.LedHDD = false;
+    mnLED2->setEnabled(true); // sending first searches for a display
+    SetDefaultLedType();
+}
+
+void T_MainForm::Informacja1Click() { FormInfo->exec(); }
+
+void T_MainForm::GetMousePos() { s_.MousePos = QCursor::pos(); }
+
+void T_MainForm::PolaczeniaSieciowe() {
+    if (!::PolaczeniaSieciowe(s_.NetworkPanelCommand))
+        ask::inform(ask_, TTranslator::Get(629), ask::Icon::Error);
+}
+
+void T_MainForm::ChoiceLanguage(int language) {
+    s_.Language = language;
+    TTranslator::InitializeLanguage(language);
+    retranslate();
+}
+
+void T_MainForm::Otwrz1Click() {
+    if (fileHooks_.open)
+        fileHooks_.open();
+}
+
+bool T_MainForm::Zapisz1Click() {
+    if (!fileHooks_.saveTo)
+        return false;
+    if (s_.SaveFile.isEmpty())
+        return Zapiszjako1Click();
+    return fileHooks_.saveTo(s_.SaveFile);
+}
+
+bool T_MainForm::Zapiszjako1Click() {
+    if (!fileHooks_.saveTo)
+        return false;
+    ask::FileDialog q;
+    q.kind = ask::FileDialog::Save;
+    q.caption = TTranslator::Get(982);
+    q.fileName = s_.SaveFile.isEmpty() ? TTranslator::Get(612) : s_.SaveFile;
+    q.directory = QFileInfo(s_.SaveFile.isEmpty() ? s_.LoadFile : s_.SaveFile).absolutePath();
+    q.filter = TTranslator::Get(672) + QStringLiteral(" (*.led);;") + TTranslator::Get(673) + QStringLiteral(" (*)");
+    q.defaultSuffix = QStringLiteral("led");
+    const auto path = ask_.file(q);
+    if (!path)
+        return false;
+    if (!fileHooks_.saveTo(*path))
+        return false;
+    s_.SaveFile = *path;
+    return true;
+}
+
+void T_MainForm::btnTimeClick() {
+    // The developer's way to see the exception box; a real division by zero would be undefined.
+    throw std::domain_error("Division by zero");
+}
+
+void T_MainForm::btnPodgladClick() {
+    QString error;
+    if (!writeTextDump(s_.MainPath, &error))
+        ask::inform(ask_, error, ask::Icon::Error);
+}
+
+void T_MainForm::setActivity(const QString& text) { statusActivity_->setText(text); }
+void T_MainForm::setProgress(int percent) { statusProgress_->setValue(std::clamp(percent, 0, 100)); }
+void T_MainForm::setItem(const QString& text) { statusItem_->setText(text); }
+void T_MainForm::processEvents() { QApplication::processEvents(); }
+
+bool T_MainForm::confirmClose() {
+    ask::TaskDialog d;
+    d.name = QStringLiteral("dialogEXIT");
+    d.title = TTranslator::Get(777);
+    d.instruction = TTranslator::Get(778);
+    d.icon = ask::Icon::Question;
+    d.buttons = {{100, TTranslator::Get(775)}, {101, TTranslator::Get(776)}};
+    if (ask_.task(d).button != 100)
+        return false;
+    if (!s_.Edycja)
+        return true;
+    ask::TaskDialog save;
+    save.name = QStringLiteral("dialogEXITSave");
+    save.title = TTranslator::Get(777);
+    save.instruction = TTranslator::Get(1200);
+    save.icon = ask::Icon::Warning;
+    save.buttons = {{100, TTranslator::Get(984)}, {101, TTranslator::Get(1201)}, {102, TTranslator::Get(779)}};
+    switch (ask_.task(save).button) {
+    case 100: return Zapisz1Click();
+    case 101: return true;
+    default: return false;
+    }
+}
+
+void T_MainForm::FormClose() {
+    if (closed_)
+        return;
+    closed_ = true;
+    s_.MainWindowGeometry = normalGeometry().isValid() ? normalGeometry() : geometry();
+    QString error;
+    IniFile ini = IniFile::load(options_.settingsPath, &error).value_or(IniFile());
+    SaveIni(s_, ini, secrets_);
+    QDir().mkpath(QFileInfo(options_.settingsPath).absolutePath());
+    if (!ini.save(options_.settingsPath, &error))
+        ask::inform(ask_, TTranslator::Get(1202) + QStringLiteral(":\r\n") + error, ask::Icon::Error);
+    for (Page p : {Page::Obrazek, Page::Text, Page::Animacja, Page::Parametry})
+        if (EditorPage* e = editor(p))
+            e->editorClose();
+    s_.FindedLED.clear();
+}
+
+void T_MainForm::closeEvent(QCloseEvent* e) {
+    if (closed_) {
+        e->accept();
+        return;
+    }
+    if (closing_ || !confirmClose()) {
+        e->ignore();
+        return;
+    }
+    closing_ = true;
+    FormClose();
+    e->accept();
+}

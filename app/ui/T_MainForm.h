@@ -1,0 +1,227 @@
+// The main window: menus, the page buttons, the schedule column, the preview area, the
+// display and spot panels, the status bar; the new-project command and shut-down.
+//
+// All program state lives in MainState (and the subsystems' own state structs); the window
+// only holds its controls and binds them to that state.
+#pragma once
+
+#include "app/core/NewProject.h"
+#include "app/core/Pages.h"
+#include "project/core/MainState.h"
+#include "project/core/QuestionPort.h"
+#include "project/core/SecretStore.h"
+#include "project/core/StatusPort.h"
+#include "project/ui/EditorPage.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QWidget;
+class TFormInfo;
+class TFormNewProject;
+
+class T_MainForm : public QMainWindow, public StatusPort {
+    Q_OBJECT
+public:
+    struct Options {
+        QString settingsPath; // the settings file read now and written at close
+        QString documentsFolder;
+    };
+
+    T_MainForm(MainState& state, SecretStore& secrets, ask::QuestionPort& questions, Options options,
+               QWidget* parent = nullptr);
+    ~T_MainForm() override;
+
+    // Pages.
+    void btnProgramClick();
+    void btnTextClick();
+    void btnObrazekClick();
+    void btnAnimacjaClick();
+    void btnParametryClick();
+    Page currentPage() const { return page_; }
+    void setEditor(Page page, std::unique_ptr<EditorPage> editor);
+    EditorPage* editor(Page page) const;
+
+    // Commands.
+    void Nowyekran1Click();
+    void Informacja1Click();
+    void Wyjcie1Click() { close(); }
+    void UpdateAllForms();
+    void SetDefaultLedType();
+    void GetMousePos();
+    void PolaczeniaSieciowe();
+    void ChoiceLanguage(int language);
+
+    // Project file commands; the file routines are installed by the project-file code.
+    void Otwrz1Click();
+    bool Zapisz1Click();
+    bool Zapiszjako1Click();
+    struct ProjectFileHooks {
+        std::function<void()> open;                       // asks for a file and opens it
+        std::function<bool(const QString& path)> saveTo;  // writes the project; false on failure
+    };
+    void setProjectFileHooks(ProjectFileHooks hooks);
+
+    // The schedule's own operations, installed by the schedule code.
+    struct ScheduleHooks {
+        std::function<void(const QString& name, int spotType)> allClear; // one fresh spot
+        std::function<bool()> selectedIsParam;
+        std::function<void(bool)> setSelectedParam;
+        std::function<bool()> checkIfEdited; // true: nothing unsaved, or the operator lets it go
+    };
+    void setScheduleHooks(ScheduleHooks hooks);
+
+    // Hidden developer buttons.
+    void btnTimeClick();
+    void btnPodgladClick();
+
+    // Texts from the text table into the window's controls.
+    void retranslate();
+
+    // A project exists (new, opened, connected or fetched): pages and commands open up.
+    void projectOpened();
+
+    // StatusPort: the status bar's three panels.
+    void setActivity(const QString& text) override;
+    void setProgress(int percent) override;
+    void setItem(const QString& text) override;
+    void processEvents() override;
+
+    // Controls other parts of the program place their widgets in.
+    QWidget* scheduleHost() const { return scheduleHost_; }
+    QWidget* scheduleButtons() const { return PanelHarmonogram; }
+    QWidget* previewHost() const { return previewHost_; }
+    QGroupBox* displayPanel() const { return pWymiaryLED; }
+    QGroupBox* statusPanel() const { return pParamLED; }
+    QGroupBox* framePanel() const { return AdvPanel1; }
+    QGroupBox* spotPanel() const { return pParamPracy; }
+    QMenu* displayMenu() const { return mnEkranLED; }
+
+    // The display menu: every item but "Wybierz wyświetlacz" follows a connection.
+    QAction* mnWybierzEkran = nullptr;
+    QAction* mnLED1 = nullptr;  // "Pobierz projekt"
+    QAction* mnLED6 = nullptr;  // "Pobierz wszystkie animacje"
+    QAction* mnLED2 = nullptr;  // "Wyślij projekt"
+    QAction* mnLED3 = nullptr;  // "Ustaw godziny pracy"
+    QAction* mnLED4 = nullptr;  // "Ustaw zegar"
+    QAction* mnLED5 = nullptr;  // "Ustaw jasność"
+    QAction* mnLED7 = nullptr;  // "Ustaw komunikację"
+    QAction* mnLED9 = nullptr;  // "Ustaw hasło"
+    QAction* mnLED8 = nullptr;  // "Edytuj teksty"
+    QAction* mnLED10 = nullptr; // "Sprawdż aktualizacje"
+    void setDisplayMenuConnected(bool connected);
+
+    // Schedule buttons (bound by the schedule code).
+    QPushButton* harmUp = nullptr;
+    QPushButton* harmDown = nullptr;
+    QPushButton* harmDodaj = nullptr;
+    QPushButton* hamUsun = nullptr;
+    QPushButton* hamNazwa = nullptr;
+    QPushButton* harmPlayAnimView = nullptr;
+    QPushButton* btnSaveGIF = nullptr;
+    QPushButton* Button1 = nullptr; // "Test RIP"
+
+    // Display data labels.
+    QLabel* labelLEDX = nullptr;
+    QLabel* labelLEDY = nullptr;
+    QLabel* lNazwaHosta = nullptr;
+    QLabel* lNumerIP = nullptr;
+    QWidget* PanelNoPraca = nullptr;
+    QWidget* PanelPraca = nullptr;
+
+    QPushButton* pageButton(Page p) const { return pageButtons_[std::size_t(p)]; }
+    QPushButton* btnHardwareManager = nullptr;
+    QPushButton* btnWyslij = nullptr;
+    QPushButton* btnTime = nullptr;
+    QPushButton* btnPodglad = nullptr;
+    QAction* Zapisz1 = nullptr;
+
+    // The exit question and the writing of the settings, as closing runs them.
+    bool confirmClose();
+    void FormClose();
+
+    static QString makerAddress();
+    TFormNewProject* newProjectForm() const { return FormNewProject; }
+    TFormInfo* infoForm() const { return FormInfo; }
+
+signals:
+    void pageChanged(Page page);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void FormCreate();
+    void buildMenus();
+    void buildTopBar();
+    void buildLeftColumn();
+    void buildBottom();
+    void buildStatusBar();
+    void showPage(Page page);
+    void applyPageButtons();
+    static void btnActivate(QPushButton* b);
+    static void btnDeactivate(QPushButton* b);
+
+    MainState& s_;
+    SecretStore& secrets_;
+    ask::QuestionPort& ask_;
+    Options options_;
+    Page page_ = Page::Program;
+    bool projectExists_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
+    ProjectFileHooks fileHooks_;
+    ScheduleHooks scheduleHooks_;
+    NewProjectDialogState newProject_;
+
+    std::array<QPushButton*, 5> pageButtons_{};
+    std::array<std::unique_ptr<EditorPage>, 5> editors_;
+    QStackedWidget* bottom_ = nullptr;
+    QWidget* spEkranLED = nullptr;
+    QWidget* scheduleHost_ = nullptr;
+    QWidget* PanelHarmonogram = nullptr;
+    QWidget* previewHost_ = nullptr;
+    QGroupBox* AdvPanel4 = nullptr;
+    QGroupBox* pWymiaryLED = nullptr;
+    QGroupBox* pParamLED = nullptr;
+    QGroupBox* AdvPanel1 = nullptr;
+    QGroupBox* pParamPracy = nullptr;
+    QLabel* lResolution = nullptr;
+    QLabel* lPozioma = nullptr;
+    QLabel* lPionowa = nullptr;
+    QLabel* labelNazwaHosta = nullptr;
+    QLabel* labelNumerIP = nullptr;
+    QLabel* noPracaText_ = nullptr;
+
+    QMenu* Plik1 = nullptr;
+    QMenu* mnEkranLED = nullptr;
+    QMenu* Language1 = nullptr;
+    QMenu* Informacja1 = nullptr;
+    QMenu* Producent = nullptr;
+    QAction* Nowyekran1 = nullptr;
+    QAction* Otwrz1 = nullptr;
+    QAction* Zapiszjako1 = nullptr;
+    QAction* EksportnakatrSD1 = nullptr;
+    QAction* Wyjcie1 = nullptr;
+    QAction* Informacjaoglna1 = nullptr;
+    std::array<QAction*, 3> producerLinks_{};
+
+    QLabel* statusActivity_ = nullptr;
+    QProgressBar* statusProgress_ = nullptr;
+    QLabel* statusItem_ = nullptr;
+
+    TFormNewProject* FormNewProject = nullptr;
+    TFormInfo* FormInfo = nullptr;
+};
+
+T_MainForm* mainForm();

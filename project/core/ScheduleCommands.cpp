@@ -1,0 +1,200 @@
+// The schedule's questions and buttons: add, delete, move and rename a spot.
+#include "project/core/DecodeCommand.h"
+#include "project/core/MainState.h"
+#include "project/core/QuestionPort.h"
+#include "project/core/Schedule.h"
+#include "project/core/TextTable.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace {
+
+template <class F, class... A> void call(const F& f, A&&... a) {
+    if (f) f(std::forward<A>(a)...);
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A firmware version times 100 shown as "#.##": no trailing zeros, no leading zero.
+QString versionText(int versionTimes100) {
+    const bool negative = versionTimes100 < 0;
+    const long long v = negative ? -(long long)versionTimes100 : versionTimes100;
+    QString text = v >= 100 ? QString::number(v / 100) : QString();
+    QString fraction = QString::asprintf("%02lld", v % 100);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (!fraction.isEmpty()) text += u'.' + fraction;
+    return negative && !text.isEmpty() ? u'-' + text : text;
+}
+
+QString nameFooter(const MainState& st) {
+    if (!st.LEDOnline) return TTranslator::Get(704);
+    return TTranslator::Get(651) + QStringLiteral(" VUR OZ20 2A1R1E") + kCrLf + TTranslator::Get(622) + u' ' +
+           QStringLiteral("%1x%2").arg(st.LedX).arg(st.LedY) + u' ' + TTranslator::Get(623) + kCrLf +
+           TTranslator::Get(624) + u' ' + versionText(st.VersionLed) + kCrLf + TTranslator::Get(625) + u' ' +
+           st.CPU_LED + kCrLf;
+}
+
+QString nameHelp() {
+    return TTranslator::Get(700) + QStringLiteral("_ 0123456789-.:!@#$%^&*()_+}{[];<>,./?`~") + kCrLf +
+           QStringLiteral("QWERTYUIOPASDFGHJKLZXCVBNM") + kCrLf +
+           QStringLiteral("qwertyuiopasdfghjklzxcvbnm") + kCrLf;
+}
+
+} // namespace
+
+QString allowedNameCharacters() {
+    return QStringLiteral(
+        " _ 0123456789-QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm.:!@#$%^&*()_+}{[];<>,./?`~ ");
+}
+
+QStringList renamedScript(const QStringList& script, const QString& name) {
+    const QString line = QStringLiteral("NAME=") + name;
+    QStringList out = script;
+    bool replaced = false;
+    for (QString& l : out)
+        if (TDecodeCommand::getString(l) == QLatin1String("NAME")) {
+            l = line;
+            replaced = true;
+        }
+    if (!replaced) out.insert(out.indexOf(QStringLiteral("PLAY")) + 1, line);
+    return out;
+}
+
+// The input line carries what the original dialog shows around its field: the instruction,
+// the naming rules with the allowed characters, and the connected display.
+QString AskForName(MainState& st, ask::QuestionPort& q, const QString& name) {
+    const QString allowed = allowedNameCharacters();
+    ask::InputLine in;
+    in.caption = TTranslator::Get(705);
+    in.prompt = TTranslator::Get(706) + kCrLf + kCrLf + nameHelp() + kCrLf + nameFooter(st);
+    in.text = name;
+    for (;;) {
+        const std::optional<QString> answer = q.input(in);
+        if (!answer) return name;
+        const QString& typed = *answer;
+        // Three characters are enough, whatever the hint says.
+        if (typed.size() <= 2) {
+            ask::inform(q, TTranslator::Get(701), ask::Icon::Warning);
+        } else if (std::any_of(typed.begin(), typed.end(), [&](QChar c) { return !allowed.contains(c); })) {
+            ask::inform(q, TTranslator::Get(701) + kCrLf + allowed, ask::Icon::Warning);
+        } else {
+            return typed;
+        }
+        in.text = typed; // the operator corrects what was typed
+    }
+}
+
+bool CheckIfEdited(MainState& st, ask::QuestionPort& q) {
+    if (!st.Edycja) return true;
+    // Only a plain Yes gives the edits up; closing the box keeps them.
+    return q.message({TTranslator::Get(620), TTranslator::Get(132), ask::Buttons::YesNo,
+                      ask::Icon::Information}) == ask::Yes;
+}
+
+void harmDodajClick(MainState& st, ask::QuestionPort& q) {
+    ScheduleModule& s = st.Schedule;
+    const ScheduleHooks& h = s.hooks;
+    if (s.TabPRG_Count >= kMaxSpots) {
+        ask::inform(q, scheduleFullText(), ask::Icon::Warning);
+        return;
+    }
+    ask::TaskDialog d;
+    d.name = QStringLiteral("TaskDialog");
+    d.title = TTranslator::Get(768);
+    d.instruction = TTranslator::Get(769);
+    d.content = TTranslator::Get(770);
+    d.buttons = {{100, TTranslator::Get(762)}, {101, TTranslator::Get(763)}};
+    d.radios = {{stText, TTranslator::Get(764)},
+                {stObrazek, TTranslator::Get(765)},
+                {stAnim, TTranslator::Get(766)},
+                {stParam, TTranslator::Get(767)}};
+    d.defaultButton = 101;
+    d.defaultRadio = stText;
+    const ask::TaskResult answer = q.task(d);
+    // Only "Dodaj" adds; the close box cancels like "Anuluj".
+    if (answer.button != 101) return;
+    const int typ = isSpotType(answer.radio) ? answer.radio : stText;
+    call(h.debugLine, QStringLiteral("TaskDialog %1 RadioButtons: %2").arg(answer.button).arg(answer.radio));
+    call(h.showPage, SchedulePage::Schedule);
+
+    const QString name = QString::number(s.TabPRG_Count + 1) + u' ' + TTranslator::Get(602 + (typ - stText));
+    TabPRG_AddNew(st, typ, name);
+    const int row = s.TabPRG_Select;
+    s.ListViewDG_Select = row;
+    call(h.selectGridRow, row);
+    call(h.resizeGrid);
+
+    call(h.enableEditorButtons, true);
+    tTabPRG& r = s.TabPRG[row];
+    r.PlayAnim = true;
+    r.Param = false;
+    switch (typ) {
+    case stText:
+        call(h.showPage, SchedulePage::Text);
+        break;
+    case stObrazek:
+        call(h.showPage, SchedulePage::Picture);
+        break;
+    case stAnim:
+        call(h.showPage, SchedulePage::Animation);
+        break;
+    default:
+        r.PlayAnim = false;
+        r.Param = true;
+        call(h.loadParameterEditor, row);
+        call(h.showPage, SchedulePage::Parameter);
+        break;
+    }
+
+    st.Edycja = true;
+    hamNazwaClick(st, q);
+    call(h.resizeGrid);
+
+    s.cbWybranySpot_ItemIndex = int(s.cbWybranySpot.size()) - 1;
+    call(h.targetSpotsChanged);
+    call(h.showTargetSpotImage);
+    call(h.enableSave, false);
+}
+
+void hamUsunClick(MainState& st, ask::QuestionPort& q) {
+    ScheduleModule& s = st.Schedule;
+    const tTabPRG* r = s.selected();
+    if (!r) return;
+    const QString caption = TTranslator::Get(132);
+    if (s.TabPRG_Count == 1) {
+        // The new project decides the edited flag itself; a cancelled one changed nothing.
+        if (ask::yesNo(q, TTranslator::Get(665) + u' ' + r->pname + u' ' + TTranslator::Get(666), caption,
+                       ask::Icon::Information))
+            call(s.hooks.newProject);
+        return;
+    }
+    if (ask::yesNo(q, TTranslator::Get(667) + u' ' + r->pname + u' ' + TTranslator::Get(666), caption,
+                   ask::Icon::Information) &&
+        TabPrg_Delete(st, s.TabPRG_Select))
+        st.Edycja = true;
+}
+
+void harmUpClick(MainState& st) {
+    if (TabPRG_Up(st, st.Schedule.TabPRG_Select)) st.Edycja = true;
+}
+
+void harmDownClick(MainState& st) {
+    if (TabPRG_Down(st, st.Schedule.TabPRG_Select)) st.Edycja = true;
+}
+
+void hamNazwaClick(MainState& st, ask::QuestionPort& q) {
+    ScheduleModule& s = st.Schedule;
+    tTabPRG* r = s.selected();
+    if (!r) return;
+    const QString old = r->pname;
+    const QString answer = AskForName(st, q, old);
+    if (answer == old) return;
+    r->pname = cutSpotName(answer);
+    r->list = renamedScript(r->list, r->pname);
+    CreateTreeViewList(st);
+    TreeViewSelect(st, s.TabPRG_Select);
+    st.Edycja = true;
+}

@@ -1,0 +1,252 @@
+#include "app/ui/PeloritApplication.h"
+#include "app/ui/T_MainForm.h"
+#include "app/ui/TFormNewProject.h"
+
+#include "project/core/IniFile.h"
+#include "project/core/TextTable.h"
+#include "tests/support/ScriptedQuestions.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TTranslator::InitializeLanguage(Polski);
+        state.MainPath = dir.path();
+        form = std::make_unique<T_MainForm>(state, secrets, questions,
+                                            T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
+        form->retranslate();
+    }
+
+    // Answers the modal new-project dialog from inside its event loop.
+    void newProject(std::function<void(TFormNewProject&)> fill) {
+        QTimer::singleShot(0, form.get(), [this, fill] { fill(*form->newProjectForm()); });
+        form->Nowyekran1Click();
+    }
+
+    TempDir dir;
+    MainState state;
+    SessionSecretStore secrets;
+    ScriptedQuestions questions;
+    ScopedPort port{questions};
+    std::unique_ptr<T_MainForm> form;
+};
+
+TEST_F(MainFormTest, StartsWithOnlyTheSchedulePageAndItsTexts) {
+    EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Pelorit - ")));
+    EXPECT_FALSE(form->pageButton(Page::Program)->isEnabled()); // the open page
+    for (Page p : {Page::Text, Page::Obrazek, Page::Animacja, Page::Parametry})
+        EXPECT_FALSE(form->pageButton(p)->isEnabled()) << int(p);
+    EXPECT_EQ(form->pageButton(Page::Program)->text(), QStringLiteral("Program"));
+    EXPECT_EQ(form->pageButton(Page::Animacja)->text(), QStringLiteral("Animacja"));
+    EXPECT_FALSE(form->Zapisz1->isEnabled());
+    EXPECT_TRUE(form->mnWybierzEkran->isEnabled());
+    for (QAction* a : {form->mnLED1, form->mnLED2, form->mnLED10})
+        EXPECT_FALSE(a->isEnabled());
+    EXPECT_EQ(form->displayMenu()->title(), QString::fromUtf8("&Wyświetlacz LED"));
+    EXPECT_FALSE(form->scheduleButtons()->isVisibleTo(form.get()));
+    EXPECT_EQ(form->findChild<QLabel*>("PanelNoPracaText")->text(),
+              QString::fromUtf8("Wyświetlacz nie jest wykryty przez program"));
+    EXPECT_EQ(state.LEDIPStr, QStringLiteral("192.168.001.100"));
+    EXPECT_EQ(form->geometry().size(), QSize(780, 480));
+    EXPECT_EQ(form->Zapisz1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    if (qEnvironmentVariableIsSet("PELORIT_SHOT")) {
+        form->show();
+        form->grab().save(qEnvironmentVariable("PELORIT_SHOT"));
+    }
+}
+
+TEST_F(MainFormTest, StayingKeepsTheProgramRunning) {
+    questions.answerTask(101);
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(questions.asked().size(), 1u);
+    const auto& q = questions.asked()[0].task;
+    EXPECT_EQ(q.name, QStringLiteral("dialogEXIT"));
+    EXPECT_EQ(q.title, QString::fromUtf8("Zakończenie pracy"));
+    EXPECT_EQ(q.instruction, QString::fromUtf8("Czy chcesz wyjść z programu?"));
+    ASSERT_EQ(q.buttons.size(), 2u);
+    EXPECT_EQ(q.buttons[0].id, 100);
+    EXPECT_EQ(q.buttons[0].caption, QString::fromUtf8("          Wyjdź          "));
+    EXPECT_EQ(q.buttons[1].id, 101);
+    EXPECT_FALSE(QFile::exists(dir.file("pelorit_rgb.ini")));
+}
+
+TEST_F(MainFormTest, LeavingWritesTheSettings) {
+    questions.answerTask(100);
+    EXPECT_TRUE(form->close());
+    const auto ini = IniFile::load(dir.file("pelorit_rgb.ini"));
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(ini->sections(), (QStringList{"LED", "File", "Main"}));
+    EXPECT_EQ(ini->readInteger("Main", "width", 0), 780);
+    EXPECT_EQ(ini->readString("File", "Path", {}), dir.path());
+    EXPECT_FALSE(ini->hasKey("LED", "Supervisor"));
+}
+
+TEST_F(MainFormTest, UnsavedEditsAreNeverLostWithoutAQuestion) {
+    int saves = 0;
+    bool saveWorks = false;
+    form->setProjectFileHooks({[] {}, [&](const QString&) {
+                                   ++saves;
+                                   return saveWorks;
+                               }});
+    state.Edycja = true;
+    state.SaveFile = dir.file("p.led");
+
+    questions.answerTask(100);
+    questions.answerTask(102); // cancel
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(questions.asked().at(1).task.instruction, TTranslator::Get(1200));
+    EXPECT_EQ(saves, 0);
+
+    questions.answerTask(100);
+    questions.answerTask(100); // save, and it fails
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(saves, 1);
+
+    saveWorks = true;
+    questions.answerTask(100);
+    questions.answerTask(100);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(saves, 2);
+}
+
+TEST_F(MainFormTest, DiscardingEditsIsTheOperatorsChoice) {
+    state.Edycja = true;
+    questions.answerTask(100);
+    questions.answerTask(101);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(questions.pending(), 0u);
+}
+
+TEST_F(MainFormTest, NewProjectOpensTheFirstSpotsPage) {
+    QString clearedName;
+    int clearedType = 0;
+    form->setScheduleHooks({[&](const QString& n, int t) {
+                                clearedName = n;
+                                clearedType = t;
+                            },
+                            [] { return false; }, [](bool) {}, [] { return true; }});
+    form->setProjectFileHooks({[] {}, [](const QString&) { return true; }});
+    state.SaveFile = QStringLiteral("/old/project.led");
+    state.Edycja = true;
+    newProject([](TFormNewProject& d) {
+        EXPECT_EQ(d.cbX->currentText(), QStringLiteral("112")); // the remembered choice, fresh settings
+        EXPECT_EQ(d.cbY->currentText(), QStringLiteral("32"));
+        EXPECT_EQ(d.eNazwaSpotu->text(), QStringLiteral("1 spot z tekstem"));
+        d.cbX->setCurrentIndex(14);
+        d.cbTyp->setCurrentIndex(1);
+        d.btnOKClick();
+    });
+    EXPECT_EQ(clearedName, QStringLiteral("1 spot z tekstem"));
+    EXPECT_EQ(clearedType, 200);
+    EXPECT_EQ(state.LedX, 256);
+    EXPECT_EQ(state.LedY, 32);
+    EXPECT_EQ(state.LedType, ltRG64);
+    EXPECT_EQ(state.NewProjectX, 14);
+    EXPECT_FALSE(state.Edycja);
+    EXPECT_TRUE(state.SaveFile.isEmpty());
+    EXPECT_EQ(form->currentPage(), Page::Text);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorit - Nowy projekt"));
+    EXPECT_EQ(form->labelLEDX->text(), QStringLiteral("256"));
+    EXPECT_EQ(form->lNumerIP->text(), QStringLiteral("---"));
+    EXPECT_TRUE(form->Zapisz1->isEnabled());
+    EXPECT_TRUE(form->mnLED2->isEnabled());
+    EXPECT_FALSE(form->mnLED1->isEnabled());
+    EXPECT_TRUE(form->scheduleButtons()->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->pageButton(Page::Program)->isEnabled());
+    EXPECT_FALSE(form->pageButton(Page::Parametry)->isEnabled());
+}
+
+TEST_F(MainFormTest, FirstSaveOfANewProjectAsksForAName) {
+    QString savedTo;
+    form->setProjectFileHooks({[] {}, [&](const QString& p) {
+                                   savedTo = p;
+                                   return true;
+                               }});
+    state.SaveFile.clear();
+    questions.answerFile(dir.file("mine.led"));
+    EXPECT_TRUE(form->Zapisz1Click());
+    EXPECT_EQ(savedTo, dir.file("mine.led"));
+    EXPECT_EQ(state.SaveFile, dir.file("mine.led"));
+    EXPECT_EQ(questions.asked().at(0).file.kind, ask::FileDialog::Save);
+    // The next save goes to that file without a question.
+    EXPECT_TRUE(form->Zapisz1Click());
+    EXPECT_EQ(questions.asked().size(), 1u);
+}
+
+TEST_F(MainFormTest, CancelledNewProjectChangesNothing) {
+    bool cleared = false;
+    form->setScheduleHooks({[&](const QString&, int) { cleared = true; }, [] { return false; }, [](bool) {},
+                            [] { return true; }});
+    state.LedX = 160;
+    state.LedType = ltR8;
+    newProject([](TFormNewProject& d) {
+        d.cbX->setCurrentIndex(0);
+        d.btnAnulujClick();
+    });
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(state.LedX, 160);
+    EXPECT_EQ(state.LedType, ltR8);
+    EXPECT_EQ(form->currentPage(), Page::Program);
+}
+
+TEST_F(MainFormTest, NewProjectWaitsForTheOperatorsConsentToLoseEdits) {
+    bool cleared = false;
+    form->setScheduleHooks({[&](const QString&, int) { cleared = true; }, [] { return false; }, [](bool) {},
+                            [] { return false; }});
+    form->Nowyekran1Click(); // the dialog never opens
+    EXPECT_FALSE(cleared);
+}
+
+TEST_F(MainFormTest, ParameterFirstSpotOpensTheParameterPage) {
+    bool param = false;
+    form->setScheduleHooks({[](const QString&, int) {}, [&] { return param; }, [&](bool p) { param = p; },
+                            [] { return true; }});
+    newProject([](TFormNewProject& d) {
+        d.rbParam->click();
+        EXPECT_EQ(d.eNazwaSpotu->text(), QStringLiteral("1 spot z parametrami"));
+        d.btnOKClick();
+    });
+    EXPECT_EQ(form->currentPage(), Page::Parametry);
+    for (Page p : {Page::Program, Page::Text, Page::Obrazek, Page::Animacja})
+        EXPECT_FALSE(form->pageButton(p)->isEnabled());
+    // "Parametry" for a row that is not a parameter spot changes nothing.
+    param = false;
+    form->btnProgramClick();
+    form->btnParametryClick();
+    EXPECT_EQ(form->currentPage(), Page::Program);
+}
+
+TEST_F(MainFormTest, NetworkPanelThatCannotStartIsReported) {
+    state.NetworkPanelCommand = QStringLiteral("/nonexistent/panel");
+    questions.answerMessage(ask::Ok);
+    form->PolaczeniaSieciowe();
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].text, QString::fromUtf8("Nie potrafię otworzyć okna połączeń sieciowych!"));
+}
+
+TEST_F(MainFormTest, DeveloperButtons) {
+    EXPECT_THROW(form->btnTimeClick(), std::domain_error);
+    form->btnPodgladClick();
+    EXPECT_TRUE(QFile::exists(dir.file("PeloritTexts.txt")));
+}
+
+TEST(MyAppException, ShowsTheMessageAndGoesOn) {
+    ScriptedQuestions q;
+    ScopedPort port(q);
+    q.answerMessage(ask::Ok);
+    MyAppException(nullptr, std::runtime_error("Division by zero"));
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(q.asked()[0].text, QStringLiteral("Hmm... :O :/ !?!?!?!?....\r\nDivision by zero"));
+}

@@ -1,0 +1,86 @@
+#include "app/ui/ScheduleBinding.h"
+#include "app/ui/TFormNewProject.h"
+#include "app/ui/T_MainForm.h"
+
+#include "project/core/Schedule.h"
+#include "project/core/TextTable.h"
+#include "tests/support/ScriptedQuestions.h"
+#include "tests/support/TempDir.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+class ScheduleBindingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TTranslator::InitializeLanguage(Polski);
+        state.MainPath = dir.path();
+        form = std::make_unique<T_MainForm>(
+            state, secrets, questions,
+            T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
+        form->retranslate();
+        binding = new ScheduleBinding(*form, state, questions);
+        // A new project from the window's own dialog.
+        QTimer::singleShot(0, form.get(), [this] { form->newProjectForm()->btnOKClick(); });
+        form->Nowyekran1Click();
+    }
+
+    QStringList shown() const {
+        QStringList items;
+        for (int i = 0; i < binding->list()->count(); ++i)
+            items << binding->list()->item(i)->text();
+        return items;
+    }
+
+    TempDir dir;
+    MainState state;
+    SessionSecretStore secrets;
+    ScriptedQuestions questions;
+    ScopedPort port{questions};
+    std::unique_ptr<T_MainForm> form;
+    ScheduleBinding* binding = nullptr; // owned by the window
+};
+
+TEST_F(ScheduleBindingTest, TheButtonsRunTheScheduleAndTheListFollows) {
+    const QString first = QString::fromUtf8("1 spot z tekstem");
+    ASSERT_EQ(shown(), QStringList{first});
+    EXPECT_TRUE(form->scheduleButtons()->isVisibleTo(form.get()));
+
+    questions.answerTask(101, stObrazek);
+    questions.answerInput(QStringLiteral("Obraz"));
+    form->harmDodaj->click();
+    EXPECT_EQ(shown(), (QStringList{first, QStringLiteral("Obraz")}));
+    EXPECT_EQ(binding->list()->currentRow(), 1);
+    EXPECT_EQ(form->currentPage(), Page::Obrazek);
+    EXPECT_FALSE(form->Zapisz1->isEnabled());
+    EXPECT_TRUE(state.Edycja);
+
+    form->harmUp->click();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Obraz"), first}));
+    EXPECT_EQ(binding->list()->currentRow(), 0);
+
+    binding->list()->setCurrentRow(1);
+    EXPECT_EQ(state.Schedule.TabPRG_Select, 1);
+    questions.answerInput(QStringLiteral("Napis"));
+    form->hamNazwa->click();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Obraz"), QStringLiteral("Napis")}));
+
+    questions.answerMessage(ask::Yes);
+    form->hamUsun->click();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Obraz")});
+    EXPECT_EQ(state.Schedule.TabPRG_Count, 1);
+    EXPECT_EQ(questions.pending(), 0u);
+}
+
+TEST_F(ScheduleBindingTest, ClosingTheWindowLeavesNoHookBehind) {
+    form.reset();
+    EXPECT_FALSE(state.Schedule.hooks.resizeGrid);
+    EXPECT_FALSE(state.Schedule.hooks.showPage);
+    TabPRG_AllClear(state, stText, QStringLiteral("x")); // runs without a window
+    EXPECT_EQ(state.Schedule.TabPRG_Count, 1);
+}
