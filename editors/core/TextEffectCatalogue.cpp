@@ -105,13 +105,13 @@ void fillEffectTables(TextEffectTables& t) {
 void fillUsableClosings(TextEffectTables& t, int opening) {
     t.UsableListaClose.fill(TListaNode{});
     t.UsableCount = 0;
-    if (opening < 0 || opening >= kTableRows)
+    if (opening < 0 || opening >= kEffectRows)
         return;
     const TListaNode& o = t.ListaOpen[std::size_t(opening)];
-    const int count = o.ListaCloseCount < 0 ? 0 : (o.ListaCloseCount > kTableRows ? kTableRows : o.ListaCloseCount);
+    const int count = o.ListaCloseCount < 0 ? 0 : (o.ListaCloseCount > kEffectRows ? kEffectRows : o.ListaCloseCount);
     for (int j = 0; j < count; ++j) {
         const int c = o.ListaCloseItems[std::size_t(j)];
-        if (c >= 0 && c < kTableRows)
+        if (c >= 0 && c < kEffectRows)
             t.UsableListaClose[std::size_t(t.UsableCount++)] = t.ListaClose[std::size_t(c)];
     }
 }

@@ -17,7 +17,7 @@ inline constexpr std::uint8_t cEY = 8;     // end Y field
 inline constexpr std::uint8_t ccbOut = 16; // closing caption and list
 inline constexpr std::uint8_t ccbTim = 32; // pause caption and list
 
-inline constexpr int kTableRows = 20;
+inline constexpr int kEffectRows = 20;
 inline constexpr int kListItems = 21;
 inline constexpr int kOpeningCount = 15;
 inline constexpr int kClosingCount = 12;
@@ -78,10 +78,10 @@ struct TListaNode {
 };
 
 struct TextEffectTables {
-    std::array<TListaNode, kTableRows> ListaOpen;
-    std::array<TListaNode, kTableRows> ListaClose;
+    std::array<TListaNode, kEffectRows> ListaOpen;
+    std::array<TListaNode, kEffectRows> ListaClose;
     // The closings allowed after the current opening, in its list order.
-    std::array<TListaNode, kTableRows> UsableListaClose;
+    std::array<TListaNode, kEffectRows> UsableListaClose;
     int UsableCount = 0;
 };
 

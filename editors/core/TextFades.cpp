@@ -1,9 +1,9 @@
 #include "editors/core/TextFades.h"
 
-#include "editors/core/RenderProgress.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextRasteriser.h"
+#include "project/core/StatusPort.h"
 #include "project/core/TextTable.h"
 
 #include <algorithm>
@@ -35,15 +35,16 @@ std::int64_t slideFrames(int ledX, int p) { return std::int64_t(std::nearbyint(d
 TextFadeRenderer::TextFadeRenderer(tDefText& def, const TextRenderContext& ctx) : def_(def), ctx_(ctx) {}
 
 void TextFadeRenderer::beginStage(int textId, std::int64_t frames) {
-    if (!ctx_.progress)
+    stageFrames_ = std::max<std::int64_t>(frames, 1);
+    if (!ctx_.status)
         return;
-    ctx_.progress->stage(TTranslator::Get(textId));
-    ctx_.progress->range(std::max<std::int64_t>(frames, 1));
+    ctx_.status->setItem(TTranslator::Get(textId));
+    ctx_.status->setProgress(0);
 }
 
 void TextFadeRenderer::step(std::int64_t done) {
-    if (ctx_.progress)
-        ctx_.progress->position(done);
+    if (ctx_.status)
+        ctx_.status->setProgress(int(done * 100 / stageFrames_));
 }
 
 void TextFadeRenderer::ReadStreamToBMP(std::int64_t frame, QImage& bmp) const {

@@ -91,6 +91,7 @@ private:
     void crossFade(bool in, int n, int stageText);
     void rowFade(bool in, bool bottomUp, int n);
     void slide(int effect, int p, bool opening);
+    // The stage's text in the status bar; its progress runs over `frames` frames.
     void beginStage(int textId, std::int64_t frames);
     void step(std::int64_t done);
     int rows() const { return top_ <= bottom_ ? bottom_ - top_ + 1 : 0; }
@@ -100,6 +101,7 @@ private:
     QByteArray fms_;
     QImage bmp_;
     bool prepared_ = false;
+    std::int64_t stageFrames_ = 1;
     int top_ = 0;
     int bottom_ = -1;
     std::vector<int> textPixels_;            // indices of MaskBuf pixels, row by row

@@ -1,12 +1,13 @@
 #include "editors/core/TextOverSpot.h"
 
 #include "editors/core/RenderLimits.h"
-#include "editors/core/RenderProgress.h"
+#include "editors/core/TargetRow.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextFades.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextRasteriser.h"
 #include "project/core/QuestionPort.h"
+#include "project/core/StatusPort.h"
 #include "project/core/TextTable.h"
 
 #include <QImage>
@@ -37,11 +38,8 @@ FrameStream streamOf(const TextRenderContext& ctx, QByteArray bytes) {
 }
 
 void finish(const TextRenderContext& ctx) {
-    if (!ctx.progress)
-        return;
-    ctx.progress->activity(QStringLiteral("-"));
-    ctx.progress->stage(QStringLiteral("-"));
-    ctx.progress->position(0);
+    if (ctx.status)
+        ctx.status->idle();
 }
 
 } // namespace
@@ -71,10 +69,9 @@ void drawTrackPoint(QImage& image, const tDefText& def, const TextRenderContext&
 
 TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx, TextTrack& track) {
     TextRenderResult result;
-    if (ctx.progress) {
-        ctx.progress->activity(TTranslator::Get(tConverting));
-        ctx.progress->range(100);
-        ctx.progress->position(0);
+    if (ctx.status) {
+        ctx.status->setActivity(TTranslator::Get(tConverting));
+        ctx.status->setProgress(0);
     }
     track.resetColors(def.FontColor, def.BackColor);
     TextMotion motion(def, track, motionContextOf(def, ctx));
@@ -94,8 +91,8 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     const std::int64_t total = caseA || def.UseBackColor ? tf : std::max(af, tf);
     if (motion.overflow() || !fitsBudget(total, fb)) {
         refuse(ctx);
-        if (ctx.progress)
-            ctx.progress->activity(QStringLiteral("-"));
+        if (ctx.status)
+            ctx.status->idle();
         return result;
     }
 
@@ -104,8 +101,6 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     const char* target = ctx.target.constData();
     const std::int64_t targetFrames = af;
     QImage tb = solidImage(ctx.LedX, ctx.LedY, 0);
-    if (ctx.progress)
-        ctx.progress->range(std::max<std::int64_t>(total, 1));
     std::int64_t k = 0;
     auto targetFrame = [&](std::int64_t i) {
         // Past the end the target's last frame; black when it has none.
@@ -125,8 +120,8 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     };
     auto put = [&](std::int64_t i) {
         imageToFrame(tb, ctx.LedType, dst + i * fb);
-        if (ctx.progress)
-            ctx.progress->position(i + 1);
+        if (ctx.status)
+            ctx.status->setProgress(int((i + 1) * 100 / total));
     };
 
     if (caseA) {
@@ -160,17 +155,17 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     }
     result.stream = streamOf(ctx, std::move(out));
     result.ok = true;
-    if (ctx.progress) {
-        ctx.progress->activity(QStringLiteral("-"));
-        ctx.progress->position(0);
+    if (ctx.status) {
+        ctx.status->setActivity(QStringLiteral("-"));
+        ctx.status->setProgress(0);
     }
     return result;
 }
 
 TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext& ctx) {
-    if (ctx.progress) {
-        ctx.progress->activity(TTranslator::Get(tConverting));
-        ctx.progress->position(0);
+    if (ctx.status) {
+        ctx.status->setActivity(TTranslator::Get(tConverting));
+        ctx.status->setProgress(0);
     }
     TextRenderResult result;
     if (def.OpenEffect >= oeLeft && def.OpenEffect <= oeCreditsJump) {
@@ -202,4 +197,9 @@ TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext&
     }
     finish(ctx);
     return result;
+}
+
+TextRenderResult CreateAnimationAllTypes(tDefText& def, TextRenderContext ctx, const ScheduleModule& schedule) {
+    ctx.target = targetFrames(schedule, resolveTargetRow(schedule));
+    return CreateAnimationAllTypes(def, ctx);
 }

@@ -12,6 +12,7 @@
 #include "editors/core/TextSettings.h"
 #include "editors/core/TextTrack.h"
 #include "project/core/FrameStream.h"
+#include "project/core/Schedule.h"
 
 #include <QImage>
 
@@ -21,8 +22,12 @@ struct TextRenderResult {
     bool intervalRaised = false; // the blink raised a missing pause to one second
 };
 
-// Renders the current settings. The generators may change def (see TextTrack.h).
+// Renders the current settings over ctx.target. The generators may change def (see
+// TextTrack.h).
 TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext& ctx);
+
+// The same over the frames of the schedule's target row (TargetRow.h).
+TextRenderResult CreateAnimationAllTypes(tDefText& def, TextRenderContext ctx, const ScheduleModule& schedule);
 
 // The renderer of the motion openings; track receives the track it drew.
 TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx, TextTrack& track);

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 class TextRasteriser;
-class RenderProgress;
+class StatusPort;
 namespace ask {
 class QuestionPort;
 }
@@ -23,7 +23,7 @@ struct TextRenderContext {
     // spot has no target or the target has no frames.
     QByteArray target;
     const TextRasteriser* rasteriser = nullptr; // the text's font; required
-    RenderProgress* progress = nullptr;         // none: not reported
+    StatusPort* status = nullptr;               // the status bar; none: not reported
     ask::QuestionPort* questions = nullptr;     // none: nothing asked
     // The text box and the end position fields, as the motion generators read them.
     int boxWidth = 0;

@@ -1,5 +1,5 @@
 #include "FakeTextRasteriser.h"
-#include "RecordingProgress.h"
+#include "RecordingStatus.h"
 #include "TextTestSupport.h"
 
 #include "editors/core/TextEffectCatalogue.h"
@@ -22,14 +22,14 @@ struct FadeRun {
     tDefText def;
     TextRenderContext ctx;
     FakeTextRasteriser raster;
-    RecordingProgress progress;
+    RecordingStatus status;
 
     FadeRun(int w, int h, int cellW, int cellH) : raster(cellW, cellH) {
         TTranslator::InitializeLanguage(Polski);
         ctx.LedX = w;
         ctx.LedY = h;
         ctx.rasteriser = &raster;
-        ctx.progress = &progress;
+        ctx.status = &status;
         def.Text = QStringLiteral("A");
         def.FontColor = makeColor(255, 255, 255);
     }
@@ -92,9 +92,18 @@ TEST(TextFades, FadeInHoldFadeOutOverTheSpotsFrames) {
     for (int f = 0; f < 200; ++f)
         ASSERT_EQ(r.px(s, f, 10, 4), (Levels{f % 16, 3, 1})) << f;
     EXPECT_EQ(s.mid(100 * 384), r.ctx.target.mid(100 * 384));
-    EXPECT_EQ(r.progress.stages,
+    EXPECT_EQ(r.status.items,
               (QStringList{TTranslator::Get(206), TTranslator::Get(207), TTranslator::Get(208), QStringLiteral("-")}));
-    EXPECT_EQ(r.progress.maxima, (std::vector<std::int64_t>{25, 50, 25}));
+    EXPECT_EQ(r.status.activities, (QStringList{TTranslator::Get(205), QStringLiteral("-")}));
+    // Each stage runs its bar from 0 to 100 over its own frames: 1 + 25, 1 + 50, 1 + 25 reports.
+    const std::vector<int>& p = r.status.progress;
+    ASSERT_EQ(p.size(), 1u + 26 + 51 + 26 + 1);
+    EXPECT_EQ(p[1 + 1], 4);
+    EXPECT_EQ(p[1 + 25], 100);
+    EXPECT_EQ(p[1 + 26 + 25], 50);
+    EXPECT_EQ(p[1 + 26 + 50], 100);
+    EXPECT_EQ(p[1 + 26 + 51 + 25], 100);
+    EXPECT_EQ(p.back(), 0);
 }
 
 TEST(TextFades, UncoverRevealsOneRowAfterAnother) {
@@ -114,7 +123,7 @@ TEST(TextFades, UncoverRevealsOneRowAfterAnother) {
         }
         // No pause: frame 12 on is the spot's own.
         EXPECT_EQ(r.px(s, 12, 9, 15), (Levels{12, 3, 1}));
-        EXPECT_EQ(r.progress.maxima.front(), 12);
+        EXPECT_EQ(r.status.progress[1 + 6], 50); // 6 of 12 frames
     }
 }
 
@@ -160,7 +169,7 @@ TEST(TextFades, LinesFromRightStopShortBeforeTheHold) {
     EXPECT_EQ(r.textColumns(s, 20, 1), span(8, 11)); // -129 + 21 * 129 / 21.33 = -2.02
     EXPECT_EQ(r.textColumns(s, 20, 6), span(8, 11));
     EXPECT_EQ(r.textColumns(s, 21, 1), span(10, 13)); // the hold: its exact place
-    EXPECT_EQ(r.progress.maxima.front(), 21);
+    EXPECT_EQ(r.status.progress[1 + 21], 100);
 }
 
 TEST(TextFades, LinesLeaveSidewaysFromTheirPlace) {
