@@ -15,10 +15,10 @@ const Items kSteps = {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5},
 const Items kCreditSpeeds = {{"1/3", 3}, {"1/2", 5}, {"2/3", 7}, {"1", 10}, {"2", 20},
                              {"3", 30},  {"4", 40},  {"5", 50},  {"7", 70}, {"10", 100}};
 const Items kFadeTimes = {{"3 s", 75}, {"2 s", 50}, {"1 s", 25}, {"1/2 s", 12}, {"1/4 s", 6}};
-const Items kRowTimes = {{"1 s", 25}, {"2/3 s", 17}, {"1/2 s", 12}, {"1/3 s", 9},
+const Items kRowTimes = {{"1 s", 25},  {"2/3 s", 17}, {"1/2 s", 12}, {"1/3 s", 9},
                          {"1/6 s", 4}, {"1/12 s", 2}, {"1/25 s", 1}};
-const Items kSlideDivisors = {{"1", 1},  {"9/10", 2}, {"4/5", 3}, {"7/10", 4}, {"6/10", 5},
-                              {"1/2", 6}, {"2/5", 7},  {"3/10", 8}, {"1/5", 9}, {"1/10", 10}};
+const Items kSlideDivisors = {{"1", 1},   {"9/10", 2}, {"4/5", 3},  {"7/10", 4}, {"6/10", 5},
+                              {"1/2", 6}, {"2/5", 7},  {"3/10", 8}, {"1/5", 9},  {"1/10", 10}};
 const Items kNoItems = {};
 
 // Text-table ids of the captions.
@@ -105,10 +105,10 @@ void fillEffectTables(TextEffectTables& t) {
 void fillUsableClosings(TextEffectTables& t, int opening) {
     t.UsableListaClose.fill(TListaNode{});
     t.UsableCount = 0;
-    if (opening < 0 || opening >= kEffectRows)
-        return;
+    if (opening < 0 || opening >= kEffectRows) return;
     const TListaNode& o = t.ListaOpen[std::size_t(opening)];
-    const int count = o.ListaCloseCount < 0 ? 0 : (o.ListaCloseCount > kEffectRows ? kEffectRows : o.ListaCloseCount);
+    const int count =
+        o.ListaCloseCount < 0 ? 0 : (o.ListaCloseCount > kEffectRows ? kEffectRows : o.ListaCloseCount);
     for (int j = 0; j < count; ++j) {
         const int c = o.ListaCloseItems[std::size_t(j)];
         if (c >= 0 && c < kEffectRows)
@@ -116,4 +116,6 @@ void fillUsableClosings(TextEffectTables& t, int opening) {
     }
 }
 
-QString pauseItemText(int i) { return TTranslator::Get(1000 + i); }
+QString pauseItemText(int i) {
+    return TTranslator::Get(1000 + i);
+}

@@ -41,8 +41,7 @@ void TextEffectChooser::InitComboBox() {
 
 void TextEffectChooser::InitComboBoxOut() {
     ui_.cbOUT.clear();
-    if (!ui_.cbIN.hasSelection())
-        ui_.cbIN.select(0);
+    if (!ui_.cbIN.hasSelection()) ui_.cbIN.select(0);
     fillUsableClosings(tables_, selectedOpening());
     for (int j = 0; j < tables_.UsableCount; ++j)
         ui_.cbOUT.items.append(tables_.UsableListaClose[std::size_t(j)].Nazwa);
@@ -112,8 +111,7 @@ void TextEffectChooser::ComboBoxOutChange() {
 }
 
 void TextEffectChooser::cbOUTChange() {
-    if (!ui_.cbOUT.hasSelection())
-        ui_.cbOUT.select(0);
+    if (!ui_.cbOUT.hasSelection()) ui_.cbOUT.select(0);
     ComboBoxOutChange();
     const int j = ui_.cbOUT.itemIndex;
     // No closing may follow (the credits): no closing, without reading a row.
@@ -121,7 +119,9 @@ void TextEffectChooser::cbOUTChange() {
     cbTimeOutChange();
 }
 
-void TextEffectChooser::cbTimeInChange() { def_.oeParam = opening().paramValue(ui_.cbTimeIn.itemIndex); }
+void TextEffectChooser::cbTimeInChange() {
+    def_.oeParam = opening().paramValue(ui_.cbTimeIn.itemIndex);
+}
 
 void TextEffectChooser::cbTimeOutChange() {
     const int j = ui_.cbOUT.itemIndex;
@@ -135,8 +135,7 @@ void TextEffectChooser::cbTimAllChange() {
 }
 
 void TextEffectChooser::cbINChange() {
-    if (!ui_.cbIN.hasSelection())
-        ui_.cbIN.select(0);
+    if (!ui_.cbIN.hasSelection()) ui_.cbIN.select(0);
     ComboBoxInChange();
     InitComboBoxOut();
     ui_.ShaderSVisible = ui_.ShaderEVisible = false;
@@ -145,15 +144,26 @@ void TextEffectChooser::cbINChange() {
     case oeLeft:
     case oeFromStart:
         SetOnlyRight();
-        if (o == oeFromStart)
-            ui_.ShaderSVisible = true;
+        if (o == oeFromStart) ui_.ShaderSVisible = true;
         break;
-    case oeRight: SetOnlyLeft(); break;
-    case oeUp: SetOnlyBottom(); break;
-    case oeDown: SetOnlyTop(); break;
-    case oeCredits: SetOnlyStart(); break;
-    case oeCreditsJump: SetOnlyStartInterval(); break;
-    default: SetAll(); break;
+    case oeRight:
+        SetOnlyLeft();
+        break;
+    case oeUp:
+        SetOnlyBottom();
+        break;
+    case oeDown:
+        SetOnlyTop();
+        break;
+    case oeCredits:
+        SetOnlyStart();
+        break;
+    case oeCreditsJump:
+        SetOnlyStartInterval();
+        break;
+    default:
+        SetAll();
+        break;
     }
     def_.sX[0] = ui_.TextPosx;
     def_.sY[0] = ui_.TextPosY;

@@ -1,5 +1,6 @@
 #include "editors/core/TextFades.h"
 
+#include "editors/core/FrameBuffer.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextRasteriser.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -28,7 +30,9 @@ void setPix(QImage& img, int x, int y, std::uint8_t r, std::uint8_t g, std::uint
 }
 
 // A slide of the line effects lasts Round(LedX / p) frames.
-std::int64_t slideFrames(int ledX, int p) { return std::int64_t(std::nearbyint(double(ledX) / fadeParam(p))); }
+std::int64_t slideFrames(int ledX, int p) {
+    return std::int64_t(std::nearbyint(double(ledX) / fadeParam(p)));
+}
 
 } // namespace
 
@@ -36,15 +40,13 @@ TextFadeRenderer::TextFadeRenderer(tDefText& def, const TextRenderContext& ctx) 
 
 void TextFadeRenderer::beginStage(int textId, std::int64_t frames) {
     stageFrames_ = std::max<std::int64_t>(frames, 1);
-    if (!ctx_.status)
-        return;
+    if (!ctx_.status) return;
     ctx_.status->setItem(TTranslator::Get(textId));
     ctx_.status->setProgress(0);
 }
 
 void TextFadeRenderer::step(std::int64_t done) {
-    if (ctx_.status)
-        ctx_.status->setProgress(int(done * 100 / stageFrames_));
+    if (ctx_.status) ctx_.status->setProgress(int(done * 100 / stageFrames_));
 }
 
 void TextFadeRenderer::ReadStreamToBMP(std::int64_t frame, QImage& bmp) const {
@@ -63,11 +65,20 @@ void TextFadeRenderer::ReadStreamToBMP(std::int64_t frame, QImage& bmp) const {
     frameToImage(ctx_.target.constData() + f * ctx_.frameBytes(), w, h, ctx_.LedType, LevelFill::Codec, bmp);
 }
 
+void TextFadeRenderer::reserveFrames(std::int64_t frames) {
+    // The copy of the target is still shared with it: the first write would copy it anyway.
+    const std::int64_t bytes = std::max<std::int64_t>(frames * ctx_.frameBytes(), fms_.size());
+    if (fms_.isDetached() && bytes <= fms_.capacity()) return;
+    QByteArray room = newFrameBytes(bytes);
+    std::memcpy(room.data(), fms_.constData(), std::size_t(fms_.size()));
+    room.resize(fms_.size()); // keeps the room: the frames grow into it without copying
+    fms_ = std::move(room);
+}
+
 void TextFadeRenderer::WriteBMPToStream(const QImage& bmp) {
     const std::int64_t fb = ctx_.frameBytes();
     const std::int64_t p = fb * Frame;
-    if (std::int64_t(fms_.size()) < p + fb)
-        fms_.resize(qsizetype(p + fb));
+    if (std::int64_t(fms_.size()) < p + fb) fms_.resize(qsizetype(p + fb));
     imageToFrame(bmp, ctx_.LedType, fms_.data() + p);
     ++Frame;
 }
@@ -85,8 +96,7 @@ void TextFadeRenderer::CreateFont2Buf() {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             // Smoothed edge pixels count as text.
-            if ((line[x] & 0xFFFFFF) == 0)
-                continue;
+            if ((line[x] & 0xFFFFFF) == 0) continue;
             MaskBuf[std::size_t(index(x, y))] = 1;
             textPixels_.push_back(index(x, y));
             rowPixels_[std::size_t(y)].push_back(x);
@@ -94,8 +104,7 @@ void TextFadeRenderer::CreateFont2Buf() {
             bottom_ = std::max(bottom_, y);
         }
     }
-    if (bottom_ < 0)
-        top_ = 0;
+    if (bottom_ < 0) top_ = 0;
 }
 
 void TextFadeRenderer::CreateBase2Buf(QImage& bmp) {
@@ -217,23 +226,22 @@ void TextFadeRenderer::slide(int effect, int param, bool opening) {
         // The top row travels LedX + 1 pixels, every further row 3 more.
         const int dist = w + 1 + 3 * (r - top_);
         s[std::size_t(r)] = float(dist / perFrame);
-        d[std::size_t(r)] = effect == oeLinesFromLeft ? float(dist) : (effect == oeLinesFromRight ? -float(dist) : 0.f);
+        d[std::size_t(r)] =
+            effect == oeLinesFromLeft ? float(dist) : (effect == oeLinesFromRight ? -float(dist) : 0.f);
     }
     const bool leftwards = effect == oeLinesFromLeft || effect == ceLinesToLeft;
     for (std::int64_t k = 0; k < frames; ++k) {
         for (int r = top_; r <= bottom_; ++r) {
             float& off = d[std::size_t(r)];
             off = leftwards ? off - s[std::size_t(r)] : off + s[std::size_t(r)];
-            if (opening && effect == oeLinesFromLeft && off < 0)
-                off = 0;
+            if (opening && effect == oeLinesFromLeft && off < 0) off = 0;
         }
         ReadStreamToBMP(Frame, bmp_);
         for (int r = top_; r <= bottom_; ++r) {
             const int shift = int(std::nearbyint(d[std::size_t(r)]));
             for (int x : rowPixels_[std::size_t(r)]) {
                 const int to = shift + x;
-                if (to < 0 || to >= w)
-                    continue;
+                if (to < 0 || to >= w) continue;
                 const TPix& c = FB2Buf[std::size_t(index(x, r))];
                 setPix(bmp_, to, r, c.R, c.G, c.B);
             }
@@ -255,96 +263,132 @@ void TextFadeRenderer::CreateAnim_PutText() {
 }
 
 void TextFadeRenderer::CreateAnim_Pojawianie() {
-    if (!prepared_)
-        CreateAnim_Initialize();
+    if (!prepared_) CreateAnim_Initialize();
     crossFade(true, fadeParam(def_.oeParam), tStageStart);
     CreateAnim_PutText();
 }
 
 void TextFadeRenderer::CreateAnim_PojawianieOdDolu() {
-    if (!prepared_)
-        CreateAnim_Initialize();
+    if (!prepared_) CreateAnim_Initialize();
     rowFade(true, true, fadeParam(def_.oeParam));
     CreateAnim_PutText();
 }
 
 void TextFadeRenderer::CreateAnim_PojawianieOdGory() {
-    if (!prepared_)
-        CreateAnim_Initialize();
+    if (!prepared_) CreateAnim_Initialize();
     rowFade(true, false, fadeParam(def_.oeParam));
     CreateAnim_PutText();
 }
 
 void TextFadeRenderer::CreateAnim_WjazdZLewejLiniami() {
-    if (!prepared_)
-        CreateAnim_Initialize();
+    if (!prepared_) CreateAnim_Initialize();
     slide(oeLinesFromLeft, def_.oeParam, true);
     CreateAnim_PutText();
 }
 
 void TextFadeRenderer::CreateAnim_WjazdZPrawejLiniami() {
-    if (!prepared_)
-        CreateAnim_Initialize();
+    if (!prepared_) CreateAnim_Initialize();
     slide(oeLinesFromRight, def_.oeParam, true);
     CreateAnim_PutText();
 }
 
-void TextFadeRenderer::CreateAnim_Zanikanie() { crossFade(false, fadeParam(def_.ceParam), tStageEnd); }
+void TextFadeRenderer::CreateAnim_Zanikanie() {
+    crossFade(false, fadeParam(def_.ceParam), tStageEnd);
+}
 
-void TextFadeRenderer::CreateAnim_ZanikanieOdDolu() { rowFade(false, true, fadeParam(def_.ceParam)); }
+void TextFadeRenderer::CreateAnim_ZanikanieOdDolu() {
+    rowFade(false, true, fadeParam(def_.ceParam));
+}
 
-void TextFadeRenderer::CreateAnim_ZanikanieOdGory() { rowFade(false, false, fadeParam(def_.ceParam)); }
+void TextFadeRenderer::CreateAnim_ZanikanieOdGory() {
+    rowFade(false, false, fadeParam(def_.ceParam));
+}
 
-void TextFadeRenderer::CreateAnim_OdjazdWLewoLiniami() { slide(ceLinesToLeft, def_.ceParam, false); }
+void TextFadeRenderer::CreateAnim_OdjazdWLewoLiniami() {
+    slide(ceLinesToLeft, def_.ceParam, false);
+}
 
-void TextFadeRenderer::CreateAnim_OdjazdWPrawoLiniami() { slide(ceLinesToRight, def_.ceParam, false); }
+void TextFadeRenderer::CreateAnim_OdjazdWPrawoLiniami() {
+    slide(ceLinesToRight, def_.ceParam, false);
+}
 
-std::int64_t TextFadeRenderer::holdFrames() const { return 25 * std::int64_t(std::max(def_.Interval, 0)); }
+std::int64_t TextFadeRenderer::holdFrames() const {
+    return 25 * std::int64_t(std::max(def_.Interval, 0));
+}
 
 std::int64_t TextFadeRenderer::openingFrames(int opening) const {
     const int n = fadeParam(def_.oeParam);
     switch (opening) {
-    case oeFadeIn: return n;
+    case oeFadeIn:
+        return n;
     case oeUncoverFromBottom:
-    case oeUncoverFromTop: return std::int64_t(rows()) * n;
+    case oeUncoverFromTop:
+        return std::int64_t(rows()) * n;
     case oeLinesFromLeft:
-    case oeLinesFromRight: return slideFrames(ctx_.LedX, def_.oeParam);
-    default: return 0;
+    case oeLinesFromRight:
+        return slideFrames(ctx_.LedX, def_.oeParam);
+    default:
+        return 0;
     }
 }
 
 std::int64_t TextFadeRenderer::closingFrames(int closing) const {
     const int n = fadeParam(def_.ceParam);
     switch (closing) {
-    case ceFadeOut: return n;
+    case ceFadeOut:
+        return n;
     case ceFadeOutFromBottom:
-    case ceFadeOutFromTop: return std::int64_t(rows()) * n;
+    case ceFadeOutFromTop:
+        return std::int64_t(rows()) * n;
     case ceLinesToLeft:
-    case ceLinesToRight: return slideFrames(ctx_.LedX, def_.ceParam);
-    default: return 0;
+    case ceLinesToRight:
+        return slideFrames(ctx_.LedX, def_.ceParam);
+    default:
+        return 0;
     }
 }
 
 bool TextFadeRenderer::runOpening(int opening) {
     switch (opening) {
-    case oeFadeIn: CreateAnim_Pojawianie(); return true;
-    case oeUncoverFromBottom: CreateAnim_PojawianieOdDolu(); return true;
-    case oeUncoverFromTop: CreateAnim_PojawianieOdGory(); return true;
-    case oeLinesFromLeft: CreateAnim_WjazdZLewejLiniami(); return true;
-    case oeLinesFromRight: CreateAnim_WjazdZPrawejLiniami(); return true;
-    default: return false;
+    case oeFadeIn:
+        CreateAnim_Pojawianie();
+        return true;
+    case oeUncoverFromBottom:
+        CreateAnim_PojawianieOdDolu();
+        return true;
+    case oeUncoverFromTop:
+        CreateAnim_PojawianieOdGory();
+        return true;
+    case oeLinesFromLeft:
+        CreateAnim_WjazdZLewejLiniami();
+        return true;
+    case oeLinesFromRight:
+        CreateAnim_WjazdZPrawejLiniami();
+        return true;
+    default:
+        return false;
     }
 }
 
 bool TextFadeRenderer::runClosing(int closing) {
-    if (!prepared_)
-        return false;
+    if (!prepared_) return false;
     switch (closing) {
-    case ceFadeOut: CreateAnim_Zanikanie(); return true;
-    case ceFadeOutFromBottom: CreateAnim_ZanikanieOdDolu(); return true;
-    case ceFadeOutFromTop: CreateAnim_ZanikanieOdGory(); return true;
-    case ceLinesToLeft: CreateAnim_OdjazdWLewoLiniami(); return true;
-    case ceLinesToRight: CreateAnim_OdjazdWPrawoLiniami(); return true;
-    default: return false;
+    case ceFadeOut:
+        CreateAnim_Zanikanie();
+        return true;
+    case ceFadeOutFromBottom:
+        CreateAnim_ZanikanieOdDolu();
+        return true;
+    case ceFadeOutFromTop:
+        CreateAnim_ZanikanieOdGory();
+        return true;
+    case ceLinesToLeft:
+        CreateAnim_OdjazdWLewoLiniami();
+        return true;
+    case ceLinesToRight:
+        CreateAnim_OdjazdWPrawoLiniami();
+        return true;
+    default:
+        return false;
     }
 }

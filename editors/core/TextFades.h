@@ -61,7 +61,7 @@ public:
     bool runClosing(int closing);
 
     // Room for `frames` frames, so the stream grows without copying.
-    void reserveFrames(std::int64_t frames) { fms_.reserve(qsizetype(frames * ctx_.frameBytes())); }
+    void reserveFrames(std::int64_t frames);
 
     const QByteArray& output() const { return fms_; }
     QByteArray takeOutput() { return std::move(fms_); }
@@ -104,9 +104,11 @@ private:
     std::int64_t stageFrames_ = 1;
     int top_ = 0;
     int bottom_ = -1;
-    std::vector<int> textPixels_;            // indices of MaskBuf pixels, row by row
+    std::vector<int> textPixels_;             // indices of MaskBuf pixels, row by row
     std::vector<std::vector<int>> rowPixels_; // per row y: the x of its text pixels
 };
 
 // A step parameter of 0 or less counts as 1.
-constexpr int fadeParam(std::int32_t v) { return v < 1 ? 1 : v; }
+constexpr int fadeParam(std::int32_t v) {
+    return v < 1 ? 1 : v;
+}

@@ -1,42 +1,37 @@
 #include "editors/core/TextFrameIO.h"
 
-#include <array>
-
 namespace {
 
-using Table = std::array<std::uint8_t, 256>;
-
-struct Tables {
-    Table r{}, g{}, b{};
+// How a level becomes a channel: (v shl shift) or low, in a byte; a plane the depth lacks
+// gives 0.
+struct Expand {
+    int shift = 0;
+    std::uint8_t low = 0;
+    std::uint8_t mask = 0;
 };
 
-Tables makeTables(TLedType type, LevelFill fill) {
-    Tables t;
-    for (int v = 0; v < 256; ++v) {
-        const auto four = std::uint8_t(fill == LevelFill::Thumbnail ? ((v << 4) | 15) : (v * 16 + 15));
-        const auto three = std::uint8_t(fill == LevelFill::Thumbnail ? ((v << 5) | 15) : (v * 32 + 7));
-        switch (type) {
-        case ltRGB4096: t.r[v] = t.g[v] = t.b[v] = four; break;
-        case ltRG64: t.r[v] = t.g[v] = three; break;
-        case ltR8: t.r[v] = three; break;
-        }
+struct Rule {
+    Expand r, g, b;
+};
+
+Rule ruleFor(TLedType type, LevelFill fill) {
+    // v * 16 + 15 and v * 32 + 7 are the same bits as (v shl 4) or 15 and (v shl 5) or 7.
+    const Expand four{4, 15, 0xFF};
+    const Expand three{5, std::uint8_t(fill == LevelFill::Thumbnail ? 15 : 7), 0xFF};
+    const Expand none{};
+    switch (type) {
+    case ltRGB4096:
+        return {four, four, four};
+    case ltRG64:
+        return {three, three, none};
+    case ltR8:
+        return {three, none, none};
     }
-    return t;
+    return {none, none, none};
 }
 
-const Tables& tablesFor(TLedType type, LevelFill fill) {
-    static const std::array<Tables, 6> all = [] {
-        std::array<Tables, 6> a;
-        for (int t = 0; t < 3; ++t) {
-            a[std::size_t(t * 2)] = makeTables(TLedType(t), LevelFill::Thumbnail);
-            a[std::size_t(t * 2 + 1)] = makeTables(TLedType(t), LevelFill::Codec);
-        }
-        return a;
-    }();
-    static const Tables black{};
-    if (!isValidLedType(type))
-        return black;
-    return all[std::size_t(int(type) * 2 + (fill == LevelFill::Codec ? 1 : 0))];
+inline std::uint32_t expand(std::uint8_t v, const Expand& e) {
+    return std::uint8_t((std::uint8_t(v << e.shift) | e.low) & e.mask);
 }
 
 } // namespace
@@ -44,7 +39,7 @@ const Tables& tablesFor(TLedType type, LevelFill fill) {
 void frameToImage(const char* frame, int width, int height, TLedType type, LevelFill fill, QImage& image) {
     if (image.width() != width || image.height() != height || image.format() != QImage::Format_RGB32)
         image = QImage(width, height, QImage::Format_RGB32);
-    const Tables& t = tablesFor(type, fill);
+    const Rule rule = ruleFor(type, fill);
     const auto* red = reinterpret_cast<const std::uint8_t*>(frame);
     const std::int64_t plane = std::int64_t(width) * height;
     const std::uint8_t* green = red + plane;
@@ -52,11 +47,12 @@ void frameToImage(const char* frame, int width, int height, TLedType type, Level
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         const std::int64_t row = std::int64_t(y) * width;
-        for (int x = 0; x < width; ++x) {
-            const std::int64_t i = row + x;
-            line[x] = 0xFF000000u | (std::uint32_t(t.r[red[i]]) << 16) | (std::uint32_t(t.g[green[i]]) << 8) |
-                      t.b[blue[i]];
-        }
+        const std::uint8_t* r = red + row;
+        const std::uint8_t* g = green + row;
+        const std::uint8_t* b = blue + row;
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xFF000000u | (expand(r[x], rule.r) << 16) | (expand(g[x], rule.g) << 8) |
+                      expand(b[x], rule.b);
     }
 }
 
@@ -66,19 +62,22 @@ void imageToFrame(const QImage& image, TLedType type, char* frame) {
     auto* red = reinterpret_cast<std::uint8_t*>(frame);
     std::uint8_t* green = red + plane;
     std::uint8_t* blue = green + plane;
-    const int shift = type == ltRGB4096 ? 4 : 5;
-    const bool hasGreen = type == ltRGB4096 || type == ltRG64;
-    const bool hasBlue = type == ltRGB4096;
     const bool valid = isValidLedType(type);
+    const int shift = type == ltRGB4096 ? 4 : 5;
+    const std::uint8_t redMask = valid ? 0xFF : 0;
+    const std::uint8_t greenMask = type == ltRGB4096 || type == ltRG64 ? 0xFF : 0;
+    const std::uint8_t blueMask = type == ltRGB4096 ? 0xFF : 0;
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
         const std::int64_t row = std::int64_t(y) * width;
+        std::uint8_t* r = red + row;
+        std::uint8_t* g = green + row;
+        std::uint8_t* b = blue + row;
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = line[x];
-            const std::int64_t i = row + x;
-            red[i] = valid ? std::uint8_t(((p >> 16) & 0xFF) >> shift) : 0;
-            green[i] = hasGreen ? std::uint8_t(((p >> 8) & 0xFF) >> shift) : 0;
-            blue[i] = hasBlue ? std::uint8_t((p & 0xFF) >> shift) : 0;
+            r[x] = std::uint8_t((std::uint8_t(p >> 16) >> shift) & redMask);
+            g[x] = std::uint8_t((std::uint8_t(p >> 8) >> shift) & greenMask);
+            b[x] = std::uint8_t((std::uint8_t(p) >> shift) & blueMask);
         }
     }
 }

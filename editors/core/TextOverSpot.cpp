@@ -1,5 +1,6 @@
 #include "editors/core/TextOverSpot.h"
 
+#include "editors/core/FrameBuffer.h"
 #include "editors/core/RenderLimits.h"
 #include "editors/core/TargetRow.h"
 #include "editors/core/TextEffectCatalogue.h"
@@ -20,8 +21,7 @@ namespace {
 constexpr int tConverting = 205;
 
 void refuse(const TextRenderContext& ctx) {
-    if (ctx.questions)
-        ask::inform(*ctx.questions, renderTooLongMessage(), ask::Icon::Warning);
+    if (ctx.questions) ask::inform(*ctx.questions, renderTooLongMessage(), ask::Icon::Warning);
 }
 
 bool fitsBudget(std::int64_t frames, std::int64_t frameBytes) {
@@ -38,8 +38,7 @@ FrameStream streamOf(const TextRenderContext& ctx, QByteArray bytes) {
 }
 
 void finish(const TextRenderContext& ctx) {
-    if (ctx.status)
-        ctx.status->idle();
+    if (ctx.status) ctx.status->idle();
 }
 
 } // namespace
@@ -91,12 +90,11 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     const std::int64_t total = caseA || def.UseBackColor ? tf : std::max(af, tf);
     if (motion.overflow() || !fitsBudget(total, fb)) {
         refuse(ctx);
-        if (ctx.status)
-            ctx.status->idle();
+        if (ctx.status) ctx.status->idle();
         return result;
     }
 
-    QByteArray out(qsizetype(total * fb), '\0');
+    QByteArray out = newFrameBytes(total * fb);
     char* dst = out.data();
     const char* target = ctx.target.constData();
     const std::int64_t targetFrames = af;
@@ -112,21 +110,19 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
         frameToImage(target + f * fb, ctx.LedX, ctx.LedY, ctx.LedType, LevelFill::Thumbnail, tb);
     };
     auto textOn = [&](std::int64_t i) {
-        if (i < odRamki)
-            return;
-        if (def.UseBackColor)
-            tb.fill(pixelOf(def.BackColor));
+        if (i < odRamki) return;
+        if (def.UseBackColor) tb.fill(pixelOf(def.BackColor));
         drawTrackPoint(tb, def, ctx, track, k++);
     };
     auto put = [&](std::int64_t i) {
         imageToFrame(tb, ctx.LedType, dst + i * fb);
-        if (ctx.status)
-            ctx.status->setProgress(int((i + 1) * 100 / total));
+        if (ctx.status) ctx.status->setProgress(int((i + 1) * 100 / total));
     };
 
     if (caseA) {
         // No frames under the text: black, or the background colour; before the start
-        // frame the empty work picture (black), which the zeroed stream already holds.
+        // frame the empty work picture (black).
+        std::memset(dst, 0, std::size_t(std::min(odRamki, tf) * fb));
         for (std::int64_t i = odRamki; i < tf; ++i) {
             tb = solidImage(ctx.LedX, ctx.LedY, def.UseBackColor ? def.BackColor : 0);
             drawTrackPoint(tb, def, ctx, track, k++);
@@ -139,14 +135,12 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
             n = tf;
         }
         for (std::int64_t i = 0; i < n; ++i) {
-            if (!(def.UseBackColor && i >= odRamki))
-                targetFrame(i);
+            if (!(def.UseBackColor && i >= odRamki)) targetFrame(i);
             textOn(i);
             put(i);
         }
         // The target's remaining frames, as they are.
-        if (af > tf && n < af)
-            std::memcpy(dst + n * fb, target + n * fb, size_t((af - n) * fb));
+        if (af > tf && n < af) std::memcpy(dst + n * fb, target + n * fb, size_t((af - n) * fb));
         for (std::int64_t i = n; i < tf && tf > af; ++i) {
             targetFrame(targetFrames - 1);
             textOn(i);
@@ -187,8 +181,7 @@ TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext&
         }
         fade.reserveFrames(total);
         fade.runOpening(def.OpenEffect);
-        if (closes)
-            fade.runClosing(def.CloseEffect);
+        if (closes) fade.runClosing(def.CloseEffect);
         result.stream = streamOf(ctx, fade.takeOutput());
         result.ok = true;
     } else {
@@ -199,7 +192,8 @@ TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext&
     return result;
 }
 
-TextRenderResult CreateAnimationAllTypes(tDefText& def, TextRenderContext ctx, const ScheduleModule& schedule) {
+TextRenderResult CreateAnimationAllTypes(tDefText& def, TextRenderContext ctx,
+                                         const ScheduleModule& schedule) {
     ctx.target = targetFrames(schedule, resolveTargetRow(schedule));
     return CreateAnimationAllTypes(def, ctx);
 }

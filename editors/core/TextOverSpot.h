@@ -27,7 +27,8 @@ struct TextRenderResult {
 TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext& ctx);
 
 // The same over the frames of the schedule's target row (TargetRow.h).
-TextRenderResult CreateAnimationAllTypes(tDefText& def, TextRenderContext ctx, const ScheduleModule& schedule);
+TextRenderResult CreateAnimationAllTypes(tDefText& def, TextRenderContext ctx,
+                                         const ScheduleModule& schedule);
 
 // The renderer of the motion openings; track receives the track it drew.
 TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx, TextTrack& track);

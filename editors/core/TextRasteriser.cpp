@@ -7,7 +7,9 @@
 
 namespace {
 
-bool isLineBreak(QChar c) { return c == u'\n' || c == u'\r'; }
+bool isLineBreak(QChar c) {
+    return c == u'\n' || c == u'\r';
+}
 
 // Splits one paragraph (no line breaks) into lines no wider than width where it can.
 void wrapParagraph(const TextRasteriser& r, QStringView para, int width, QStringList& out) {
@@ -23,8 +25,7 @@ void wrapParagraph(const TextRasteriser& r, QStringView para, int width, QString
                 ++wordEnd;
             while (wordEnd < n && para[wordEnd] != u' ')
                 ++wordEnd;
-            if (!first && r.advance(para.mid(start, wordEnd - start)) > width)
-                break;
+            if (!first && r.advance(para.mid(start, wordEnd - start)) > width) break;
             end = wordEnd;
             scan = wordEnd;
             first = false;
@@ -33,8 +34,7 @@ void wrapParagraph(const TextRasteriser& r, QStringView para, int width, QString
         start = end;
         while (start < n && para[start] == u' ')
             ++start;
-        if (start >= n)
-            return;
+        if (start >= n) return;
     }
 }
 
@@ -42,16 +42,14 @@ void wrapParagraph(const TextRasteriser& r, QStringView para, int width, QString
 
 QStringList TextRasteriser::wrap(QStringView text, int width) const {
     QStringList lines;
-    if (text.isEmpty())
-        return lines;
+    if (text.isEmpty()) return lines;
     qsizetype i = 0;
     for (;;) {
         qsizetype j = i;
         while (j < text.size() && !isLineBreak(text[j]))
             ++j;
         wrapParagraph(*this, text.mid(i, j - i), width, lines);
-        if (j >= text.size())
-            return lines;
+        if (j >= text.size()) return lines;
         // CR LF is one break.
         i = j + ((text[j] == u'\r' && j + 1 < text.size() && text[j + 1] == u'\n') ? 2 : 1);
         if (i >= text.size()) {
@@ -67,8 +65,7 @@ void TextRasteriser::drawLine(QImage& image, QPoint origin, QStringView text, TC
 
 void TextRasteriser::drawWrapped(QImage& image, const QRect& box, QStringView text, TColor colour) const {
     const QRect clip = box.intersected(image.rect());
-    if (clip.isEmpty())
-        return;
+    if (clip.isEmpty()) return;
     const QStringList lines = wrap(text, box.width());
     const int h = lineHeight();
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -85,8 +82,7 @@ int pixelSizeForPoints(int points) {
 QString installedFamily(const QString& requested) {
     static const QStringList installed = QFontDatabase::families();
     for (const QString& f : installed)
-        if (f.compare(requested, Qt::CaseInsensitive) == 0)
-            return f;
+        if (f.compare(requested, Qt::CaseInsensitive) == 0) return f;
     const QString r = requested.toLower();
     QString alias = QStringLiteral("DejaVu Sans");
     if (r.startsWith(u"arial") || r == u"helvetica" || r == u"ms sans serif")
@@ -115,8 +111,7 @@ QtTextRasteriser::QtTextRasteriser(const TextFontSpec& spec) : font_(makeFont(sp
 
 void QtTextRasteriser::drawRun(QImage& image, QPoint origin, QStringView text, TColor colour,
                                const QRect& clip) const {
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     QPainter p(&image);
     p.setClipRect(clip);
     p.setFont(font_);

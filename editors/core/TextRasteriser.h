@@ -42,7 +42,8 @@ public:
     // Width of a run of text drawn on one line.
     virtual int advance(QStringView text) const = 0;
     // Draws a run with its top-left corner at origin; no pixel outside clip changes.
-    virtual void drawRun(QImage& image, QPoint origin, QStringView text, TColor colour, const QRect& clip) const = 0;
+    virtual void drawRun(QImage& image, QPoint origin, QStringView text, TColor colour,
+                         const QRect& clip) const = 0;
 
     // The size of an auto-sized, unwrapped box holding text.
     QSize lineSize(QStringView text) const { return QSize(advance(text), lineHeight()); }
@@ -51,7 +52,9 @@ public:
     // where a line breaks are dropped. An empty text has no lines.
     QStringList wrap(QStringView text, int width) const;
     int wrappedLineCount(QStringView text, int width) const { return int(wrap(text, width).size()); }
-    int wrappedHeight(QStringView text, int width) const { return wrappedLineCount(text, width) * lineHeight(); }
+    int wrappedHeight(QStringView text, int width) const {
+        return wrappedLineCount(text, width) * lineHeight();
+    }
 
     // One line, top-left corner at origin.
     void drawLine(QImage& image, QPoint origin, QStringView text, TColor colour) const;
@@ -74,7 +77,8 @@ public:
 
     int lineHeight() const override { return metrics_.height(); }
     int advance(QStringView text) const override { return metrics_.horizontalAdvance(text.toString()); }
-    void drawRun(QImage& image, QPoint origin, QStringView text, TColor colour, const QRect& clip) const override;
+    void drawRun(QImage& image, QPoint origin, QStringView text, TColor colour,
+                 const QRect& clip) const override;
 
     const QFont& font() const { return font_; }
     static QFont makeFont(const TextFontSpec& spec);

@@ -32,5 +32,7 @@ struct TextRenderContext {
     int endFieldY = 0;
 
     std::int64_t frameBytes() const { return std::int64_t(LedX > 0 ? LedX : 0) * (LedY > 0 ? LedY : 0) * 3; }
-    std::int64_t targetFrames() const { return frameBytes() > 0 ? std::int64_t(target.size()) / frameBytes() : 0; }
+    std::int64_t targetFrames() const {
+        return frameBytes() > 0 ? std::int64_t(target.size()) / frameBytes() : 0;
+    }
 };

@@ -16,9 +16,15 @@ using TColor = std::uint32_t;
 constexpr TColor makeColor(int r, int g, int b) {
     return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
 }
-constexpr int colorRed(TColor c) { return int(c & 0xFF); }
-constexpr int colorGreen(TColor c) { return int((c >> 8) & 0xFF); }
-constexpr int colorBlue(TColor c) { return int((c >> 16) & 0xFF); }
+constexpr int colorRed(TColor c) {
+    return int(c & 0xFF);
+}
+constexpr int colorGreen(TColor c) {
+    return int((c >> 8) & 0xFF);
+}
+constexpr int colorBlue(TColor c) {
+    return int((c >> 16) & 0xFF);
+}
 
 // Font style bits.
 inline constexpr std::uint8_t fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8;

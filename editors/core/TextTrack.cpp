@@ -14,22 +14,28 @@ namespace {
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-bool fits32(std::int64_t v) { return v >= kInt32Min && v <= kInt32Max; }
+bool fits32(std::int64_t v) {
+    return v >= kInt32Min && v <= kInt32Max;
+}
 
-std::int64_t roundEven(double v) { return std::int64_t(std::nearbyint(v)); }
+std::int64_t roundEven(double v) {
+    return std::int64_t(std::nearbyint(v));
+}
 
-int mixChannel(int from, int to, double t) { return int(std::nearbyint(from + (to - from) * t)); }
+int mixChannel(int from, int to, double t) {
+    return int(std::nearbyint(from + (to - from) * t));
+}
 
 TColor mixColor(TColor from, TColor to, double t) {
-    return makeColor(mixChannel(colorRed(from), colorRed(to), t), mixChannel(colorGreen(from), colorGreen(to), t),
+    return makeColor(mixChannel(colorRed(from), colorRed(to), t),
+                     mixChannel(colorGreen(from), colorGreen(to), t),
                      mixChannel(colorBlue(from), colorBlue(to), t));
 }
 
 } // namespace
 
 void TextTrack::setColors(std::int64_t k, TColor font, TColor back) {
-    if (k < 0)
-        return;
+    if (k < 0) return;
     if (std::int64_t(FColor.size()) <= k) {
         FColor.resize(std::size_t(k) + 1, resetFont);
         BColor.resize(std::size_t(k) + 1, resetBack);
@@ -38,7 +44,8 @@ void TextTrack::setColors(std::int64_t k, TColor font, TColor back) {
     BColor[std::size_t(k)] = back;
 }
 
-std::vector<QPoint> lineTrack(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, bool& overflow) {
+std::vector<QPoint> lineTrack(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                              bool& overflow) {
     std::vector<QPoint> line;
     if (!fits32(x1) || !fits32(y1) || !fits32(x2) || !fits32(y2)) {
         overflow = true;
@@ -46,10 +53,8 @@ std::vector<QPoint> lineTrack(std::int64_t x1, std::int64_t y1, std::int64_t x2,
     }
     const bool revX = x2 < x1;
     const bool revY = y2 < y1;
-    if (revX)
-        std::swap(x1, x2);
-    if (revY)
-        std::swap(y1, y2);
+    if (revX) std::swap(x1, x2);
+    if (revY) std::swap(y1, y2);
     const std::int64_t dx = x2 - x1;
     const std::int64_t dy = y2 - y1;
     if (std::max(dx, dy) + 1 > kMaxTrackPoints) {
@@ -100,8 +105,7 @@ void TextMotion::MakePointTrack(int x, int y) {
 }
 
 void TextMotion::appendRepeated(QPoint p, std::int64_t times) {
-    if (times <= 0)
-        return;
+    if (times <= 0) return;
     if (t_.Track_count() + times > kMaxTrackPoints) {
         overflow_ = true;
         return;
@@ -112,12 +116,12 @@ void TextMotion::appendRepeated(QPoint p, std::int64_t times) {
 void TextMotion::MakeTrack(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
     t_.Track = lineTrack(x1, y1, x2, y2, overflow_);
     if (t_.Track.empty())
-        t_.Track.emplace_back(int(std::clamp(x1, kInt32Min, kInt32Max)), int(std::clamp(y1, kInt32Min, kInt32Max)));
+        t_.Track.emplace_back(int(std::clamp(x1, kInt32Min, kInt32Max)),
+                              int(std::clamp(y1, kInt32Min, kInt32Max)));
 }
 
 int TextMotion::stepOf(std::int32_t& param) {
-    if (param == 0)
-        param = 1;
+    if (param == 0) param = 1;
     // A negative step would walk the line backwards from its start.
     return param < 1 ? 1 : param;
 }
@@ -152,11 +156,9 @@ void TextMotion::_MakeAnimMove() {
         for (std::int64_t k = 0; k < secondHalf; ++k)
             q.push_back(p[std::size_t(h + k * cs)]);
         // The second half's first point stands for the last first-half point.
-        if (q.size() > 1)
-            q.pop_back();
+        if (q.size() > 1) q.pop_back();
     }
-    if (q.empty())
-        q.push_back(p[0]);
+    if (q.empty()) q.push_back(p[0]);
     t_.Track = std::move(q);
 }
 
@@ -175,22 +177,30 @@ void TextMotion::_MakeHalfAnimMove(std::int64_t x, std::int64_t y) {
 }
 
 void TextMotion::_AnimSecondHalf() {
-    if (sameDirection(def_.OpenEffect, def_.CloseEffect))
-        return;
+    if (sameDirection(def_.OpenEffect, def_.CloseEffect)) return;
     const QPoint last = t_.at(t_.Track_count() - 1);
     const std::int64_t x = last.x(), y = last.y();
     switch (def_.CloseEffect) {
-    case ceLeft: _MakeHalfAnimMove(-std::int64_t(ctx_.W) - 6, y); break;
+    case ceLeft:
+        _MakeHalfAnimMove(-std::int64_t(ctx_.W) - 6, y);
+        break;
     // Out by the text's width beyond the window's right edge, and the 6 pixels on top.
-    case ceRight: _MakeHalfAnimMove(std::int64_t(ctx_.LedX) + ctx_.W + 6, y); break;
-    case ceUp: _MakeHalfAnimMove(x, -std::int64_t(ctx_.H) - 6); break;
-    case ceDown: _MakeHalfAnimMove(x, std::int64_t(ctx_.LedY) + 6); break;
+    case ceRight:
+        _MakeHalfAnimMove(std::int64_t(ctx_.LedX) + ctx_.W + 6, y);
+        break;
+    case ceUp:
+        _MakeHalfAnimMove(x, -std::int64_t(ctx_.H) - 6);
+        break;
+    case ceDown:
+        _MakeHalfAnimMove(x, std::int64_t(ctx_.LedY) + 6);
+        break;
     case ceToEnd:
         def_.eX[0] = ctx_.endFieldX;
         def_.eY[0] = ctx_.endFieldY;
         _MakeHalfAnimMove(def_.eX[0], def_.eY[0]);
         break;
-    default: break; // "Zniknij od razu", "Zamrożenie": the text ends with its track
+    default:
+        break; // "Zniknij od razu", "Zamrożenie": the text ends with its track
     }
 }
 
@@ -208,7 +218,9 @@ void TextMotion::MakeAnimLeft() {
 }
 
 // The same end formula: the start mirrored across the window's vertical centre line.
-void TextMotion::MakeAnimRight() { MakeAnimLeft(); }
+void TextMotion::MakeAnimRight() {
+    MakeAnimLeft();
+}
 
 void TextMotion::MakeAnimToUp() {
     def_.eX[0] = def_.sX[0];
@@ -233,8 +245,7 @@ void TextMotion::MakeAnimShowNow() {
 }
 
 void TextMotion::requirePause(int seconds, int instructionId) {
-    if (def_.Interval != 0)
-        return;
+    if (def_.Interval != 0) return;
     if (ctx_.questions) {
         ask::TaskDialog d;
         d.name = QStringLiteral("tdMessageInterval");
@@ -285,14 +296,17 @@ void TextMotion::blinkPattern(bool flash) {
     _AnimSecondHalf();
 }
 
-void TextMotion::MakeAnimBlink() { blinkPattern(false); }
+void TextMotion::MakeAnimBlink() {
+    blinkPattern(false);
+}
 
-void TextMotion::MakeRaziDerer() { blinkPattern(true); }
+void TextMotion::MakeRaziDerer() {
+    blinkPattern(true);
+}
 
 void TextMotion::MakeAnimPositions() {
     _MakeAnimMove();
-    if (def_.CloseEffect != ceToEnd)
-        _AnimSecondHalf();
+    if (def_.CloseEffect != ceToEnd) _AnimSecondHalf();
 }
 
 void TextMotion::MakeAnimEndingUp() {
@@ -349,8 +363,7 @@ void TextMotion::MakeAnimEndingUpJump() {
     std::vector<QPoint> out;
     auto write = [&out](double at, QPoint pt) {
         const std::int64_t i = std::max<std::int64_t>(roundEven(at), 0);
-        if (std::int64_t(out.size()) <= i)
-            out.resize(std::size_t(i) + 1);
+        if (std::int64_t(out.size()) <= i) out.resize(std::size_t(i) + 1);
         out[std::size_t(i)] = pt;
     };
     double pos = 0;
@@ -393,8 +406,7 @@ void TextMotion::MakeAnimRiseFalling() {
     const std::int64_t count = t_.Track_count();
     for (std::int64_t k = 0; k < count && ramp > 1; ++k) {
         const std::int64_t edge = std::min(k, count - 1 - k);
-        if (edge >= ramp - 1)
-            continue;
+        if (edge >= ramp - 1) continue;
         t_.setColors(k, mixColor(def_.BackColor, def_.FontColor, double(edge) / (ramp - 1)), def_.BackColor);
     }
 }
@@ -403,20 +415,42 @@ bool TextMotion::build(int opening) {
     overflow_ = false;
     intervalRaised_ = false;
     switch (opening) {
-    case oeLeft: MakeAnimLeft(); break;
-    case oeRight: MakeAnimRight(); break;
-    case oeUp: MakeAnimToUp(); break;
-    case oeDown: MakeAnimToDown(); break;
-    case oeShowNow: MakeAnimShowNow(); break;
-    case oeBlink: MakeAnimBlink(); break;
-    case oeFlash: MakeRaziDerer(); break;
-    case oeFromStart: MakeAnimPositions(); break;
-    case oeCredits: MakeAnimEndingUp(); break;
-    case oeCreditsJump: MakeAnimEndingUpJump(); break;
-    case oeFadeIn: MakeAnimRiseFalling(); break;
-    default: return false;
+    case oeLeft:
+        MakeAnimLeft();
+        break;
+    case oeRight:
+        MakeAnimRight();
+        break;
+    case oeUp:
+        MakeAnimToUp();
+        break;
+    case oeDown:
+        MakeAnimToDown();
+        break;
+    case oeShowNow:
+        MakeAnimShowNow();
+        break;
+    case oeBlink:
+        MakeAnimBlink();
+        break;
+    case oeFlash:
+        MakeRaziDerer();
+        break;
+    case oeFromStart:
+        MakeAnimPositions();
+        break;
+    case oeCredits:
+        MakeAnimEndingUp();
+        break;
+    case oeCreditsJump:
+        MakeAnimEndingUpJump();
+        break;
+    case oeFadeIn:
+        MakeAnimRiseFalling();
+        break;
+    default:
+        return false;
     }
-    if (t_.Track.empty())
-        t_.Track.push_back(start());
+    if (t_.Track.empty()) t_.Track.push_back(start());
     return true;
 }

@@ -30,8 +30,7 @@ struct TextTrack {
     std::int64_t Track_count() const { return std::int64_t(Track.size()); }
     // A point past the end is the last point, as if the rest of the track were filled with it.
     QPoint at(std::int64_t k) const {
-        if (Track.empty())
-            return QPoint();
+        if (Track.empty()) return QPoint();
         return Track[std::size_t(k < 0 ? 0 : (k >= Track_count() ? Track_count() - 1 : k))];
     }
     TColor fontColor(std::int64_t k) const {
@@ -54,10 +53,10 @@ struct TextTrack {
 struct MotionContext {
     int LedX = 128;
     int LedY = 32;
-    int W = 0;          // the text box's width
-    int H = 0;          // and height
-    int textLines = 0;  // lines of the text wrapped at LedX
-    int endFieldX = 0;  // the end position fields' values
+    int W = 0;         // the text box's width
+    int H = 0;         // and height
+    int textLines = 0; // lines of the text wrapped at LedX
+    int endFieldX = 0; // the end position fields' values
     int endFieldY = 0;
     ask::QuestionPort* questions = nullptr; // asks for a blink duration; none: not asked
 };
@@ -65,7 +64,8 @@ struct MotionContext {
 // The straight line from (x1, y1) to (x2, y2), one point per pixel of its longer side.
 // Empty, with overflow set, when it would hold more than kMaxTrackPoints or leave the
 // 32-bit range.
-std::vector<QPoint> lineTrack(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, bool& overflow);
+std::vector<QPoint> lineTrack(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                              bool& overflow);
 
 class TextMotion {
 public:
@@ -116,4 +116,6 @@ private:
 
 // Closing c continues opening o's own line (rather than adding an exit) only for the four
 // directions, where both tables number the same move alike.
-constexpr bool sameDirection(int o, int c) { return o == c && o >= 0 && o <= 3; }
+constexpr bool sameDirection(int o, int c) {
+    return o == c && o >= 0 && o <= 3;
+}

@@ -12,13 +12,13 @@ public:
 
     int lineHeight() const override { return ch_; }
     int advance(QStringView text) const override { return int(text.size()) * cw_; }
-    void drawRun(QImage& image, QPoint origin, QStringView text, TColor colour, const QRect& clip) const override {
+    void drawRun(QImage& image, QPoint origin, QStringView text, TColor colour,
+                 const QRect& clip) const override {
         const QRect area = clip.intersected(image.rect());
         const QRgb px = 0xFF000000u | (QRgb(colorRed(colour)) << 16) | (QRgb(colorGreen(colour)) << 8) |
                         QRgb(colorBlue(colour));
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u' ')
-                continue;
+            if (text[i] == u' ') continue;
             const QRect cell = QRect(origin.x() + int(i) * cw_, origin.y(), cw_, ch_).intersected(area);
             for (int y = cell.top(); y <= cell.bottom(); ++y)
                 for (int x = cell.left(); x <= cell.right(); ++x)

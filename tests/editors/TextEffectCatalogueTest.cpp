@@ -21,11 +21,13 @@ struct EffectRow {
 
 const std::vector<std::pair<const char*, int>> kSteps = {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5},
                                                          {"6", 6}, {"7", 7}, {"8", 8}, {"9", 9}, {"10", 10}};
-const std::vector<std::pair<const char*, int>> kFade = {{"3 s", 75}, {"2 s", 50}, {"1 s", 25}, {"1/2 s", 12}, {"1/4 s", 6}};
-const std::vector<std::pair<const char*, int>> kRows = {{"1 s", 25}, {"2/3 s", 17}, {"1/2 s", 12}, {"1/3 s", 9},
-                                                        {"1/6 s", 4}, {"1/12 s", 2}, {"1/25 s", 1}};
-const std::vector<std::pair<const char*, int>> kSlide = {{"1", 1},  {"9/10", 2}, {"4/5", 3}, {"7/10", 4}, {"6/10", 5},
-                                                         {"1/2", 6}, {"2/5", 7},  {"3/10", 8}, {"1/5", 9}, {"1/10", 10}};
+const std::vector<std::pair<const char*, int>> kFade = {
+    {"3 s", 75}, {"2 s", 50}, {"1 s", 25}, {"1/2 s", 12}, {"1/4 s", 6}};
+const std::vector<std::pair<const char*, int>> kRows = {
+    {"1 s", 25}, {"2/3 s", 17}, {"1/2 s", 12}, {"1/3 s", 9}, {"1/6 s", 4}, {"1/12 s", 2}, {"1/25 s", 1}};
+const std::vector<std::pair<const char*, int>> kSlide = {{"1", 1},    {"9/10", 2}, {"4/5", 3}, {"7/10", 4},
+                                                         {"6/10", 5}, {"1/2", 6},  {"2/5", 7}, {"3/10", 8},
+                                                         {"1/5", 9},  {"1/10", 10}};
 
 void expectRow(const TListaNode& n, const EffectRow& r) {
     SCOPED_TRACE(r.number);
@@ -62,14 +64,15 @@ protected:
 } // namespace
 
 TEST_F(CatalogueTest, OpeningsHoldTheirNamesParametersDefaultsAndFlags) {
-    const std::vector<std::pair<const char*, int>> credits = {{"1/3", 3}, {"1/2", 5}, {"2/3", 7}, {"1", 10}, {"2", 20},
-                                                              {"3", 30},  {"4", 40},  {"5", 50},  {"7", 70}, {"10", 100}};
+    const std::vector<std::pair<const char*, int>> credits = {{"1/3", 3}, {"1/2", 5}, {"2/3", 7}, {"1", 10},
+                                                              {"2", 20},  {"3", 30},  {"4", 40},  {"5", 50},
+                                                              {"7", 70},  {"10", 100}};
     const EffectRow rows[] = {
-        {0, 501, 503, kSteps, 0, 0x32},   {1, 502, 503, kSteps, 0, 0x32},   {2, 504, 503, kSteps, 0, 0x31},
-        {3, 505, 503, kSteps, 0, 0x31},   {4, 506, 507, {}, 0, 0x3F},       {5, 508, 509, kSteps, 0, 0x23},
-        {6, 510, 509, kSteps, 0, 0x23},   {7, 511, 503, kSteps, 0, 0x3F},   {8, 512, 503, credits, 3, 0x00},
-        {9, 513, 503, {}, 0, 0x00},       {10, 514, 515, kFade, 2, 0x33},   {11, 516, 515, kRows, 6, 0x33},
-        {12, 517, 515, kRows, 6, 0x33},   {13, 518, 503, kSlide, 5, 0x33},  {14, 519, 503, kSlide, 5, 0x33},
+        {0, 501, 503, kSteps, 0, 0x32}, {1, 502, 503, kSteps, 0, 0x32},  {2, 504, 503, kSteps, 0, 0x31},
+        {3, 505, 503, kSteps, 0, 0x31}, {4, 506, 507, {}, 0, 0x3F},      {5, 508, 509, kSteps, 0, 0x23},
+        {6, 510, 509, kSteps, 0, 0x23}, {7, 511, 503, kSteps, 0, 0x3F},  {8, 512, 503, credits, 3, 0x00},
+        {9, 513, 503, {}, 0, 0x00},     {10, 514, 515, kFade, 2, 0x33},  {11, 516, 515, kRows, 6, 0x33},
+        {12, 517, 515, kRows, 6, 0x33}, {13, 518, 503, kSlide, 5, 0x33}, {14, 519, 503, kSlide, 5, 0x33},
     };
     for (const EffectRow& r : rows)
         expectRow(t.ListaOpen[std::size_t(r.number)], r);
@@ -78,9 +81,9 @@ TEST_F(CatalogueTest, OpeningsHoldTheirNamesParametersDefaultsAndFlags) {
 
 TEST_F(CatalogueTest, ClosingsHoldTheirNamesParametersDefaultsAndFlags) {
     const EffectRow rows[] = {
-        {0, 501, 503, kSteps, 0, 0x02}, {1, 502, 503, kSteps, 0, 0x02}, {2, 504, 503, kSteps, 0, 0x01},
-        {3, 505, 503, kSteps, 0, 0x01}, {4, 520, 507, {}, 0, 0x00},     {5, 521, 507, {}, 0, 0x00},
-        {6, 522, 503, kSteps, 0, 0x0F}, {7, 523, 515, kFade, 2, 0x20},  {8, 524, 515, kRows, 6, 0x20},
+        {0, 501, 503, kSteps, 0, 0x02}, {1, 502, 503, kSteps, 0, 0x02},  {2, 504, 503, kSteps, 0, 0x01},
+        {3, 505, 503, kSteps, 0, 0x01}, {4, 520, 507, {}, 0, 0x00},      {5, 521, 507, {}, 0, 0x00},
+        {6, 522, 503, kSteps, 0, 0x0F}, {7, 523, 515, kFade, 2, 0x20},   {8, 524, 515, kRows, 6, 0x20},
         {9, 525, 515, kRows, 6, 0x20},  {10, 526, 503, kSlide, 5, 0x20}, {11, 527, 503, kSlide, 5, 0x20},
     };
     for (const EffectRow& r : rows)
@@ -97,9 +100,10 @@ TEST_F(CatalogueTest, EachOpeningAllowsItsClosingsWithItsDefault) {
     };
     const std::vector<int> motion = {0, 1, 2, 3, 4, 5, 6};
     const std::vector<int> fades = {7, 8, 9, 10, 11};
-    const Allowed cases[] = {{0, motion, 0},  {1, motion, 1},  {2, motion, 2},  {3, motion, 3},  {4, motion, 4},
-                             {5, motion, 4},  {6, motion, 4},  {7, motion, 6},  {8, {}, -1},     {9, {}, -1},
-                             {10, fades, 7},  {11, fades, 8},  {12, fades, 9},  {13, fades, 10}, {14, fades, 11}};
+    const Allowed cases[] = {{0, motion, 0}, {1, motion, 1},  {2, motion, 2}, {3, motion, 3},
+                             {4, motion, 4}, {5, motion, 4},  {6, motion, 4}, {7, motion, 6},
+                             {8, {}, -1},    {9, {}, -1},     {10, fades, 7}, {11, fades, 8},
+                             {12, fades, 9}, {13, fades, 10}, {14, fades, 11}};
     for (const Allowed& a : cases) {
         SCOPED_TRACE(a.opening);
         fillUsableClosings(t, a.opening);
@@ -217,8 +221,8 @@ TEST_F(ChooserTest, VisibilityFollowsTheOpeningsFlags) {
         bool sx, sy, start, closingCaption, closingList, pause;
     };
     const Case cases[] = {
-        {0, false, true, true, true, true, true},     {2, true, false, true, true, true, true},
-        {5, true, true, true, false, true, true},     {6, true, true, true, false, true, true},
+        {0, false, true, true, true, true, true},      {2, true, false, true, true, true, true},
+        {5, true, true, true, false, true, true},      {6, true, true, true, false, true, true},
         {8, false, false, false, false, false, false}, {10, true, true, true, true, true, true},
     };
     for (const Case& c : cases) {
@@ -287,15 +291,13 @@ TEST_F(ChooserTest, PresetsPlaceTheTextOnTheSideItComesFrom) {
         bool wrap;
     };
     const Case cases[] = {
-        {0, 134, 13, 20, 6, false}, // right of the window
-        {1, -26, 13, 20, 6, false}, // left of it
-        {2, 54, 34, 20, 6, false},  // below it
-        {3, 54, -10, 20, 6, false}, // above it
-        {4, 54, 13, 20, 6, false},  // centred
-        {7, 134, 13, 20, 6, false},
-        {8, 0, 34, 128, 6, true}, // credits: full width, wrapped height
-        {9, 0, 34, 128, 6, true},
-        {13, 54, 13, 20, 6, false},
+        {0, 134, 13, 20, 6, false},                           // right of the window
+        {1, -26, 13, 20, 6, false},                           // left of it
+        {2, 54, 34, 20, 6, false},                            // below it
+        {3, 54, -10, 20, 6, false},                           // above it
+        {4, 54, 13, 20, 6, false},                            // centred
+        {7, 134, 13, 20, 6, false}, {8, 0, 34, 128, 6, true}, // credits: full width, wrapped height
+        {9, 0, 34, 128, 6, true},   {13, 54, 13, 20, 6, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opening);

@@ -49,7 +49,8 @@ struct FadeRun {
         return r.stream.bytes;
     }
     Levels px(const QByteArray& s, std::int64_t frame, int x, int y) const {
-        return {level(s, ctx.LedX, ctx.LedY, frame, Red, x, y), level(s, ctx.LedX, ctx.LedY, frame, Green, x, y),
+        return {level(s, ctx.LedX, ctx.LedY, frame, Red, x, y),
+                level(s, ctx.LedX, ctx.LedY, frame, Green, x, y),
                 level(s, ctx.LedX, ctx.LedY, frame, Blue, x, y)};
     }
     std::int64_t frames(const QByteArray& s) const { return frameCount(s, ctx.LedX, ctx.LedY); }
@@ -57,8 +58,7 @@ struct FadeRun {
     std::vector<int> textColumns(const QByteArray& s, std::int64_t f, int y) const {
         std::vector<int> xs;
         for (int x = 0; x < ctx.LedX; ++x)
-            if (px(s, f, x, y) == Levels{15, 15, 15})
-                xs.push_back(x);
+            if (px(s, f, x, y) == Levels{15, 15, 15}) xs.push_back(x);
         return xs;
     }
 };
@@ -74,7 +74,7 @@ std::vector<int> span(int from, int to) {
 
 TEST(TextFades, FadeInHoldFadeOutOverTheSpotsFrames) {
     FadeRun r(16, 8, 4, 6);
-    r.at(2, 1); // text pixels x 2..5, y 1..6
+    r.at(2, 1);                                // text pixels x 2..5, y 1..6
     r.ctx.target = numberedFrames(200, 16, 8); // red = frame mod 16, green 3, blue 1
     r.def.Interval = 2;
     const QByteArray s = r.render(oeFadeIn, 25, ceFadeOut, 25);
@@ -92,8 +92,8 @@ TEST(TextFades, FadeInHoldFadeOutOverTheSpotsFrames) {
     for (int f = 0; f < 200; ++f)
         ASSERT_EQ(r.px(s, f, 10, 4), (Levels{f % 16, 3, 1})) << f;
     EXPECT_EQ(s.mid(100 * 384), r.ctx.target.mid(100 * 384));
-    EXPECT_EQ(r.status.items,
-              (QStringList{TTranslator::Get(206), TTranslator::Get(207), TTranslator::Get(208), QStringLiteral("-")}));
+    EXPECT_EQ(r.status.items, (QStringList{TTranslator::Get(206), TTranslator::Get(207),
+                                           TTranslator::Get(208), QStringLiteral("-")}));
     EXPECT_EQ(r.status.activities, (QStringList{TTranslator::Get(205), QStringLiteral("-")}));
     // Each stage runs its bar from 0 to 100 over its own frames: 1 + 25, 1 + 50, 1 + 25 reports.
     const std::vector<int>& p = r.status.progress;
@@ -175,7 +175,7 @@ TEST(TextFades, LinesFromRightStopShortBeforeTheHold) {
 TEST(TextFades, LinesLeaveSidewaysFromTheirPlace) {
     for (int closing : {ceLinesToLeft, ceLinesToRight}) {
         FadeRun r(32, 8, 4, 2);
-        r.at(12, 3); // rows 3..4
+        r.at(12, 3);                                            // rows 3..4
         const QByteArray s = r.render(oeFadeIn, 1, closing, 1); // slide of 32 frames
         SCOPED_TRACE(closing);
         ASSERT_EQ(r.frames(s), 1 + 32);

@@ -9,8 +9,8 @@ using namespace texttest;
 TEST(TextFrameIO, LevelsGetTheLowBitsOfTheirReader) {
     struct Case {
         TLedType type;
-        int r, g, b;         // levels in the frame
-        QRgb thumb, codec;   // picture pixel under each rule
+        int r, g, b;       // levels in the frame
+        QRgb thumb, codec; // picture pixel under each rule
     };
     const Case cases[] = {
         {ltRGB4096, 15, 0, 7, 0xFF0F7F, 0xFF0F7F},
@@ -19,7 +19,8 @@ TEST(TextFrameIO, LevelsGetTheLowBitsOfTheirReader) {
         {TLedType(7), 3, 3, 3, 0x000000, 0x000000},
     };
     for (const Case& c : cases) {
-        const QByteArray f = makeFrames(1, 2, 1, [&](int, int p, int, int) { return p == Red ? c.r : (p == Green ? c.g : c.b); });
+        const QByteArray f = makeFrames(
+            1, 2, 1, [&](int, int p, int, int) { return p == Red ? c.r : (p == Green ? c.g : c.b); });
         QImage img;
         frameToImage(f.constData(), 2, 1, c.type, LevelFill::Thumbnail, img);
         EXPECT_EQ(img.pixel(1, 0) & 0xFFFFFF, c.thumb) << int(c.type);
@@ -33,8 +34,7 @@ TEST(TextFrameIO, EveryLevelComesBackAndMissingPlanesAreZero) {
     for (TLedType t : {ltRGB4096, ltRG64, ltR8}) {
         const int top = t == ltRGB4096 ? 16 : 8;
         const QByteArray f = makeFrames(1, w, h, [&](int, int p, int x, int y) {
-            if ((t == ltRG64 && p == Blue) || (t == ltR8 && p != Red))
-                return 0;
+            if ((t == ltRG64 && p == Blue) || (t == ltR8 && p != Red)) return 0;
             return (x + y * 5 + p) % top;
         });
         for (LevelFill fill : {LevelFill::Thumbnail, LevelFill::Codec}) {

@@ -49,8 +49,12 @@ protected:
                 level(s, ctx.LedX, ctx.LedY, f, Blue, x, y)};
     }
     std::int64_t frames(const QByteArray& s) const { return frameCount(s, ctx.LedX, ctx.LedY); }
-    QByteArray frame(const QByteArray& s, std::int64_t f) const { return frameBytes(s, ctx.LedX, ctx.LedY, f); }
-    bool blank(const QByteArray& s, std::int64_t f) const { return frame(s, f) == QByteArray(16 * 8 * 3, '\0'); }
+    QByteArray frame(const QByteArray& s, std::int64_t f) const {
+        return frameBytes(s, ctx.LedX, ctx.LedY, f);
+    }
+    bool blank(const QByteArray& s, std::int64_t f) const {
+        return frame(s, f) == QByteArray(16 * 8 * 3, '\0');
+    }
 
     tDefText def;
     TextRenderContext ctx;
@@ -69,17 +73,25 @@ TEST_F(OverSpot, TextRunsOverTheTargetsFramesFromTheStartFrame) {
         int odRamki;
         bool background;
         int expectedFrames;
-        int textFrom, textTo;                   // frames with the text
-        std::function<Levels(int)> under;       // a pixel beside the text
+        int textFrom, textTo;             // frames with the text
+        std::function<Levels(int)> under; // a pixel beside the text
     };
     const auto own = [](int f) { return Levels{f % 16, 3, 1}; };
     const Case cases[] = {
         {"longer target", 250, 4, 20, false, 250, 20, 119, own},
-        {"shorter target", 50, 4, 0, false, 100, 0, 99, [](int f) { return Levels{std::min(f, 49) % 16, 3, 1}; }},
-        {"one-frame target", 1, 1, 0, false, 25, 0, 24, [](int) { return Levels{0, 3, 1}; }},
+        {"shorter target", 50, 4, 0, false, 100, 0, 99,
+         [](int f) {
+             return Levels{std::min(f, 49) % 16, 3, 1};
+         }},
+        {"one-frame target", 1, 1, 0, false, 25, 0, 24,
+         [](int) {
+             return Levels{0, 3, 1};
+         }},
         {"no frames", 0, 1, 5, false, 30, 5, 29, [](int) { return kBlack; }},
         {"background colour", 300, 1, 10, true, 35, 10, 34,
-         [](int f) { return f < 10 ? Levels{f % 16, 3, 1} : Levels{0, 15, 0}; }},
+         [](int f) {
+             return f < 10 ? Levels{f % 16, 3, 1} : Levels{0, 15, 0};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,8 +237,10 @@ protected:
         ASSERT_TRUE(TabPRG_AddNew(st, stObrazek, QStringLiteral("picture")));
         ScheduleModule& s = st.Schedule;
         s.TabPRG[1].PlayAnim = false;
-        s.TabPRG[0].anim = FrameStream{16, 8, ltRGB4096, makeFrames(10, 16, 8, [](int, int p, int, int) { return p == Red ? 9 : 0; })};
-        s.TabPRG[2].anim = FrameStream{16, 8, ltRGB4096, makeFrames(5, 16, 8, [](int, int p, int, int) { return p == Green ? 5 : 0; })};
+        s.TabPRG[0].anim = FrameStream{
+            16, 8, ltRGB4096, makeFrames(10, 16, 8, [](int, int p, int, int) { return p == Red ? 9 : 0; })};
+        s.TabPRG[2].anim = FrameStream{
+            16, 8, ltRGB4096, makeFrames(5, 16, 8, [](int, int p, int, int) { return p == Green ? 5 : 0; })};
         Refresh_cbWybranySpot(st);
         ASSERT_EQ(s.cbWybranySpot.size(), 2);
     }

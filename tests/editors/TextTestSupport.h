@@ -10,7 +10,9 @@
 #include <functional>
 #include <ostream>
 
-inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+inline void PrintTo(const QPoint& p, std::ostream* os) {
+    *os << "(" << p.x() << ", " << p.y() << ")";
+}
 
 namespace texttest {
 
@@ -29,14 +31,17 @@ inline QByteArray makeFrames(int frames, int w, int h, const std::function<int(i
 
 // Frames that tell themselves apart: red level = frame mod 16, green 3, blue 1.
 inline QByteArray numberedFrames(int frames, int w, int h) {
-    return makeFrames(frames, w, h, [](int f, int p, int, int) { return p == Red ? f % 16 : (p == Green ? 3 : 1); });
+    return makeFrames(frames, w, h,
+                      [](int f, int p, int, int) { return p == Red ? f % 16 : (p == Green ? 3 : 1); });
 }
 
 inline int level(const QByteArray& s, int w, int h, std::int64_t frame, int plane, int x, int y) {
     return std::uint8_t(s[qsizetype(((frame * 3 + plane) * h + y) * w + x)]);
 }
 
-inline std::int64_t frameCount(const QByteArray& s, int w, int h) { return s.size() / (std::int64_t(w) * h * 3); }
+inline std::int64_t frameCount(const QByteArray& s, int w, int h) {
+    return s.size() / (std::int64_t(w) * h * 3);
+}
 
 // One frame's bytes.
 inline QByteArray frameBytes(const QByteArray& s, int w, int h, std::int64_t frame) {
