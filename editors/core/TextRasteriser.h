@@ -62,6 +62,15 @@ public:
     void drawWrapped(QImage& image, const QRect& box, QStringView text, TColor colour) const;
 };
 
+// The editor's text measures: the height and the number of lines of the text wrapped at the
+// display's width. They measure the same Unicode text that is drawn.
+inline int GetTextHeight(const TextRasteriser& r, QStringView text, int ledX) {
+    return r.wrappedHeight(text, ledX);
+}
+inline int GetTextLines(const TextRasteriser& r, QStringView text, int ledX) {
+    return r.wrappedLineCount(text, ledX);
+}
+
 // Points to pixels at 96 dots per inch.
 int pixelSizeForPoints(int points);
 

@@ -7,6 +7,7 @@
 #include "editors/core/TargetRow.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextOverSpot.h"
+#include "editors/core/TextTestPlayer.h"
 #include "project/core/MainState.h"
 #include "project/core/TextTable.h"
 
@@ -287,4 +288,32 @@ TEST_F(OverSpotTarget, MotionAndFadesDrawOverTheSameTarget) {
     ASSERT_EQ(frames(none.stream.bytes), 1);
     EXPECT_EQ(px(none.stream.bytes, 0, 10, 4), kBlack);
     EXPECT_EQ(px(none.stream.bytes, 0, 3, 3), kWhite);
+}
+
+TEST_F(OverSpot, TestPlayerPlaysEachPointInItsColours) {
+    def.OpenEffect = oeFlash;
+    def.CloseEffect = ceVanish;
+    def.oeParam = 1;
+    def.Interval = 1;
+    def.FontColor = makeColor(255, 0, 0);
+    def.BackColor = makeColor(0, 0, 255);
+    TextTestPlayer player;
+    ASSERT_TRUE(player.toggle(def, ctx));
+    QImage bmp;
+    int ticks = 0;
+    while (player.tick(def, ctx, bmp)) {
+        const bool visible = ticks == 25 || ticks % 2 == 0;
+        ASSERT_EQ(bmp.pixel(3, 3) & 0xFFFFFF, visible ? 0xFF0000u : 0x0000FFu) << ticks;
+        ASSERT_EQ(bmp.pixel(10, 4) & 0xFFFFFF, visible ? 0x0000FFu : 0xFF0000u) << ticks;
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 26); // no extra frames, then stopped at the first point
+    EXPECT_FALSE(player.running());
+    EXPECT_EQ(player.track().Step, 0);
+    // The button stops a running player.
+    ASSERT_TRUE(player.toggle(def, ctx));
+    EXPECT_FALSE(player.toggle(def, ctx));
+    // Openings without a track do not start it.
+    def.OpenEffect = oeLinesFromLeft;
+    EXPECT_FALSE(player.toggle(def, ctx));
 }
