@@ -12,6 +12,7 @@
 #include "project/core/LedType.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <cstdint>
 
@@ -22,9 +23,28 @@ enum class LevelFill {
 
 // Fills image (made RGB32 of width x height when it is not) from one frame of levels.
 void frameToImage(const char* frame, int width, int height, TLedType type, LevelFill fill, QImage& image);
+// The same for the pixels of area only (clipped to the frame); image must already be
+// RGB32 of the frame's size.
+void frameToImage(const char* frame, TLedType type, LevelFill fill, QImage& image, const QRect& area);
 
 // Writes image (RGB32, width x height of the frame) as one frame of levels.
 void imageToFrame(const QImage& image, TLedType type, char* frame);
+// The same for the pixels of area only.
+void imageToFrame(const QImage& image, TLedType type, char* frame, const QRect& area);
+
+// What a frame becomes on its way through a picture and back, without the picture: every
+// level kept to the bits of its depth, the planes the depth lacks 0. `from` and `to` may be
+// the same frame.
+void copyLevels(const char* from, char* to, int width, int height, TLedType type);
+
+// A frame of one colour, as imageToFrame would write a picture of it.
+void fillLevels(char* to, int width, int height, TLedType type, TColor colour);
+
+// The levels of one picture pixel.
+struct PixelLevels {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+PixelLevels levelsOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue, TLedType type);
 
 // A picture of one colour, RGB32.
 QImage solidImage(int width, int height, TColor colour);

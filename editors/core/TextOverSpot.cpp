@@ -37,6 +37,14 @@ FrameStream streamOf(const TextRenderContext& ctx, QByteArray bytes) {
     return s;
 }
 
+void fillArea(QImage& img, const QRect& area, TColor colour) {
+    const std::uint32_t px = pixelOf(colour);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+        std::fill(line + area.left(), line + area.left() + area.width(), px);
+    }
+}
+
 void finish(const TextRenderContext& ctx) {
     if (ctx.status) ctx.status->idle();
 }
@@ -98,54 +106,89 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     char* dst = out.data();
     const char* target = ctx.target.constData();
     const std::int64_t targetFrames = af;
+    const QRect display(0, 0, ctx.LedX, ctx.LedY);
+    const std::int64_t lh = ctx.rasteriser->lineHeight();
+    const std::int64_t advance = ctx.rasteriser->advance(def.Text);
+    // Only the pixels the text may touch go through a picture and back; the rest of a frame
+    // is its background's levels, which is what the round trip would give them.
+    auto textArea = [&](QPoint at) {
+        std::int64_t x = at.x(), y = at.y(), w, h;
+        if (def.TextWrap) {
+            w = ctx.LedX; // the wrapped text is clipped to its box
+            h = def.TextHeight;
+        } else {
+            // Glyphs may reach past their advance (italics, smoothing): a line's height of
+            // room on every side.
+            x -= lh;
+            y -= lh;
+            w = advance + 2 * lh;
+            h = 3 * lh;
+        }
+        const std::int64_t l = std::max<std::int64_t>(x, 0), t = std::max<std::int64_t>(y, 0);
+        const std::int64_t r = std::min<std::int64_t>(x + w, ctx.LedX),
+                           b = std::min<std::int64_t>(y + h, ctx.LedY);
+        return r > l && b > t ? QRect(int(l), int(t), int(r - l), int(b - t)) : QRect();
+    };
     QImage tb = solidImage(ctx.LedX, ctx.LedY, 0);
     std::int64_t k = 0;
-    auto targetFrame = [&](std::int64_t i) {
-        // Past the end the target's last frame; black when it has none.
-        if (targetFrames == 0) {
-            tb = solidImage(ctx.LedX, ctx.LedY, 0);
-            return;
+    enum class Under { Black, Colour, Target };
+    // Frame i of the output over frame `from` of the target, the background colour or black;
+    // the text's point k on it from the start frame on.
+    auto compose = [&](std::int64_t i, Under under, std::int64_t from) {
+        char* f = dst + i * fb;
+        switch (under) {
+        case Under::Black:
+            std::memset(f, 0, std::size_t(fb));
+            break;
+        case Under::Colour:
+            fillLevels(f, ctx.LedX, ctx.LedY, ctx.LedType, def.BackColor);
+            break;
+        case Under::Target:
+            copyLevels(target + std::min(from, targetFrames - 1) * fb, f, ctx.LedX, ctx.LedY, ctx.LedType);
+            break;
         }
-        const std::int64_t f = std::min(i, targetFrames - 1);
-        frameToImage(target + f * fb, ctx.LedX, ctx.LedY, ctx.LedType, LevelFill::Thumbnail, tb);
-    };
-    auto textOn = [&](std::int64_t i) {
-        if (i < odRamki) return;
-        if (def.UseBackColor) tb.fill(pixelOf(def.BackColor));
-        drawTrackPoint(tb, def, ctx, track, k++);
-    };
-    auto put = [&](std::int64_t i) {
-        imageToFrame(tb, ctx.LedType, dst + i * fb);
+        if (i >= odRamki) {
+            const QPoint at = track.at(k);
+            const QRect area = textArea(at);
+            if (!area.isEmpty()) {
+                if (under == Under::Target)
+                    frameToImage(f, ctx.LedType, LevelFill::Thumbnail, tb, area);
+                else
+                    fillArea(tb, area, under == Under::Colour ? def.BackColor : 0);
+                const TColor colour = track.fontColor(k);
+                if (def.TextWrap)
+                    ctx.rasteriser->drawWrapped(tb, QRect(at.x(), at.y(), ctx.LedX, def.TextHeight), def.Text,
+                                                colour);
+                else
+                    ctx.rasteriser->drawRun(tb, at, def.Text, colour, area);
+                imageToFrame(tb, ctx.LedType, f, area);
+            }
+            ++k;
+        }
         if (ctx.status) ctx.status->setProgress(int((i + 1) * 100 / total));
     };
 
     if (caseA) {
         // No frames under the text: black, or the background colour; before the start
         // frame the empty work picture (black).
-        std::memset(dst, 0, std::size_t(std::min(odRamki, tf) * fb));
-        for (std::int64_t i = odRamki; i < tf; ++i) {
-            tb = solidImage(ctx.LedX, ctx.LedY, def.UseBackColor ? def.BackColor : 0);
-            drawTrackPoint(tb, def, ctx, track, k++);
-            put(i);
-        }
+        for (std::int64_t i = 0; i < tf; ++i)
+            compose(i, i >= odRamki && def.UseBackColor ? Under::Colour : Under::Black, 0);
     } else {
         std::int64_t n = std::min(af, tf);
         if (def.UseBackColor) {
             af = 0;
             n = tf;
         }
-        for (std::int64_t i = 0; i < n; ++i) {
-            if (!(def.UseBackColor && i >= odRamki)) targetFrame(i);
-            textOn(i);
-            put(i);
-        }
+        const auto under = [&](std::int64_t i) {
+            if (def.UseBackColor && i >= odRamki) return Under::Colour;
+            return targetFrames > 0 ? Under::Target : Under::Black;
+        };
+        for (std::int64_t i = 0; i < n; ++i)
+            compose(i, under(i), i);
         // The target's remaining frames, as they are.
         if (af > tf && n < af) std::memcpy(dst + n * fb, target + n * fb, size_t((af - n) * fb));
-        for (std::int64_t i = n; i < tf && tf > af; ++i) {
-            targetFrame(targetFrames - 1);
-            textOn(i);
-            put(i);
-        }
+        for (std::int64_t i = n; i < tf && tf > af; ++i)
+            compose(i, under(i), targetFrames - 1);
     }
     result.stream = streamOf(ctx, std::move(out));
     result.ok = true;
@@ -162,6 +205,11 @@ TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext&
         ctx.status->setProgress(0);
     }
     TextRenderResult result;
+    if (!ctx.rasteriser || ctx.frameBytes() == 0) {
+        // No font or no display: nothing can be drawn.
+        finish(ctx);
+        return result;
+    }
     if (def.OpenEffect >= oeLeft && def.OpenEffect <= oeCreditsJump) {
         // Closings 7-11 continue a fade or line opening's buffers; after a motion opening
         // they add nothing.

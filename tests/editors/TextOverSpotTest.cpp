@@ -6,6 +6,8 @@
 #include "editors/core/RenderLimits.h"
 #include "editors/core/TargetRow.h"
 #include "editors/core/TextEffectCatalogue.h"
+#include "editors/core/TextFrameIO.h"
+#include "editors/core/TextRasteriser.h"
 #include "editors/core/TextOverSpot.h"
 #include "editors/core/TextTestPlayer.h"
 #include "project/core/MainState.h"
@@ -316,4 +318,50 @@ TEST_F(OverSpot, TestPlayerPlaysEachPointInItsColours) {
     // Openings without a track do not start it.
     def.OpenEffect = oeLinesFromLeft;
     EXPECT_FALSE(player.toggle(def, ctx));
+}
+
+// The renderers convert only the pixels the text may touch; with a real font (slanted,
+// smoothed) every frame must equal the plain way: the whole frame into a picture, the text
+// drawn, the whole picture back.
+TEST_F(OverSpot, DrawingOnlyAroundTheTextEqualsWholeFrames) {
+    QtTextRasteriser real({QStringLiteral("DejaVu Serif"), 16, fsBold | fsItalic, true});
+    ctx.rasteriser = &real;
+    ctx.LedX = 48;
+    ctx.LedY = 24;
+    def.Text = QStringLiteral("Żółw fj");
+    def.FontColor = makeColor(250, 200, 40);
+    ctx.boxWidth = real.advance(def.Text);
+    ctx.boxHeight = real.lineHeight();
+    ctx.target = makeFrames(30, 48, 24, [](int f, int p, int x, int y) { return (f + x * 3 + y * 5 + p * 7) % 16; });
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background);
+        def.UseBackColor = background;
+        def.BackColor = makeColor(10, 90, 170);
+        def.OdRamki = 2;
+        def.sX[0] = 48 + 6;
+        def.sY[0] = 0;
+        def.OpenEffect = oeLeft;
+        def.CloseEffect = ceLeft;
+        def.Interval = 0;
+        TextTrack track;
+        const TextRenderResult r = CreateAnimationText(def, ctx, track);
+        ASSERT_TRUE(r.ok);
+        const std::int64_t n = frames(r.stream.bytes);
+        ASSERT_EQ(n, std::max<std::int64_t>(background ? 0 : 30, track.Track_count() + 2));
+        QImage img;
+        QByteArray expected(48 * 24 * 3, '\0');
+        for (std::int64_t f = 0; f < n; ++f) {
+            frameToImage(ctx.target.constData() + std::min<std::int64_t>(f, 29) * 48 * 24 * 3, 48, 24, ltRGB4096,
+                         LevelFill::Thumbnail, img);
+            if (f >= 2) {
+                if (background)
+                    img.fill(pixelOf(def.BackColor));
+                drawTrackPoint(img, def, ctx, track, f - 2);
+            }
+            imageToFrame(img, ltRGB4096, expected.data());
+            if (f - 2 >= track.Track_count() && !background)
+                expected = ctx.target.mid(qsizetype(f) * 48 * 24 * 3, 48 * 24 * 3); // the target's own
+            ASSERT_EQ(frameBytes(r.stream.bytes, 48, 24, f), expected) << f;
+        }
+    }
 }
