@@ -25,8 +25,12 @@ TPix pixAt(const QImage& img, int x, int y) {
     return TPix{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))};
 }
 
-void setPix(QImage& img, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    reinterpret_cast<QRgb*>(img.scanLine(y))[x] = 0xFF000000u | (QRgb(r) << 16) | (QRgb(g) << 8) | b;
+void fillArea(QImage& img, const QRect& area, TColor colour) {
+    const std::uint32_t px = pixelOf(colour);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+        std::fill(line + area.left(), line + area.left() + area.width(), px);
+    }
 }
 
 // A slide of the line effects lasts Round(LedX / p) frames.
@@ -65,21 +69,62 @@ void TextFadeRenderer::ReadStreamToBMP(std::int64_t frame, QImage& bmp) const {
     frameToImage(ctx_.target.constData() + f * ctx_.frameBytes(), w, h, ctx_.LedType, LevelFill::Codec, bmp);
 }
 
-void TextFadeRenderer::reserveFrames(std::int64_t frames) {
-    // The copy of the target is still shared with it: the first write would copy it anyway.
-    const std::int64_t bytes = std::max<std::int64_t>(frames * ctx_.frameBytes(), fms_.size());
-    if (fms_.isDetached() && bytes <= fms_.capacity()) return;
-    QByteArray room = newFrameBytes(bytes);
-    std::memcpy(room.data(), fms_.constData(), std::size_t(fms_.size()));
-    room.resize(fms_.size()); // keeps the room: the frames grow into it without copying
+void TextFadeRenderer::reserveFrames(std::int64_t frames, std::int64_t writeEnd) {
+    const std::int64_t fb = ctx_.frameBytes();
+    const std::int64_t targetBytes = std::int64_t(ctx_.target.size());
+    QByteArray room = newFrameBytes(std::max(frames * fb, targetBytes));
+    const std::int64_t keepBefore = std::min(Frame * fb, targetBytes);
+    const std::int64_t keepFrom = std::min(std::max(writeEnd, Frame) * fb, targetBytes);
+    std::memcpy(room.data(), ctx_.target.constData(), std::size_t(keepBefore));
+    std::memcpy(room.data() + keepFrom, ctx_.target.constData() + keepFrom,
+                std::size_t(targetBytes - keepFrom));
+    room.resize(qsizetype(targetBytes)); // keeps the room: the frames grow into it
     fms_ = std::move(room);
+    writeEnd_ = std::max(writeEnd, Frame);
 }
 
-void TextFadeRenderer::WriteBMPToStream(const QImage& bmp) {
+QByteArray TextFadeRenderer::takeOutput() {
+    if (writeEnd_ >= 0 && Frame < writeEnd_) {
+        const std::int64_t fb = ctx_.frameBytes();
+        const std::int64_t targetBytes = std::int64_t(ctx_.target.size());
+        const std::int64_t from = std::min(Frame * fb, targetBytes);
+        const std::int64_t to = std::min(writeEnd_ * fb, targetBytes);
+        if (to > from)
+            std::memcpy(fms_.data() + from, ctx_.target.constData() + from, std::size_t(to - from));
+    }
+    writeEnd_ = -1;
+    return std::move(fms_);
+}
+
+char* TextFadeRenderer::startFrame() {
     const std::int64_t fb = ctx_.frameBytes();
     const std::int64_t p = fb * Frame;
     if (std::int64_t(fms_.size()) < p + fb) fms_.resize(qsizetype(p + fb));
-    imageToFrame(bmp, ctx_.LedType, fms_.data() + p);
+    char* f = fms_.data() + p;
+    // The frame under the text, as it comes out of a picture: what ReadStreamToBMP shows.
+    const std::int64_t frames = ctx_.targetFrames();
+    if (def_.UseBackColor)
+        fillLevels(f, ctx_.LedX, ctx_.LedY, ctx_.LedType, def_.BackColor);
+    else if (frames == 0)
+        std::memset(f, 0, std::size_t(fb));
+    else
+        copyLevels(ctx_.target.constData() + std::min(Frame, frames - 1) * fb, f, ctx_.LedX, ctx_.LedY,
+                   ctx_.LedType);
+    return f;
+}
+
+void TextFadeRenderer::setLevels(char* frame, int x, int y, std::uint8_t r, std::uint8_t g,
+                                 std::uint8_t b) const {
+    const std::int64_t plane = std::int64_t(ctx_.LedX) * ctx_.LedY;
+    const std::int64_t i = std::int64_t(y) * ctx_.LedX + x;
+    const PixelLevels l = levelsOf(r, g, b, ctx_.LedType);
+    frame[i] = char(l.r);
+    frame[plane + i] = char(l.g);
+    frame[2 * plane + i] = char(l.b);
+}
+
+void TextFadeRenderer::WriteBMPToStream(const QImage& bmp, char* frame, const QRect& area) {
+    imageToFrame(bmp, ctx_.LedType, frame, area);
     ++Frame;
 }
 
@@ -157,11 +202,11 @@ void TextFadeRenderer::startValues(bool fromAfter, int n) {
     }
 }
 
-void TextFadeRenderer::putValues(QImage& bmp) const {
+void TextFadeRenderer::putValues(char* frame) const {
     const int w = ctx_.LedX;
     for (int i : textPixels_) {
         const TPixStep& s = Step2Buf[std::size_t(i)];
-        setPix(bmp, i % w, i / w, channel(s.R), channel(s.G), channel(s.B));
+        setLevels(frame, i % w, i / w, channel(s.R), channel(s.G), channel(s.B));
     }
 }
 
@@ -181,9 +226,8 @@ void TextFadeRenderer::crossFade(bool in, int n, int stageText) {
                 s.B = s.B - s.sB;
             }
         }
-        ReadStreamToBMP(Frame, bmp_);
-        putValues(bmp_);
-        WriteBMPToStream(bmp_);
+        putValues(startFrame());
+        ++Frame;
         step(k + 1);
     }
 }
@@ -207,9 +251,8 @@ void TextFadeRenderer::rowFade(bool in, bool bottomUp, int n) {
                     s.B = s.B - s.sB;
                 }
             }
-            ReadStreamToBMP(Frame, bmp_);
-            putValues(bmp_);
-            WriteBMPToStream(bmp_);
+            putValues(startFrame());
+            ++Frame;
             step(++done);
         }
     }
@@ -236,17 +279,17 @@ void TextFadeRenderer::slide(int effect, int param, bool opening) {
             off = leftwards ? off - s[std::size_t(r)] : off + s[std::size_t(r)];
             if (opening && effect == oeLinesFromLeft && off < 0) off = 0;
         }
-        ReadStreamToBMP(Frame, bmp_);
+        char* frame = startFrame();
         for (int r = top_; r <= bottom_; ++r) {
             const int shift = int(std::nearbyint(d[std::size_t(r)]));
             for (int x : rowPixels_[std::size_t(r)]) {
                 const int to = shift + x;
                 if (to < 0 || to >= w) continue;
                 const TPix& c = FB2Buf[std::size_t(index(x, r))];
-                setPix(bmp_, to, r, c.R, c.G, c.B);
+                setLevels(frame, to, r, c.R, c.G, c.B);
             }
         }
-        WriteBMPToStream(bmp_);
+        ++Frame;
         step(k + 1);
     }
 }
@@ -255,9 +298,16 @@ void TextFadeRenderer::CreateAnim_PutText() {
     const std::int64_t frames = holdFrames();
     beginStage(tStageHold, frames);
     for (std::int64_t k = 0; k < frames; ++k) {
-        ReadStreamToBMP(Frame, bmp_);
-        ctx_.rasteriser->drawLine(bmp_, QPoint(def_.sX[0], def_.sY[0]), def_.Text, def_.FontColor);
-        WriteBMPToStream(bmp_);
+        char* frame = startFrame();
+        // Only the pixels the text may touch go through the picture.
+        const QPoint at(def_.sX[0], def_.sY[0]);
+        const QRect area = ctx_.rasteriser->lineArea(at, def_.Text, bmp_.rect());
+        if (def_.UseBackColor || ctx_.targetFrames() == 0)
+            fillArea(bmp_, area, def_.UseBackColor ? def_.BackColor : 0);
+        else
+            frameToImage(frame, ctx_.LedType, LevelFill::Codec, bmp_, area);
+        if (!area.isEmpty()) ctx_.rasteriser->drawRun(bmp_, at, def_.Text, def_.FontColor, area);
+        WriteBMPToStream(bmp_, frame, area);
         step(k + 1);
     }
 }

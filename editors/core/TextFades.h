@@ -60,11 +60,13 @@ public:
     bool runOpening(int opening);
     bool runClosing(int closing);
 
-    // Room for `frames` frames, so the stream grows without copying.
-    void reserveFrames(std::int64_t frames);
+    // Room for `frames` frames, of which the stages will write [Frame, writeEnd): the
+    // target's frames are copied only where they stay, and the stream grows without copying.
+    void reserveFrames(std::int64_t frames, std::int64_t writeEnd);
 
     const QByteArray& output() const { return fms_; }
-    QByteArray takeOutput() { return std::move(fms_); }
+    // The stream, with the target's own frames wherever the stages wrote fewer than planned.
+    QByteArray takeOutput();
     std::int64_t Frame = 0; // the next frame to write
 
     // Text rows: the smallest and largest row holding a text pixel; top() > bottom() when the
@@ -81,13 +83,16 @@ private:
     int index(int x, int y) const { return y * ctx_.LedX + x; }
     // The picture under the text at frame `frame`.
     void ReadStreamToBMP(std::int64_t frame, QImage& bmp) const;
-    // Writes bmp as frame Frame and advances Frame.
-    void WriteBMPToStream(const QImage& bmp);
+    // Starts frame Frame of the output with the picture under the text, as its levels.
+    char* startFrame();
+    // Writes the area of bmp into frame and advances Frame.
+    void WriteBMPToStream(const QImage& bmp, char* frame, const QRect& area);
+    void setLevels(char* frame, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
     void CreateFont2Buf();
     void CreateBase2Buf(QImage& bmp);
     void CreateFontOnBase2Buf(QImage& bmp);
     void startValues(bool fromAfter, int n);
-    void putValues(QImage& bmp) const;
+    void putValues(char* frame) const;
     void crossFade(bool in, int n, int stageText);
     void rowFade(bool in, bool bottomUp, int n);
     void slide(int effect, int p, bool opening);
@@ -102,6 +107,7 @@ private:
     QImage bmp_;
     bool prepared_ = false;
     std::int64_t stageFrames_ = 1;
+    std::int64_t writeEnd_ = -1; // reserveFrames: the target's frames from Frame on were not copied
     int top_ = 0;
     int bottom_ = -1;
     std::vector<int> textPixels_;             // indices of MaskBuf pixels, row by row

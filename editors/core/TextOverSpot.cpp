@@ -69,7 +69,7 @@ void drawTrackPoint(QImage& image, const tDefText& def, const TextRenderContext&
     const QPoint at = track.at(k);
     const TColor colour = track.fontColor(k);
     if (def.TextWrap)
-        ctx.rasteriser->drawWrapped(image, QRect(at.x(), at.y(), ctx.LedX, def.TextHeight), def.Text, colour);
+        ctx.rasteriser->drawWrapped(image, at, ctx.LedX, def.TextHeight, def.Text, colour);
     else
         ctx.rasteriser->drawLine(image, at, def.Text, colour);
 }
@@ -107,27 +107,12 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     const char* target = ctx.target.constData();
     const std::int64_t targetFrames = af;
     const QRect display(0, 0, ctx.LedX, ctx.LedY);
-    const std::int64_t lh = ctx.rasteriser->lineHeight();
-    const std::int64_t advance = ctx.rasteriser->advance(def.Text);
     // Only the pixels the text may touch go through a picture and back; the rest of a frame
     // is its background's levels, which is what the round trip would give them.
     auto textArea = [&](QPoint at) {
-        std::int64_t x = at.x(), y = at.y(), w, h;
-        if (def.TextWrap) {
-            w = ctx.LedX; // the wrapped text is clipped to its box
-            h = def.TextHeight;
-        } else {
-            // Glyphs may reach past their advance (italics, smoothing): a line's height of
-            // room on every side.
-            x -= lh;
-            y -= lh;
-            w = advance + 2 * lh;
-            h = 3 * lh;
-        }
-        const std::int64_t l = std::max<std::int64_t>(x, 0), t = std::max<std::int64_t>(y, 0);
-        const std::int64_t r = std::min<std::int64_t>(x + w, ctx.LedX),
-                           b = std::min<std::int64_t>(y + h, ctx.LedY);
-        return r > l && b > t ? QRect(int(l), int(t), int(r - l), int(b - t)) : QRect();
+        if (def.TextWrap) // the wrapped text is clipped to its box
+            return clippedArea(at.x(), at.y(), ctx.LedX, std::max(def.TextHeight, 0), display);
+        return ctx.rasteriser->lineArea(at, def.Text, display);
     };
     QImage tb = solidImage(ctx.LedX, ctx.LedY, 0);
     std::int64_t k = 0;
@@ -157,8 +142,7 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
                     fillArea(tb, area, under == Under::Colour ? def.BackColor : 0);
                 const TColor colour = track.fontColor(k);
                 if (def.TextWrap)
-                    ctx.rasteriser->drawWrapped(tb, QRect(at.x(), at.y(), ctx.LedX, def.TextHeight), def.Text,
-                                                colour);
+                    ctx.rasteriser->drawWrapped(tb, at, ctx.LedX, def.TextHeight, def.Text, colour);
                 else
                     ctx.rasteriser->drawRun(tb, at, def.Text, colour, area);
                 imageToFrame(tb, ctx.LedType, f, area);
@@ -227,7 +211,7 @@ TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext&
             finish(ctx);
             return result;
         }
-        fade.reserveFrames(total);
+        fade.reserveFrames(total, written);
         fade.runOpening(def.OpenEffect);
         if (closes) fade.runClosing(def.CloseEffect);
         result.stream = streamOf(ctx, fade.takeOutput());

@@ -3,7 +3,9 @@
 #include <QFontDatabase>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -59,18 +61,35 @@ QStringList TextRasteriser::wrap(QStringView text, int width) const {
     }
 }
 
-void TextRasteriser::drawLine(QImage& image, QPoint origin, QStringView text, TColor colour) const {
-    drawRun(image, origin, text, colour, image.rect());
+QRect clippedArea(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, const QRect& bounds) {
+    const std::int64_t l = std::max<std::int64_t>(x, bounds.left());
+    const std::int64_t t = std::max<std::int64_t>(y, bounds.top());
+    const std::int64_t r = std::min<std::int64_t>(x + w, std::int64_t(bounds.right()) + 1);
+    const std::int64_t b = std::min<std::int64_t>(y + h, std::int64_t(bounds.bottom()) + 1);
+    return r > l && b > t ? QRect(int(l), int(t), int(r - l), int(b - t)) : QRect();
 }
 
-void TextRasteriser::drawWrapped(QImage& image, const QRect& box, QStringView text, TColor colour) const {
-    const QRect clip = box.intersected(image.rect());
+QRect TextRasteriser::lineArea(QPoint origin, QStringView text, const QRect& bounds) const {
+    const std::int64_t lh = lineHeight();
+    return clippedArea(std::int64_t(origin.x()) - lh, std::int64_t(origin.y()) - lh, advance(text) + 2 * lh,
+                       3 * lh, bounds);
+}
+
+void TextRasteriser::drawLine(QImage& image, QPoint origin, QStringView text, TColor colour) const {
+    const QRect area = lineArea(origin, text, image.rect());
+    if (!area.isEmpty()) drawRun(image, origin, text, colour, area);
+}
+
+void TextRasteriser::drawWrapped(QImage& image, QPoint origin, int width, int height, QStringView text,
+                                 TColor colour) const {
+    const QRect clip = clippedArea(origin.x(), origin.y(), width, height, image.rect());
     if (clip.isEmpty()) return;
-    const QStringList lines = wrap(text, box.width());
+    const QStringList lines = wrap(text, width);
     const int h = lineHeight();
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const int x = box.left() + (box.width() - advance(lines[i])) / 2;
-        drawRun(image, QPoint(x, box.top() + int(i) * h), lines[i], colour, clip);
+        // The box reaches into the image, so these stay well inside the int range.
+        const int x = origin.x() + (width - advance(lines[i])) / 2;
+        drawRun(image, QPoint(x, origin.y() + int(i) * h), lines[i], colour, clip);
     }
 }
 

@@ -56,11 +56,22 @@ public:
         return wrappedLineCount(text, width) * lineHeight();
     }
 
-    // One line, top-left corner at origin.
+    // The pixels within `bounds` that one line drawn at origin may touch: its advance box
+    // with a line's height of room on every side, for glyphs that reach past it (italics,
+    // smoothing).
+    QRect lineArea(QPoint origin, QStringView text, const QRect& bounds) const;
+
+    // One line, top-left corner at origin. Nothing is drawn when it would miss the image.
     void drawLine(QImage& image, QPoint origin, QStringView text, TColor colour) const;
-    // Wrapped at the box's width, each line centred, clipped to the box.
-    void drawWrapped(QImage& image, const QRect& box, QStringView text, TColor colour) const;
+    // Wrapped at the box's width, each line centred, clipped to the box (top-left corner at
+    // origin). Nothing is drawn when the box misses the image.
+    void drawWrapped(QImage& image, QPoint origin, int width, int height, QStringView text,
+                     TColor colour) const;
 };
+
+// The part of the rectangle (x, y, w, h) inside bounds, computed without overflow for points
+// far outside the display.
+QRect clippedArea(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, const QRect& bounds);
 
 // The editor's text measures: the height and the number of lines of the text wrapped at the
 // display's width. They measure the same Unicode text that is drawn.

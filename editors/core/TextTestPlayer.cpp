@@ -26,8 +26,7 @@ bool TextTestPlayer::tick(const tDefText& def, const TextRenderContext& ctx, QIm
     if (def.TextWrap) {
         // The wrapped form draws the text as its 8-bit characters.
         const QString narrow = cp1250::decode(cp1250::encode(def.Text));
-        ctx.rasteriser->drawWrapped(bmp, QRect(at.x(), at.y(), ctx.LedX, def.TextHeight), narrow,
-                                    track_.fontColor(k));
+        ctx.rasteriser->drawWrapped(bmp, at, ctx.LedX, def.TextHeight, narrow, track_.fontColor(k));
     } else {
         ctx.rasteriser->drawLine(bmp, at, def.Text, track_.fontColor(k));
     }

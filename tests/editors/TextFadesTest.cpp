@@ -4,7 +4,9 @@
 
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextFades.h"
+#include "editors/core/TextFrameIO.h"
 #include "editors/core/TextOverSpot.h"
+#include "editors/core/TextRasteriser.h"
 #include "project/core/TextTable.h"
 
 #include <gtest/gtest.h>
@@ -295,4 +297,38 @@ TEST(TextFades, RendererPreparesFromTheStartFrame) {
     EXPECT_EQ(fade.FB2Buf[9].R, 255);
     EXPECT_EQ(fade.FB2Buf[9].G, 0);
     EXPECT_EQ(fade.FB2Buf[0].G, 3 * 16 + 15);
+}
+
+// The hold converts only the pixels around the text; with a real font every frame must equal
+// the whole frame read into a picture, the text drawn on it, the picture written back.
+TEST(TextFades, HoldAroundTheTextEqualsWholeFrames) {
+    QtTextRasteriser real({QStringLiteral("DejaVu Serif"), 14, fsItalic, true});
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background);
+        FadeRun r(40, 20, 4, 4);
+        r.ctx.rasteriser = &real;
+        r.def.Text = QStringLiteral("jĄf");
+        r.def.FontColor = makeColor(240, 120, 30);
+        r.def.UseBackColor = background;
+        r.def.BackColor = makeColor(30, 60, 200);
+        r.def.Interval = 1;
+        r.def.OdRamki = 3;
+        r.at(6, -2); // the j reaches left of its origin, the f right of its advance
+        r.ctx.target =
+            makeFrames(20, 40, 20, [](int f, int p, int x, int y) { return (f * 3 + x + y * 2 + p) % 16; });
+        const QByteArray s = r.render(oeFadeIn, 1, ceVanish, 1);
+        ASSERT_EQ(r.frames(s), 3 + 1 + 25);
+        QImage img;
+        QByteArray expected(40 * 20 * 3, '\0');
+        for (int f = 4; f < 29; ++f) {
+            if (background)
+                img = solidImage(40, 20, r.def.BackColor);
+            else
+                frameToImage(r.ctx.target.constData() + std::min(f, 19) * 2400, 40, 20, ltRGB4096,
+                             LevelFill::Codec, img);
+            real.drawRun(img, QPoint(6, -2), r.def.Text, r.def.FontColor, img.rect()); // unclipped
+            imageToFrame(img, ltRGB4096, expected.data());
+            ASSERT_EQ(frameBytes(s, 40, 20, f), expected) << f;
+        }
+    }
 }

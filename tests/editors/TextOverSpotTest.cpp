@@ -7,8 +7,8 @@
 #include "editors/core/TargetRow.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextFrameIO.h"
-#include "editors/core/TextRasteriser.h"
 #include "editors/core/TextOverSpot.h"
+#include "editors/core/TextRasteriser.h"
 #include "editors/core/TextTestPlayer.h"
 #include "project/core/MainState.h"
 #include "project/core/TextTable.h"
@@ -328,11 +328,12 @@ TEST_F(OverSpot, DrawingOnlyAroundTheTextEqualsWholeFrames) {
     ctx.rasteriser = &real;
     ctx.LedX = 48;
     ctx.LedY = 24;
-    def.Text = QStringLiteral("Żółw fj");
+    def.Text = QStringLiteral("jŻółw ff");
     def.FontColor = makeColor(250, 200, 40);
     ctx.boxWidth = real.advance(def.Text);
     ctx.boxHeight = real.lineHeight();
-    ctx.target = makeFrames(30, 48, 24, [](int f, int p, int x, int y) { return (f + x * 3 + y * 5 + p * 7) % 16; });
+    ctx.target =
+        makeFrames(30, 48, 24, [](int f, int p, int x, int y) { return (f + x * 3 + y * 5 + p * 7) % 16; });
     for (bool background : {false, true}) {
         SCOPED_TRACE(background);
         def.UseBackColor = background;
@@ -351,17 +352,37 @@ TEST_F(OverSpot, DrawingOnlyAroundTheTextEqualsWholeFrames) {
         QImage img;
         QByteArray expected(48 * 24 * 3, '\0');
         for (std::int64_t f = 0; f < n; ++f) {
-            frameToImage(ctx.target.constData() + std::min<std::int64_t>(f, 29) * 48 * 24 * 3, 48, 24, ltRGB4096,
-                         LevelFill::Thumbnail, img);
+            frameToImage(ctx.target.constData() + std::min<std::int64_t>(f, 29) * 48 * 24 * 3, 48, 24,
+                         ltRGB4096, LevelFill::Thumbnail, img);
             if (f >= 2) {
-                if (background)
-                    img.fill(pixelOf(def.BackColor));
-                drawTrackPoint(img, def, ctx, track, f - 2);
+                if (background) img.fill(pixelOf(def.BackColor));
+                // Unclipped, straight through the font.
+                if (f - 2 < track.Track_count())
+                    real.drawRun(img, track.at(f - 2), def.Text, track.fontColor(f - 2), img.rect());
             }
             imageToFrame(img, ltRGB4096, expected.data());
             if (f - 2 >= track.Track_count() && !background)
                 expected = ctx.target.mid(qsizetype(f) * 48 * 24 * 3, 48 * 24 * 3); // the target's own
             ASSERT_EQ(frameBytes(r.stream.bytes, 48, 24, f), expected) << f;
+        }
+    }
+}
+
+TEST_F(OverSpot, PositionsFarOutsideTheWindowDrawNothing) {
+    ctx.target = numberedFrames(3, 16, 8);
+    for (auto [x, y] :
+         {std::pair{2'147'483'000, 0}, std::pair{-2'147'483'000, 0}, std::pair{0, 2'147'483'000}}) {
+        def.sX[0] = x;
+        def.sY[0] = y;
+        for (int opening : {oeShowNow, oeFadeIn, oeLinesFromRight}) {
+            def.OpenEffect = opening;
+            def.CloseEffect = opening == oeShowNow ? ceVanish : ceFadeOut;
+            def.oeParam = def.ceParam = 2;
+            def.Interval = 0;
+            const TextRenderResult r = CreateAnimationAllTypes(def, ctx);
+            ASSERT_TRUE(r.ok) << x << " " << opening;
+            ASSERT_GE(frames(r.stream.bytes), 1);
+            EXPECT_EQ(frame(r.stream.bytes, 0), frame(ctx.target, 0)) << x << " " << opening;
         }
     }
 }

@@ -54,7 +54,7 @@ TEST(TextWrap, BreaksBetweenWordsAndKeepsLongWordsWhole) {
 TEST(TextWrap, CentresEachLineInItsBox) {
     FakeTextRasteriser r(2, 3);
     QImage img = solidImage(20, 10, 0);
-    r.drawWrapped(img, QRect(0, 1, 10, 6), QStringLiteral("ab abcd"), makeColor(255, 0, 0));
+    r.drawWrapped(img, QPoint(0, 1), 10, 6, QStringLiteral("ab abcd"), makeColor(255, 0, 0));
     // "ab abcd" is 14 px: lines "ab" (4 px, x 3..6) and "abcd" (8 px, x 1..8).
     EXPECT_EQ(inked(img.copy(0, 1, 20, 3)), QRect(3, 0, 4, 3));
     EXPECT_EQ(inked(img.copy(0, 4, 20, 3)), QRect(1, 0, 8, 3));
