@@ -4,10 +4,18 @@
 #include "app/core/TextDump.h"
 #include "app/ui/TFormInfo.h"
 #include "app/ui/TFormNewProject.h"
+#include "calendar/core/Cities.h"
+#include "displaylink/core/DisplayCommands.h"
+#include "displaylink/core/HttpRoutines.h"
 #include "project/core/IniFile.h"
 #include "project/core/LedTypeDefaults.h"
+#include "project/core/PlaySpot.h"
+#include "project/core/PreviewController.h"
 #include "project/core/Settings.h"
 #include "project/core/TextTable.h"
+#include "project/ui/TDisplayForm.h"
+#include "project/ui/TFormColorDialog.h"
+#include "project/ui/T_InForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,6 +81,16 @@ T_MainForm::T_MainForm(MainState& state, SecretStore& secrets, ask::QuestionPort
 T_MainForm::~T_MainForm() {
     if (theMainForm == this)
         theMainForm = nullptr;
+    // The schedule outlives the window: none of its preview hooks may stay behind.
+    s_.Schedule.hooks.stopPlayedAnimation = nullptr;
+    s_.Schedule.hooks.resetPlayer = nullptr;
+    s_.Schedule.hooks.resizePreview = nullptr;
+    // The preview window draws from the controller: it goes first.
+    delete _InForm;
+    _InForm = nullptr;
+    preview_->ResetPlayView();
+    if (&previewController() == preview_)
+        setPreviewController(nullptr);
 }
 
 void T_MainForm::FormCreate() {
@@ -104,6 +122,18 @@ void T_MainForm::FormCreate() {
     pal.setColor(QPalette::Window, QColor(64, 64, 64));
     previewHost_->setPalette(pal);
     middle->addWidget(previewHost_, 1);
+    if (options_.preview) {
+        preview_ = options_.preview;
+    } else {
+        Timer1PlayView = std::make_unique<QtPreviewTimer>();
+        ownPreview_ = std::make_unique<PreviewController>(s_, *Timer1PlayView);
+        preview_ = ownPreview_.get();
+    }
+    setPreviewController(preview_);
+    auto* previewLayout = new QVBoxLayout(previewHost_);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    _InForm = new T_InForm(*preview_, previewHost_);
+    previewLayout->addWidget(_InForm);
     rows->addLayout(middle, 1);
 
     buildBottom();
@@ -126,8 +156,16 @@ void T_MainForm::FormCreate() {
     Zapisz1->setEnabled(false);
     PanelHarmonogram->setVisible(false);
 
+    ImportCities();
+
     FormNewProject = new TFormNewProject(s_, this);
     FormInfo = new TFormInfo(this);
+    FormColorDialog = new TFormColorDialog(s_.LedType, this);
+    DisplayForm = new TDisplayForm(this);
+    connect(harmPlayAnimView, &QPushButton::clicked, this, &T_MainForm::harmPlayAnimViewClick);
+    s_.Schedule.hooks.stopPlayedAnimation = [this] { StopPlayedAnimation(); };
+    s_.Schedule.hooks.resetPlayer = [this] { preview_->ResetPlayView(); };
+    s_.Schedule.hooks.resizePreview = [this] { _InForm->SetNewSize(); };
 
     QList<QRect> screens;
     for (const QScreen* sc : QGuiApplication::screens())
@@ -212,6 +250,7 @@ void T_MainForm::buildTopBar() {
     btnHardwareManager->setVisible(s_.ServiceMode);
     connect(btnTime, &QPushButton::clicked, this, &T_MainForm::btnTimeClick);
     connect(btnPodglad, &QPushButton::clicked, this, &T_MainForm::btnPodgladClick);
+    connect(btnWyslij, &QPushButton::clicked, this, &T_MainForm::btnWyslijClick);
 }
 
 void T_MainForm::buildLeftColumn() {
@@ -375,6 +414,9 @@ void T_MainForm::retranslate() {
 
     FormNewProject->retranslate();
     FormInfo->retranslate();
+    FormColorDialog->retranslate();
+    DisplayForm->retranslate();
+    _InForm->retranslate();
     for (auto& e : editors_)
         if (e)
             e->retranslate();
@@ -425,6 +467,14 @@ void T_MainForm::showPage(Page page) {
     applyPageButtons();
     EditorPage* e = editor(page);
     bottom_->setCurrentWidget(page == Page::Program || !e ? spEkranLED : e->frame());
+    if (page == Page::Program) {
+        DisplayForm->setWindowState(Qt::WindowNoState);
+        DisplayForm->hide();
+    } else {
+        DisplayForm->placeAt(geometry().left(), geometry().top() + bottom_->mapTo(this, QPoint()).y(), s_.LedX,
+                             s_.LedY);
+    }
+    _InForm->ClearScreen();
     emit pageChanged(page);
 }
 
@@ -489,11 +539,22 @@ void T_MainForm::SetDefaultLedType() {
         for (auto& e : editors_)
             if (e)
                 e->applyDefaults(s_.LedType, *d);
+    FormColorDialog->FormCreate(s_.LedType);
+}
+
+void T_MainForm::ProcPlayViewStream(const FrameStream& stream) { preview_->ProcPlayViewStream(stream); }
+
+void T_MainForm::StopPlayedAnimation() { preview_->StopPlayedAnimation(); }
+
+void T_MainForm::harmPlayAnimViewClick() {
+    // The display menu's "download all frames" command; it is enabled while a display is connected.
+    ::harmPlayAnimViewClick(s_, *preview_, ask_, [this] { mnLED6->trigger(); });
 }
 
 void T_MainForm::Nowyekran1Click() {
     if (scheduleHooks_.checkIfEdited && !scheduleHooks_.checkIfEdited())
         return;
+    StopPlayedAnimation();
     FormNewProject->cbX->setCurrentIndex(s_.NewProjectX);
     FormNewProject->cbY->setCurrentIndex(s_.NewProjectY);
     FormNewProject->exec();
@@ -508,6 +569,7 @@ void T_MainForm::Nowyekran1Click() {
         scheduleHooks_.allClear(newProject_.localNazwa, newProject_.localTyp);
     projectOpened();
     s_.Edycja = false;
+    _InForm->SetNewSize();
     // A new project has no file yet: the first "Zapisz" asks for a name.
     s_.SaveFile.clear();
 
@@ -593,6 +655,26 @@ void T_MainForm::btnPodgladClick() {
         ask::inform(ask_, error, ask::Icon::Error);
 }
 
+void T_MainForm::btnWyslijClick() {
+    QFile f(QDir(s_.MainPath).filePath(QString::fromLatin1(kTextDumpFileName)));
+    if (!f.open(QIODevice::ReadOnly)) {
+        ask::inform(ask_, f.errorString(), ask::Icon::Error);
+        return;
+    }
+    const QByteArray data = f.readAll();
+    DisplayCommands commands(s_, ask_);
+    const auto request = commands.request("/upload.cgi");
+    HttpResponse reply;
+    reply.error = HttpError::Refused;
+    if (request)
+        reply = HttpPostFile(*request, "File", kTextDumpFileName, data);
+    if (reply.ok() && reply.status >= 200 && reply.status < 300)
+        ask::inform(ask_, QStringLiteral("File Uploaded "));
+    else
+        ask::inform(ask_, reply.why.isEmpty() ? QStringLiteral("HTTP %1").arg(reply.status) : reply.why,
+                    ask::Icon::Error);
+}
+
 void T_MainForm::setActivity(const QString& text) { statusActivity_->setText(text); }
 void T_MainForm::setProgress(int percent) { statusProgress_->setValue(std::clamp(percent, 0, 100)); }
 void T_MainForm::setItem(const QString& text) { statusItem_->setText(text); }
@@ -626,6 +708,7 @@ void T_MainForm::FormClose() {
     if (closed_)
         return;
     closed_ = true;
+    preview_->StopPlayedAnimation();
     s_.MainWindowGeometry = normalGeometry().isValid() ? normalGeometry() : geometry();
     QString error;
     IniFile ini = IniFile::load(options_.settingsPath, &error).value_or(IniFile());

@@ -6,6 +6,7 @@
 #include "project/core/TextTable.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tests/support/TempDir.h"
+#include "tools/emulator/ControllerEmulator.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -249,4 +250,29 @@ TEST(MyAppException, ShowsTheMessageAndGoesOn) {
     MyAppException(nullptr, std::runtime_error("Division by zero"));
     ASSERT_EQ(q.asked().size(), 1u);
     EXPECT_EQ(q.asked()[0].text, QStringLiteral("Hmm... :O :/ !?!?!?!?....\r\nDivision by zero"));
+}
+
+TEST_F(MainFormTest, TextDumpIsUploadedToTheDisplay) {
+    emu::ControllerEmulator display("admin", "secret");
+    ASSERT_TRUE(display.start());
+    state.LEDIPStr = QString::fromLatin1(display.addressText());
+    state.UserName = QStringLiteral("admin");
+    state.Password = QStringLiteral("secret");
+    form->btnPodgladClick();
+    questions.answerMessage(ask::Ok);
+    form->btnWyslijClick();
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].text, QStringLiteral("File Uploaded "));
+    const auto files = display.state().files;
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(files.back().first, QByteArray("PeloritTexts.txt"));
+    EXPECT_TRUE(files.back().second.startsWith("Text000\t[Animation]\r\n"));
+
+    // A wrong password is a failure, not "File Uploaded".
+    state.Password = QStringLiteral("wrong");
+    questions.answerMessage(ask::Ok);
+    form->btnWyslijClick();
+    ASSERT_EQ(questions.asked().size(), 2u);
+    EXPECT_NE(questions.asked()[1].text, QStringLiteral("File Uploaded "));
+    EXPECT_FALSE(questions.asked()[1].text.contains(QStringLiteral("wrong")));
 }

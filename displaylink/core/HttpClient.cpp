@@ -1,0 +1,322 @@
+#include "displaylink/core/HttpClient.h"
+
+#include "project/core/Cp1250.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+QString tr(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+bool refuse(QString* why, const char* reason) {
+    if (why) *why = tr(reason);
+    return false;
+}
+
+bool hasControlByte(QByteArrayView v) {
+    for (char c : v)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
+bool validTarget(QByteArrayView t, QString* why) {
+    if (t.isEmpty() || t.front() != '/') return refuse(why, "the request target does not begin with \"/\"");
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c == 0 && i == t.size() - 1) continue; // the one NUL the controller's commands end in
+        if (c < 0x20 || c == ' ' || c == 0x7f || c == '#')
+            return refuse(why, "the request target holds a byte that cannot be sent");
+    }
+    return true;
+}
+
+bool validHostName(QByteArrayView h) {
+    for (char c : h)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '.'))
+            return false;
+    return !h.isEmpty();
+}
+
+QByteArray addressText(const HttpRequest& r) {
+    QByteArray a = r.hostName.isEmpty()
+                       ? QByteArray::number(r.address[0]) + '.' + QByteArray::number(r.address[1]) + '.' +
+                             QByteArray::number(r.address[2]) + '.' + QByteArray::number(r.address[3])
+                       : r.hostName;
+    if (r.port != 80) a += ':' + QByteArray::number(r.port);
+    return a;
+}
+
+// --- the socket, closed whatever happens ---
+
+struct Socket {
+    int fd = -1;
+    ~Socket() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for events on fd; false on time-out. EINTR restarts the wait with what is left.
+bool waitFor(int fd, short events, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, int(std::max<long long>(0, left)));
+        if (n > 0) return true;
+        if (n == 0) return false;
+        if (errno != EINTR) return false;
+    }
+}
+
+HttpResponse failure(HttpError e, const QString& why, HttpResponse r = {}) {
+    r.error = e;
+    r.why = why;
+    return r;
+}
+
+QString sysText(const char* what, int err) {
+    return tr(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+}
+
+bool resolve(const HttpRequest& r, in_addr& out, QString& why) {
+    if (r.hostName.isEmpty()) {
+        if (r.address == std::array<std::uint8_t, 4>{0, 0, 0, 0}) {
+            why = tr("no display address");
+            return false;
+        }
+        std::memcpy(&out, r.address.data(), 4);
+        return true;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(r.hostName.constData(), nullptr, &hints, &found) != 0 || !found) {
+        why = tr("the server's name has no address");
+        return false;
+    }
+    out = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+    ::freeaddrinfo(found);
+    return true;
+}
+
+// Parses the status line and the header lines of head (without the blank line).
+bool parseHead(QByteArrayView head, HttpResponse& r) {
+    QList<QByteArrayView> lines;
+    qsizetype from = 0;
+    while (from <= head.size()) {
+        qsizetype nl = head.indexOf('\n', from);
+        if (nl < 0) nl = head.size();
+        QByteArrayView line = head.sliced(from, nl - from);
+        if (line.endsWith('\r')) line.chop(1);
+        lines.append(line);
+        from = nl + 1;
+    }
+    const QByteArrayView status = lines.value(0);
+    // "HTTP/1.x NNN reason"
+    if (!status.startsWith("HTTP/") || status.size() < 12 || status[8] != ' ') return false;
+    bool ok = false;
+    const int code = status.sliced(9, 3).toInt(&ok);
+    if (!ok || code < 100 || code > 999 || (status.size() > 12 && status[12] != ' ')) return false;
+    r.status = code;
+    r.reason = status.size() > 13 ? status.sliced(13).toByteArray() : QByteArray();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArrayView l = lines[i];
+        if (l.isEmpty()) continue;
+        const qsizetype colon = l.indexOf(':');
+        if (colon <= 0) return false;
+        r.headers.append(
+            {l.first(colon).trimmed().toByteArray(), l.sliced(colon + 1).trimmed().toByteArray()});
+    }
+    return true;
+}
+
+// Where the header block ends (the index after the blank line), or -1.
+qsizetype headEnd(const QByteArray& buf, qsizetype* headLength) {
+    const qsizetype crlf = buf.indexOf("\r\n\r\n");
+    const qsizetype lf = buf.indexOf("\n\n");
+    if (crlf >= 0 && (lf < 0 || crlf < lf)) {
+        *headLength = crlf;
+        return crlf + 4;
+    }
+    if (lf >= 0) {
+        *headLength = lf;
+        return lf + 2;
+    }
+    return -1;
+}
+
+bool sendAll(int fd, const QByteArray& bytes, int timeoutMs, QString& why, bool& timedOut) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(fd, POLLOUT, timeoutMs)) {
+                timedOut = true;
+                why = tr("the display did not take the request in time");
+                return false;
+            }
+            continue;
+        }
+        why = sysText("sending the request failed", errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray HttpResponse::header(QByteArrayView name) const {
+    for (const auto& [n, v] : headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+    return {};
+}
+
+QByteArray buildRequest(const HttpRequest& r, QString* why) {
+    const char* problem = nullptr;
+    if (r.method != "GET" && r.method != "POST")
+        problem = "unknown method";
+    else if (r.port < 1 || r.port > 65535)
+        problem = "bad port";
+    else if (!r.hostName.isEmpty() && !validHostName(r.hostName))
+        problem = "bad server name";
+    else if (hasControlByte(r.contentType))
+        problem = "bad content type";
+    else if (r.user.contains(u':'))
+        problem = "a user name may not hold \":\"";
+    else if (!cp1250::canEncode(r.user) || !cp1250::canEncode(r.password))
+        problem = "the user name or the password has a character that cannot be sent";
+    if (problem) {
+        refuse(why, problem);
+        return {};
+    }
+    if (!validTarget(r.target, why)) return {};
+
+    QByteArray out;
+    out.reserve(256 + r.body.size());
+    out += r.method + ' ' + r.target + " HTTP/1.0\r\n";
+    out += "Host: " + addressText(r) + "\r\n";
+    if (!r.user.isEmpty())
+        out += "Authorization: Basic " +
+               (cp1250::encode(r.user) + ':' + cp1250::encode(r.password)).toBase64() + "\r\n";
+    out += QByteArray("User-Agent: ") + kUserAgent + "\r\n";
+    if (!r.body.isEmpty() && !r.contentType.isEmpty()) out += "Content-Type: " + r.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
+    out += r.body;
+    return out;
+}
+
+HttpResponse sendRequest(const HttpRequest& r) {
+    QString why;
+    const QByteArray bytes = buildRequest(r, &why);
+    if (bytes.isEmpty()) return failure(HttpError::Refused, why);
+
+    in_addr to{};
+    if (!resolve(r, to, why))
+        return failure(r.hostName.isEmpty() ? HttpError::Refused : HttpError::Resolve, why);
+
+    Socket s;
+    s.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (s.fd < 0) return failure(HttpError::Connect, sysText("no socket", errno));
+    const int one = 1;
+    ::setsockopt(s.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(std::uint16_t(r.port));
+    sa.sin_addr = to;
+    if (::connect(s.fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
+        if (errno != EINPROGRESS && errno != EINTR)
+            return failure(HttpError::Connect, sysText("no connection", errno));
+        if (!waitFor(s.fd, POLLOUT, r.timeouts.connectMs))
+            return failure(HttpError::Timeout, tr("no connection in time"));
+        int err = 0;
+        socklen_t len = sizeof err;
+        ::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &err, &len);
+        if (err != 0) return failure(HttpError::Connect, sysText("no connection", err));
+    }
+
+    bool timedOut = false;
+    if (!sendAll(s.fd, bytes, r.timeouts.readMs, why, timedOut))
+        return failure(timedOut ? HttpError::Timeout : HttpError::Closed, why);
+
+    HttpResponse resp;
+    QByteArray buf;
+    qsizetype bodyStart = -1;
+    qsizetype expected = -1; // Content-Length, -1: to the close
+    char chunk[16384];
+    for (;;) {
+        if (bodyStart >= 0 && expected >= 0 && buf.size() - bodyStart >= expected) break;
+        if (!waitFor(s.fd, POLLIN, r.timeouts.readMs)) {
+            if (bodyStart >= 0) resp.body = buf.mid(bodyStart);
+            return failure(HttpError::Timeout, tr("no reply in time"), resp);
+        }
+        const ssize_t n = ::recv(s.fd, chunk, sizeof chunk, 0);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            if (bodyStart >= 0) resp.body = buf.mid(bodyStart);
+            return failure(HttpError::Closed, sysText("the connection broke", errno), resp);
+        }
+        if (n == 0) {
+            if (bodyStart < 0)
+                return failure(buf.isEmpty() ? HttpError::Closed : HttpError::BadReply,
+                               buf.isEmpty() ? tr("the display closed the connection without a reply")
+                                             : tr("the reply is not HTTP"));
+            if (expected >= 0) {
+                resp.body = buf.mid(bodyStart);
+                return failure(HttpError::Closed, tr("the reply ended early"), resp);
+            }
+            break;
+        }
+        buf.append(chunk, n);
+        if (bodyStart < 0) {
+            qsizetype headLength = 0;
+            bodyStart = headEnd(buf, &headLength);
+            if (bodyStart < 0) {
+                if (buf.size() > kMaxReplyHead)
+                    return failure(HttpError::TooLarge, tr("the reply's header is too large"));
+                // Not even the start of a status line: do not wait for more.
+                if (buf.size() >= 5 && !buf.startsWith("HTTP/"))
+                    return failure(HttpError::BadReply, tr("the reply is not HTTP"));
+                continue;
+            }
+            if (!parseHead(QByteArrayView(buf).first(headLength), resp))
+                return failure(HttpError::BadReply, tr("the reply is not HTTP"));
+            const QByteArray cl = resp.header("Content-Length");
+            if (!cl.isNull()) {
+                bool ok = false;
+                const qlonglong v = cl.toLongLong(&ok);
+                if (!ok || v < 0)
+                    return failure(HttpError::BadReply, tr("the reply's length is not a number"));
+                if (v > kMaxReplyBody) return failure(HttpError::TooLarge, tr("the reply is too large"));
+                expected = qsizetype(v);
+            }
+        }
+        if (bodyStart >= 0 && buf.size() - bodyStart > kMaxReplyBody)
+            return failure(HttpError::TooLarge, tr("the reply is too large"));
+    }
+    resp.body = expected >= 0 ? buf.mid(bodyStart, expected) : buf.mid(bodyStart);
+    return resp;
+}

@@ -1,0 +1,79 @@
+// A small synchronous HTTP/1.0 client: one TCP connection per request, opened, used and closed
+// by the call that makes it.
+//
+// The controller needs what general clients refuse to send: a raw NUL at the end of the request
+// target, HTTP/1.0 and exactly our headers. Waits are poll() time-outs; there is no event loop
+// inside a request, and two requests share nothing, so a request made while another caller
+// pumps messages cannot disturb it.
+//
+// Credentials travel only in the Authorization header. Nothing here logs a request.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+struct HttpTimeouts {
+    int connectMs = 10000; // a display that is off should not freeze the window for long
+    int readMs = 90000;    // each wait for reply data, and for the socket to take more bytes
+
+    static HttpTimeouts production() { return {}; }
+};
+
+struct HttpRequest {
+    std::array<std::uint8_t, 4> address{}; // 0.0.0.0 means "no display" and is refused
+    QByteArray hostName;                   // a named server instead: resolved, and sent as Host
+    int port = 80;
+    QByteArray method = "GET";
+    QByteArray target; // path and query exactly as sent; may end in one NUL
+    QByteArray body;
+    QByteArray contentType; // sent only with a body
+    QString user;           // Basic authorization when not empty
+    QString password;
+    HttpTimeouts timeouts;
+};
+
+enum class HttpError {
+    None,
+    Refused,  // the request was not built: bad target, credentials or address
+    Resolve,  // the server's name has no address
+    Connect,  // connection refused or unreachable
+    Timeout,  // a wait ran out
+    Closed,   // the peer closed before the reply was complete
+    BadReply, // not an HTTP reply
+    TooLarge, // a reply beyond what we accept
+};
+
+struct HttpResponse {
+    HttpError error = HttpError::None;
+    int status = 0;
+    QByteArray reason;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body; // what arrived, also after a failure
+    QString why;     // for a failure: a short reason without any credential
+
+    bool ok() const { return error == HttpError::None; }
+    QByteArray header(QByteArrayView name) const; // first header of that name, case-insensitive
+};
+
+// The largest reply body and header block we take; a bigger one ends as TooLarge.
+inline constexpr qsizetype kMaxReplyBody = qsizetype(512) * 1024 * 1024;
+inline constexpr qsizetype kMaxReplyHead = 64 * 1024;
+
+// The user agent the controller has always seen.
+inline constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; Synapse)";
+
+// The bytes the request goes out as. Refused (empty result, reason in *why) when:
+// - the target is empty, does not begin with "/", or holds a byte below 0x20 other than one NUL
+//   as its last byte, a space, DEL or "#": operator text can neither split the request line
+//   nor add a header;
+// - the user name holds ":" or a credential has a character Windows-1250 cannot carry;
+// - the method is not GET or POST, or the content type or host name holds a control byte.
+QByteArray buildRequest(const HttpRequest& r, QString* why = nullptr);
+
+// Connects, sends and reads the whole reply (to Content-Length, or to the close).
+HttpResponse sendRequest(const HttpRequest& r);

@@ -1,0 +1,74 @@
+#include "displaylink/core/HttpRoutines.h"
+
+#include "project/core/Settings.h"
+
+#include <QRandomGenerator>
+
+std::optional<HttpRequest> displayRequest(const DisplayEndpoint& to, const QByteArray& target,
+                                          const HttpTimeouts& t) {
+    const auto a = parseDisplayAddress(to.address);
+    if (!a) return std::nullopt;
+    HttpRequest r;
+    r.address = a->ip;
+    r.port = a->port == 0 ? DefaultPort : a->port;
+    r.target = target;
+    r.user = to.user;
+    r.password = to.password;
+    r.timeouts = t;
+    return r;
+}
+
+HttpResponse HttpGetBinary(HttpRequest r) {
+    r.method = "GET";
+    r.body.clear();
+    r.contentType.clear();
+    return sendRequest(r);
+}
+
+HttpResponse HttpPostURL(HttpRequest r, const QByteArray& formData, int timeoutMs) {
+    r.method = "POST";
+    r.body = formData;
+    r.contentType = "application/x-www-form-urlencoded";
+    r.timeouts.readMs = timeoutMs;
+    return sendRequest(r);
+}
+
+namespace {
+bool safePartName(const QByteArray& n) {
+    for (char c : n)
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    return true;
+}
+} // namespace
+
+QByteArray multipartBody(const QByteArray& boundary, const QByteArray& fieldName, const QByteArray& fileName,
+                         const QByteArray& data) {
+    QByteArray b;
+    b.reserve(data.size() + 200);
+    b += "--" + boundary + "\r\n";
+    b += "content-disposition: form-data; name=\"" + fieldName + "\"; filename=\"" + fileName + "\"\r\n";
+    b += "Content-Type: Application/octet-stream\r\n\r\n";
+    b += data;
+    b += "\r\n--" + boundary + "--\r\n";
+    return b;
+}
+
+QByteArray newBoundary() {
+    const quint32 n = QRandomGenerator::global()->bounded(2147483647u);
+    return QByteArray::number(n, 16).toUpper().rightJustified(8, '0') + "_Synapse_boundary";
+}
+
+HttpResponse HttpPostFile(HttpRequest r, const QByteArray& fieldName, const QByteArray& fileName,
+                          const QByteArray& data) {
+    if (!safePartName(fieldName) || !safePartName(fileName)) {
+        HttpResponse refused;
+        refused.error = HttpError::Refused;
+        refused.why = QStringLiteral("the file name cannot be sent");
+        return refused;
+    }
+    const QByteArray boundary = newBoundary();
+    r.method = "POST";
+    r.body = multipartBody(boundary, fieldName, fileName, data);
+    r.contentType = "multipart/form-data; boundary=" + boundary;
+    return sendRequest(r);
+}

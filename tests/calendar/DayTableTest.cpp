@@ -1,0 +1,140 @@
+#include "calendar/core/DayTable.h"
+#include "project/core/Cp1250.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+
+TEST(DayTable, KnownRows) {
+    struct Row {
+        int month, day;
+        tInfo info;
+    } rows[] = {
+        {1, 1, {101, 27743, 57157, 29414, 25461, 59439, QString::fromUtf8("Mieczysława Mieszka Masława")}},
+        {2, 29, {229, 23242, 62723, 39481, 21301, 64663, QStringLiteral("Romana Oswalda Cyryla")}},
+        {6, 21, {621, 12886, 71827, 58941, 10212, 74500, QStringLiteral("Alicji Alojzego Rudolfa")}},
+        {12, 26, {1226, 27717, 56879, 29162, 25421, 59175, QStringLiteral("Szczepana Dionizego ")}},
+        {12, 31, {1231, 27743, 57142, 29399, 25461, 59425, QStringLiteral("Sylwestra Melanii Hermesa")}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(TNameDay::getInfoDay(r.month, r.day), r.info) << r.month << "/" << r.day;
+}
+
+TEST(DayTable, DaysNotInTheTableGiveAClearedRecord) {
+    for (auto [m, d] : {std::pair{2, 30},
+                        {13, 1},
+                        {0, 0},
+                        {4, 31},
+                        {1, 0},
+                        {-1, 101},
+                        {0, 101},
+                        {1, 101},
+                        {2, -71},
+                        {INT_MAX, INT_MAX}}) {
+        EXPECT_EQ(TNameDay::getInfoDay(m, d), tInfo{}) << m << "/" << d;
+    }
+    EXPECT_EQ(TNameDay::getNameDay(2, 30), QStringLiteral("Dzisiaj imieniny "));
+    EXPECT_EQ(
+        TNameDay::getFullDayInfo(13, 1),
+        QString::fromUtf8("Dzisiaj wschód 0:00, zachód 0:00, brzask 0:00, zmierzch 0:00, długość dnia 0:00"));
+}
+
+TEST(DayTable, Texts) {
+    EXPECT_EQ(TNameDay::getFullDayInfo(1, 1),
+              QString::fromUtf8(
+                  "Dzisiaj wschód 7:42, zachód 15:52, brzask 7:04, zmierzch 16:30, długość dnia 8:10"));
+    // Minutes below ten keep their zero: sunrise 3:34 on 21 June.
+    EXPECT_TRUE(TNameDay::getFullDayInfo(6, 21).startsWith(QString::fromUtf8("Dzisiaj wschód 3:34, ")));
+    EXPECT_EQ(TNameDay::getNameDay(12, 26), QStringLiteral("Dzisiaj imieniny Szczepana Dionizego "));
+    EXPECT_EQ(TNameDay::getNameDay(1, 1), QString::fromUtf8("Dzisiaj imieniny Mieczysława Mieszka Masława"));
+}
+
+// What every row of the table holds to: all days of a leap year in order, three names a day
+// (two on 26 December), the times of one place without summer time.
+TEST(DayTable, EveryRowKeepsTheTablesRules) {
+    const DayTable& t = dayTable();
+    ASSERT_EQ(t.cDayInfo.size(), std::size_t(DayCount));
+    ASSERT_EQ(t.cImiona.size(), std::size_t(DayCount));
+    QDate date(2024, 1, 1);
+    for (std::size_t i = 0; i < t.cDayInfo.size(); ++i, date = date.addDays(1)) {
+        const DayRow& r = t.cDayInfo[i];
+        const int key = date.month() * 100 + date.day();
+        SCOPED_TRACE(key);
+        ASSERT_EQ(r[DayColumn::days - 1], key);
+        const int rise = r[DayColumn::wschod - 1], set = r[DayColumn::zachod - 1];
+        const int dawn = r[DayColumn::brzask - 1], dusk = r[DayColumn::zmierzch - 1];
+        EXPECT_EQ(r[DayColumn::daytime - 1], set - rise);
+        // Civil twilight: about 32 minutes at the equinoxes, 45 at midsummer, the same morning
+        // and evening.
+        EXPECT_GE(rise - dawn, 1923);
+        EXPECT_LE(rise - dawn, 2674);
+        EXPECT_LE(std::abs((rise - dawn) - (dusk - set)), 1);
+        EXPECT_GE(rise, 12843);
+        EXPECT_LE(rise, 27744);
+        EXPECT_GE(set, 56532);
+        EXPECT_LE(set, 71846);
+        if (i > 0) {
+            // A summer-time change would jump by an hour; the steepest days (late September)
+            // move by 136 seconds.
+            const DayRow& p = t.cDayInfo[i - 1];
+            for (int c : {DayColumn::wschod, DayColumn::zachod, DayColumn::brzask, DayColumn::zmierzch})
+                EXPECT_LE(std::abs(r[std::size_t(c - 1)] - p[std::size_t(c - 1)]), 140) << c;
+        }
+        const QString& names = t.cImiona[i];
+        EXPECT_LE(cp1250::encodedLength(names), 32);
+        EXPECT_TRUE(cp1250::canEncode(names));
+        EXPECT_EQ(names.count(u' '), 2);
+        EXPECT_EQ(names.endsWith(u' '), key == 1226);
+        EXPECT_FALSE(names.contains(QStringLiteral("  ")));
+        EXPECT_FALSE(names.startsWith(u' '));
+    }
+    // The shortest and longest days sit where they should.
+    auto rise = [&](int month, int day) { return TNameDay::getInfoDay(month, day).wschod; };
+    auto set = [&](int month, int day) { return TNameDay::getInfoDay(month, day).zachod; };
+    EXPECT_LT(rise(6, 16), rise(5, 16));
+    EXPECT_LT(rise(6, 16), rise(7, 16));
+    EXPECT_GT(set(6, 24), set(5, 24));
+    EXPECT_GT(set(6, 24), set(7, 24));
+}
+
+TEST(DayTable, DamagedFilesAreRefusedWithTheLine) {
+    // A well-formed table to spoil.
+    QByteArray good = "# comment\n";
+    for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1))
+        good += QByteArray::number(d.month() * 100 + d.day()) + "\t1\t3\t2\t0\t4\tA B C\n";
+    QString error;
+    const auto parsed = parseDayTable(good, &error);
+    ASSERT_TRUE(parsed) << error.toStdString();
+    EXPECT_EQ(parsed->cDayInfo.size(), std::size_t(DayCount));
+    EXPECT_EQ(parsed->cDayInfo[59][0], 229);
+    EXPECT_EQ(parsed->cImiona[365], QStringLiteral("A B C"));
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"a field missing", QByteArray(good).replace("101\t1\t3\t2\t0\t4\tA B C", "101\t1\t3\t2\t0\tA B C"),
+         "line 2: expected seven"},
+        {"a tab in the names",
+         QByteArray(good).replace("102\t1\t3\t2\t0\t4\tA B C", "102\t1\t3\t2\t0\t4\tA\tB"),
+         "line 3: expected seven"},
+        {"a number that is not one", QByteArray(good).replace("103\t1\t3", "103\t1x\t3"),
+         "line 4: not a whole"},
+        {"29 February missing", QByteArray(good).replace("229\t1\t3\t2\t0\t4\tA B C\n", ""),
+         "day out of order"},
+        {"a day twice", good + "1231\t1\t3\t2\t0\t4\tA B C\n", "more than 366"},
+        {"cut short", good.left(good.indexOf("1231\t")), "365 days instead of 366"},
+        {"empty", QByteArray(), "0 days"},
+    };
+    for (const Case& c : cases) {
+        QString message;
+        EXPECT_FALSE(parseDayTable(c.bytes, &message)) << c.what;
+        EXPECT_TRUE(message.contains(QLatin1String(c.message))) << c.what << ": " << message.toStdString();
+    }
+    // Windows line ends are read as well.
+    EXPECT_TRUE(parseDayTable(QByteArray(good).replace("\n", "\r\n")));
+}

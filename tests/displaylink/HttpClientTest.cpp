@@ -1,0 +1,199 @@
+#include "displaylink/core/HttpClient.h"
+#include "displaylink/core/HttpRoutines.h"
+#include "tools/emulator/ControllerEmulator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HttpRequest getRequest(QByteArray target) {
+    HttpRequest r;
+    r.address = {192, 168, 0, 7};
+    r.target = std::move(target);
+    r.user = QStringLiteral("admin");
+    r.password = QStringLiteral("secret");
+    return r;
+}
+
+TEST(HttpRequestBytes, GetWithTheCommandsNul) {
+    const QByteArray expected = QByteArray("GET /ask.cgi?ledon=0\0", 21) +
+                                " HTTP/1.0\r\n"
+                                "Host: 192.168.0.7\r\n"
+                                "Authorization: Basic YWRtaW46c2VjcmV0\r\n"
+                                "User-Agent: Mozilla/4.0 (compatible; Synapse)\r\n"
+                                "Content-Length: 0\r\n"
+                                "\r\n";
+    EXPECT_EQ(buildRequest(getRequest(QByteArray("/ask.cgi?ledon=0\0", 17))), expected);
+}
+
+TEST(HttpRequestBytes, PortAppearsInHostOnlyWhenNot80) {
+    HttpRequest r = getRequest("/dir.cgi");
+    r.port = 8080;
+    EXPECT_TRUE(buildRequest(r).contains("\r\nHost: 192.168.0.7:8080\r\n"));
+    r.port = 80;
+    EXPECT_TRUE(buildRequest(r).contains("\r\nHost: 192.168.0.7\r\n"));
+
+    const auto viaText = displayRequest({QStringLiteral("10.0.0.2:8080"), {}, {}}, "/dir.cgi", {});
+    ASSERT_TRUE(viaText);
+    EXPECT_EQ(viaText->port, 8080);
+    EXPECT_TRUE(buildRequest(*viaText).contains("\r\nHost: 10.0.0.2:8080\r\n"));
+    EXPECT_EQ(displayRequest({QStringLiteral("10.0.0.2"), {}, {}}, "/", {})->port, 80);
+    EXPECT_FALSE(displayRequest({QStringLiteral("10.0.0"), {}, {}}, "/", {}));
+}
+
+TEST(HttpRequestBytes, PostCarriesTypeAndLengthAndNoAuthorizationWithoutUser) {
+    HttpRequest r = getRequest(QByteArray("/config.cgi\0", 12));
+    r.user.clear();
+    r.method = "POST";
+    r.body = QByteArray("pg=configpass&restart=0\0", 24);
+    r.contentType = "application/x-www-form-urlencoded";
+    const QByteArray bytes = buildRequest(r);
+    EXPECT_TRUE(bytes.startsWith(QByteArray("POST /config.cgi\0 HTTP/1.0\r\n", 28)));
+    EXPECT_FALSE(bytes.contains("Authorization"));
+    EXPECT_TRUE(
+        bytes.contains("\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 24\r\n\r\n"));
+    EXPECT_TRUE(bytes.endsWith(r.body));
+}
+
+TEST(HttpRequestBytes, RefusesWhatCouldSplitTheRequest) {
+    struct {
+        const char* name;
+        QByteArray target;
+        QString user;
+    } cases[] = {
+        {"line feed", "/ask.cgi?texts=a\nHost: x", "admin"},
+        {"carriage return", "/ask.cgi?texts=a\r", "admin"},
+        {"space", "/ask.cgi?texts=a b", "admin"},
+        {"hash", "/ask.cgi?texts=a#b", "admin"},
+        {"DEL", "/ask.cgi?texts=a\x7f", "admin"},
+        {"tab", "/ask.cgi?texts=a\tb", "admin"},
+        {"NUL not at the end", QByteArray("/ask.cgi?a\0b", 12), "admin"},
+        {"two NULs", QByteArray("/ask.cgi?a\0\0", 12), "admin"},
+        {"no leading slash", "ask.cgi?ledon=0", "admin"},
+        {"empty target", "", "admin"},
+        {"colon in the user name", "/dir.cgi", "ad:min"},
+        {"user outside Windows-1250", "/dir.cgi", QString::fromUtf8("用户")},
+    };
+    for (const auto& c : cases) {
+        HttpRequest r = getRequest(c.target);
+        r.user = c.user;
+        QString why;
+        EXPECT_TRUE(buildRequest(r, &why).isEmpty()) << c.name;
+        EXPECT_FALSE(why.isEmpty()) << c.name;
+        const HttpResponse resp = sendRequest(r);
+        EXPECT_EQ(resp.error, HttpError::Refused) << c.name;
+        EXPECT_FALSE(resp.why.contains(QStringLiteral("secret"))) << c.name;
+    }
+    // Windows-1250 letters in the query are sent as they are.
+    EXPECT_FALSE(buildRequest(getRequest("/ask.cgi?texts=\xbf\xf3\xb3w")).isEmpty());
+}
+
+TEST(HttpRequestBytes, MultipartBodyAndBoundary) {
+    const QByteArray body = multipartBody("0000002A_Synapse_boundary", "File", "001.PRG", "PLAY\r\n");
+    EXPECT_EQ(body, QByteArray("--0000002A_Synapse_boundary\r\n"
+                               "content-disposition: form-data; name=\"File\"; filename=\"001.PRG\"\r\n"
+                               "Content-Type: Application/octet-stream\r\n\r\n"
+                               "PLAY\r\n"
+                               "\r\n--0000002A_Synapse_boundary--\r\n"));
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray b = newBoundary();
+        ASSERT_EQ(b.size(), 8 + 17);
+        EXPECT_TRUE(b.endsWith("_Synapse_boundary"));
+        for (char c : b.left(8))
+            EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << b.toStdString();
+    }
+}
+
+// Against the emulator: transport outcomes.
+class HttpExchange : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(emu.start()); }
+    HttpRequest to(QByteArray target, int readMs = 5000) {
+        auto r = displayRequest(
+            {QString::fromLatin1(emu.addressText()), QStringLiteral("admin"), QStringLiteral("secret")},
+            target, HttpTimeouts{2000, readMs});
+        EXPECT_TRUE(r);
+        return *r;
+    }
+    emu::ControllerEmulator emu{"admin", "secret"};
+};
+
+TEST_F(HttpExchange, ReadsStatusHeadersAndBody) {
+    const HttpResponse r = HttpGetBinary(to(QByteArray("/ask.cgi?dimmension=0\0", 22)));
+    ASSERT_TRUE(r.ok()) << r.why.toStdString();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.header("content-length"), "25");
+    EXPECT_EQ(r.body, "dimmension\r\n128\r\n32\r\nOK\r\n");
+    ASSERT_TRUE(emu.waitForRequests(1));
+    EXPECT_EQ(emu.requests()[0].target, QByteArray("/ask.cgi?dimmension=0\0", 22));
+}
+
+TEST_F(HttpExchange, BodyToTheCloseWithoutLength) {
+    emu.setSendContentLength(false);
+    const HttpResponse r = HttpGetBinary(to("/ask.cgi?gettim=0"));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.body, "gettim\r\n6\r\n22\r\nOK\r\n");
+}
+
+TEST_F(HttpExchange, WrongPasswordGivesThe401Page) {
+    HttpRequest r = to("/ask.cgi?ledon=0");
+    r.password = QStringLiteral("wrong");
+    const HttpResponse resp = HttpGetBinary(r);
+    ASSERT_TRUE(resp.ok());
+    EXPECT_EQ(resp.status, 401);
+}
+
+TEST_F(HttpExchange, TransportFailuresEndWithoutHanging) {
+    using K = emu::Fault::Kind;
+    const std::pair<K, HttpError> cases[] = {
+        {K::NoReply, HttpError::Timeout},
+        {K::Close, HttpError::Closed},
+        {K::Garbage, HttpError::BadReply},
+        {K::Truncated, HttpError::Closed},
+    };
+    for (const auto& [kind, error] : cases) {
+        emu.injectFault("ledon", emu::Fault::of(kind));
+        // Only the reply that never comes needs a short wait.
+        const HttpResponse r = HttpGetBinary(to("/ask.cgi?ledon=0", kind == K::NoReply ? 200 : 5000));
+        EXPECT_EQ(r.error, error) << int(kind);
+        EXPECT_FALSE(r.why.isEmpty());
+    }
+    // A truncated reply keeps what arrived.
+    emu.injectFault("ledon", emu::Fault::of(K::Truncated));
+    EXPECT_EQ(HttpGetBinary(to("/ask.cgi?ledon=0")).body, "ledon\r\n1\r\n0\r\nOK\r\n");
+}
+
+TEST_F(HttpExchange, RefusedConnectionAndNoAddress) {
+    ASSERT_TRUE(emu.setRefusing(true));
+    EXPECT_EQ(HttpGetBinary(to("/ask.cgi?ledon=0")).error, HttpError::Connect);
+    ASSERT_TRUE(emu.setRefusing(false));
+    EXPECT_TRUE(HttpGetBinary(to("/ask.cgi?ledon=0")).ok());
+
+    // The start-up address "000.000.000.000:65535" names no display: nothing is connected to.
+    const auto none = displayRequest({QStringLiteral("000.000.000.000:65535"), {}, {}}, "/", {});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(sendRequest(*none).error, HttpError::Refused);
+}
+
+TEST_F(HttpExchange, FormPostAndUpload) {
+    HttpPostURL(to(QByteArray("/config.cgi\0", 12)), QByteArray("pg=configpass&restart=0\0", 24), 2000);
+    ASSERT_TRUE(emu.waitForRequests(1));
+    EXPECT_EQ(emu.state().restarts, 1);
+
+    const QByteArray data("\x00\x01\x02\r\n--not a boundary\r\n\xff", 24);
+    const HttpResponse up = HttpPostFile(to("/upload.cgi"), "File", "001.ANM", data);
+    ASSERT_TRUE(up.ok());
+    EXPECT_EQ(up.status, 200);
+    const auto files = emu.state().files;
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0].first, "001.ANM");
+    EXPECT_EQ(files[0].second, data);
+    const auto req = emu.requests().back();
+    EXPECT_TRUE(req.raw.contains("\r\nContent-Type: multipart/form-data; boundary="));
+
+    EXPECT_EQ(HttpPostFile(to("/upload.cgi"), "File", "a\"b", data).error, HttpError::Refused);
+    EXPECT_EQ(HttpGetBinary(to("/001.anm")).body, data);
+    EXPECT_EQ(HttpGetBinary(to("/002.ANM")).status, 404);
+}
+
+} // namespace

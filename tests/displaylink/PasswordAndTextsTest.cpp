@@ -1,0 +1,230 @@
+#include "tests/displaylink/DisplayFixture.h"
+
+#include "project/core/Cp1250.h"
+
+namespace {
+
+// --- the password change, against a controller that really changes its password ---
+
+class PasswordChange : public DisplayFixture {
+protected:
+    static QString pw(const char* s) { return QString::fromLatin1(s); }
+    bool change(const char* current, const char* next, const char* retyped) {
+        const std::size_t before = emu.requests().size();
+        const bool r = commands->ChangePassword(pw(current), pw(next), pw(retyped));
+        // The post does not wait for the controller: let it finish before looking.
+        EXPECT_TRUE(emu.waitForRequests(before + 1));
+        return r;
+    }
+};
+
+TEST_F(PasswordChange, ChangedPasswordIsTakenOver) {
+    EXPECT_FALSE(change("secret", "n3w-Pass.1", "n3w-Pass.1"));
+    EXPECT_EQ(emu.password(), "n3w-Pass.1");
+    const auto post = emu.requests().back();
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.target, withNul("/config.cgi"));
+    EXPECT_EQ(post.body, withNul("pg=configpass&psd=secret&pw1=n3w-Pass.1&pw2=n3w-Pass.1"));
+    EXPECT_TRUE(
+        post.raw.contains("\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 55\r\n"));
+
+    q.answerMessage(ask::Ok);
+    EXPECT_TRUE(commands->ChangePasswordGetInfo(pw("secret"), pw("n3w-Pass.1")));
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(q.asked()[0].text, text(644));
+    EXPECT_EQ(state.Password, pw("n3w-Pass.1"));
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(log, (QStringList{"repeat", "1", "0", "PASSOK"}));
+    EXPECT_EQ(targets().back(), withNul("/ask.cgi?repeat=0"));
+}
+
+TEST_F(PasswordChange, RefusedChangeKeepsTheOldPassword) {
+    EXPECT_FALSE(change("secret", "abcdef", "abcdeX")); // the controller refuses a mismatch
+    EXPECT_EQ(emu.password(), "secret");
+
+    q.answerMessage(ask::Ok);
+    EXPECT_FALSE(commands->ChangePasswordGetInfo(pw("secret"), pw("abcdef")));
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(q.asked()[0].text, text(645));
+    EXPECT_EQ(state.Password, pw("secret"));
+    // The new password was tried a few times, pausing between the tries, before the old one.
+    EXPECT_EQ(pauses, std::vector<int>(4, 500));
+    const auto r = emu.requests();
+    ASSERT_EQ(r.size(), 1u + 5 + 1);
+    EXPECT_FALSE(r[5].authorized);
+    EXPECT_TRUE(r[6].authorized);
+}
+
+TEST_F(PasswordChange, NeitherPasswordWorks) {
+    EXPECT_FALSE(change("wrong1", "abcdef", "abcdef")); // refused: 401 to the post
+    EXPECT_EQ(emu.password(), "secret");
+    q.answerMessage(ask::Ok);
+    EXPECT_FALSE(commands->ChangePasswordGetInfo(pw("wrong1"), pw("abcdef")));
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(q.asked()[0].text, text(646));
+    EXPECT_EQ(state.Password, pw("secret"));
+}
+
+TEST_F(PasswordChange, SlowControllerStillEndsWithTheNewPassword) {
+    emu.setPasswordLag(2);
+    change("secret", "later-1", "later-1");
+    q.answerMessage(ask::Ok);
+    EXPECT_TRUE(commands->ChangePasswordGetInfo(pw("secret"), pw("later-1")));
+    EXPECT_EQ(q.asked()[0].text, text(644));
+    EXPECT_EQ(state.Password, pw("later-1"));
+    EXPECT_EQ(pauses.size(), 2u);
+}
+
+TEST_F(PasswordChange, PasswordsTheFormCannotCarryAreRefusedBeforePosting) {
+    const char* bad[][3] = {{"secret", "new pass", "new pass"},
+                            {"secret", "a&pw1=b", "a&pw1=b"},
+                            {"secret", "", ""},
+                            {"sec ret", "abcdef", "abcdef"},
+                            {"secret", "abcdef", "abc%66"}};
+    for (const auto& b : bad) {
+        q.clear();
+        q.answerMessage(ask::Ok);
+        EXPECT_FALSE(commands->ChangePassword(pw(b[0]), pw(b[1]), pw(b[2])));
+        ASSERT_EQ(q.asked().size(), 1u);
+        EXPECT_TRUE(q.asked()[0].text.startsWith(text(646)));
+        // Nothing was posted for a new password like that, so there is nothing to check.
+        if (!isCarriablePassword(pw(b[1]))) {
+            EXPECT_FALSE(commands->ChangePasswordGetInfo(pw(b[0]), pw(b[1]))) << b[1];
+        }
+        EXPECT_EQ(q.asked().size(), 1u);
+    }
+    q.answerMessage(ask::Ok);
+    EXPECT_FALSE(commands->ChangePassword(QString::fromUtf8("zażółć"), pw("abcdef"), pw("abcdef")));
+    EXPECT_TRUE(emu.requests().empty());
+    EXPECT_EQ(state.Password, pw("secret"));
+    EXPECT_TRUE(isCarriablePassword(pw("Az09-_.")));
+}
+
+TEST_F(DisplayFixture, RestartPost) {
+    commands->GoRestartLED();
+    ASSERT_TRUE(emu.waitForRequests(1));
+    EXPECT_EQ(emu.state().restarts, 1);
+    const auto r = emu.requests()[0];
+    EXPECT_EQ(r.target, withNul("/config.cgi"));
+    EXPECT_EQ(r.body, withNul("pg=configpass&restart=0"));
+    EXPECT_TRUE(r.authorized);
+    // Nothing is asked whatever happens to the post.
+    emu.injectFault("config.cgi", emu::Fault::of(emu::Fault::Kind::NoReply));
+    commands->GoRestartLED();
+    EXPECT_TRUE(q.asked().empty());
+}
+
+// --- stored texts ---
+
+TEST_F(DisplayFixture, StoredTextTravelsWithBarsForSpaces) {
+    const QString polish = QString::fromUtf8("Zażółć gęślą");
+    EXPECT_TRUE(commands->PutEpromText(3, polish));
+    EXPECT_EQ(targets().back(), QByteArray("/ask.cgi?textnr=3&texts=Za\xbf\xf3\xb3\xe6|g\xea\x9c\x6c\xb9"));
+    EXPECT_EQ(emu.state().texts[3], cp1250::encode(polish));
+    EXPECT_EQ(commands->GetEpromText(3), polish);
+    EXPECT_EQ(targets().back(), "/ask.cgi?texta=3");
+
+    EXPECT_TRUE(commands->PutEpromText(0, QStringLiteral("   ")));
+    EXPECT_EQ(targets().back(), "/ask.cgi?textnr=0&texts=|||");
+    // "=" and "%" are carried as they are.
+    EXPECT_TRUE(commands->PutEpromText(1, QStringLiteral("50%=pół")));
+    EXPECT_EQ(targets().back(), "/ask.cgi?textnr=1&texts=50%=p\xf3\xb3");
+    EXPECT_TRUE(q.asked().empty());
+}
+
+TEST_F(DisplayFixture, StoredTextWithCharactersThatCannotTravelIsRefused) {
+    const QString bad[] = {QStringLiteral("a&texts=b"), QStringLiteral("a#b"), QStringLiteral("a|b"),
+                           QStringLiteral("line\r\nHost: x"), QString::fromUtf8("€ ok, 中 not")};
+    for (const auto& t : bad) {
+        q.clear();
+        q.answerMessage(ask::Ok);
+        EXPECT_FALSE(commands->PutEpromText(2, t)) << t.toStdString();
+        ASSERT_EQ(q.asked().size(), 1u);
+        EXPECT_EQ(q.asked()[0].message.icon, ask::Icon::Warning);
+    }
+    EXPECT_TRUE(q.asked()[0].text.contains(u'中'));
+    EXPECT_FALSE(q.asked()[0].text.contains(u'€'));
+    EXPECT_TRUE(emu.requests().empty());
+}
+
+TEST_F(DisplayFixture, StoredTextFailures) {
+    emu.injectFault("textnr", emu::Fault::status("ERR"));
+    EXPECT_FALSE(commands->PutEpromText(1, QStringLiteral("x")));
+
+    using K = emu::Fault::Kind;
+    auto quick = make(200);
+    const emu::Fault faults[] = {emu::Fault::body("texta\r\n"), emu::Fault::of(K::NotFound),
+                                 emu::Fault::of(K::Unauthorized), emu::Fault::of(K::NoReply),
+                                 emu::Fault::of(K::Close)};
+    for (const auto& f : faults) {
+        emu.injectFault("texta", f);
+        EXPECT_EQ(quick->GetEpromText(1), std::nullopt) << int(f.kind);
+    }
+    // Two lines are enough: no status word is needed.
+    emu.injectFault("texta", emu::Fault::body("texta\r\nHello"));
+    EXPECT_EQ(commands->GetEpromText(1), QStringLiteral("Hello"));
+    EXPECT_TRUE(q.asked().empty());
+}
+
+// --- host name ---
+
+TEST_F(DisplayFixture, HostNameOutsideTheAllowedCharactersIsRefused) {
+    for (const char* name : {"Hall 01", "Hall.01", "Hall&x=1", ""}) {
+        q.clear();
+        q.answerMessage(ask::Ok);
+        EXPECT_FALSE(commands->SendLED_SetHostName(QString::fromLatin1(name))) << name;
+        ASSERT_EQ(q.asked().size(), 1u);
+        EXPECT_EQ(q.asked()[0].text, text(702) + QStringLiteral("\r\n") + QString::fromLatin1(znaki));
+    }
+    q.clear();
+    q.answerMessage(ask::Ok);
+    EXPECT_FALSE(commands->SendLED_SetHostName(QString::fromUtf8("Łódź1")));
+    EXPECT_TRUE(emu.requests().empty());
+    EXPECT_EQ(QByteArray(znaki).size(), 64);
+}
+
+// --- commands at a display being connected ---
+
+TEST_F(DisplayFixture, LedGetDataUsesTheGivenDisplayAndFillsTheAnswer) {
+    state.Password = QStringLiteral("not this one");
+    state.LEDIPStr = QStringLiteral("000.000.000.000:65535");
+    tLedSkan skan;
+    skan.IPs = QString::fromLatin1(emu.addressText());
+    skan.Pass = QString::fromLatin1(kPassword);
+    tLedAnswer a;
+    EXPECT_TRUE(commands->LEDGetData("version=0", skan, a));
+    EXPECT_EQ(a.str0, QStringLiteral("version"));
+    EXPECT_EQ(a.str1, QStringLiteral("104"));
+    EXPECT_EQ(a.str2, QStringLiteral("CPU LPC 72MHz"));
+    EXPECT_EQ(a.str3, QStringLiteral("OK"));
+
+    // A failure empties all four lines.
+    emu.injectFault("gethostname", emu::Fault::status("NO"));
+    q.answerMessage(ask::No);
+    EXPECT_FALSE(commands->LEDGetData("gethostname=0", skan, a));
+    EXPECT_EQ(a.str0 + a.str1 + a.str2 + a.str3, QString());
+
+    // setmac needs "MACOK", which LEDGetData does not take.
+    q.clear();
+    q.answerMessage(ask::No);
+    EXPECT_FALSE(commands->LEDGetData("setmac=00-1A-2B-3C-4D-5F", skan, a));
+    expectOneRetryQuestion(text(745));
+}
+
+TEST_F(DisplayFixture, MacThatIsNotSixHexPairsIsNotSent) {
+    tLedSkan skan;
+    skan.IPs = QString::fromLatin1(emu.addressText());
+    skan.Pass = QString::fromLatin1(kPassword);
+    tLedAnswer a;
+    for (const char* mac :
+         {"00-1A-2B-3C-4D", "00:1A:2B:3C:4D:5E", "00-1A-2B-3C-4D-5G", "00-1A-2B-3C-4D-5E&ip=1"}) {
+        q.clear();
+        q.answerMessage(ask::Ok);
+        EXPECT_FALSE(commands->LEDGetMACData(QByteArray("setmac=") + mac, skan, a)) << mac;
+        EXPECT_EQ(q.asked().size(), 1u);
+    }
+    EXPECT_TRUE(emu.requests().empty());
+    EXPECT_TRUE(isMacText(QStringLiteral("0a-1B-2c-3D-4e-5F")));
+}
+
+} // namespace

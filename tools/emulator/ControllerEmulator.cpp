@@ -1,0 +1,575 @@
+#include "tools/emulator/ControllerEmulator.h"
+
+#include "tools/emulator/AskCommands.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace emu {
+namespace {
+
+constexpr int kRequestWaitMs = 10000;            // a client that sends nothing is dropped
+constexpr qsizetype kMaxHead = 64 * 1024;        // request line and headers
+constexpr qsizetype kMaxBody = 64 * 1024 * 1024; // uploads included
+
+bool inLoopback(const QByteArray& address, in_addr& out) {
+    return ::inet_pton(AF_INET, address.constData(), &out) == 1 && (ntohl(out.s_addr) >> 24) == 127;
+}
+
+void writeAll(int fd, const QByteArray& bytes) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return; // the client went away; nothing to tell it
+    }
+}
+
+// Waits for fd to become readable or the wake pipe to fire; 1 readable, 0 time-out, -1 woken.
+int waitReadable(int fd, int wakeFd, int timeoutMs) {
+    pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    for (;;) {
+        const int n = ::poll(p, 2, timeoutMs);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        if (p[1].revents) return -1;
+        return 1;
+    }
+}
+
+QByteArray httpReply(int status, const QByteArray& body, bool withLength, const QByteArray& extra = {}) {
+    QByteArray reason = status == 200   ? "OK"
+                        : status == 401 ? "Unauthorized"
+                        : status == 404 ? "Not Found"
+                                        : "Bad Request";
+    QByteArray r = "HTTP/1.0 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    r += "Content-Type: text/html\r\n";
+    r += extra;
+    if (withLength) r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    r += "\r\n" + body;
+    return r;
+}
+
+QByteArray page(const char* text) {
+    return QByteArray("<html><body>") + text + "</body></html>";
+}
+
+QByteArray joinLines(const QList<QByteArray>& lines, const QList<QByteArray>& ends) {
+    QByteArray b;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        b += lines[i] + ends.value(i % ends.size());
+    return b;
+}
+
+// An ask reply's body, shaped by a fault of its line kinds.
+QByteArray askBody(QList<QByteArray> lines, const Fault* f) {
+    if (!f) return joinLines(lines, {"\r\n"});
+    switch (f->kind) {
+    case Fault::Kind::Status:
+        if (lines.size() >= 4) lines[3] = f->data;
+        return joinLines(lines, {"\r\n"});
+    case Fault::Kind::ThreeLines:
+        if (lines.size() >= 4) lines = {lines[0], lines[1], lines[3]};
+        return joinLines(lines, {"\r\n"});
+    case Fault::Kind::FiveLines:
+        lines.append("extra");
+        return joinLines(lines, {"\r\n"});
+    case Fault::Kind::MixedLineEnds:
+        return joinLines(lines, {"\r\n", "\n", "\r", "\r\n"});
+    case Fault::Kind::NulCut: {
+        QByteArray b = joinLines(lines.mid(0, 2), {"\r\n"});
+        return b + '\0' + joinLines(lines.mid(2), {"\r\n"});
+    }
+    default:
+        return joinLines(lines, {"\r\n"});
+    }
+}
+
+QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>>& headers, const char* name) {
+    for (const auto& [n, v] : headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+    return {};
+}
+
+} // namespace
+
+ControllerEmulator::ControllerEmulator(QByteArray user, QByteArray password, QByteArray address)
+    : address_(std::move(address)), user_(std::move(user)), password_(std::move(password)) {}
+
+ControllerEmulator::~ControllerEmulator() {
+    stop();
+}
+
+QByteArray ControllerEmulator::addressText() const {
+    return address_ + ':' + QByteArray::number(port_);
+}
+
+bool ControllerEmulator::listen(std::uint16_t port) {
+    in_addr a{};
+    if (!inLoopback(address_, a)) return false;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr = a;
+    socklen_t len = sizeof sa;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 128) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+        ::close(fd);
+        return false;
+    }
+    port_ = ntohs(sa.sin_port);
+    listenFd_ = fd;
+    return true;
+}
+
+bool ControllerEmulator::start() {
+    if (acceptThread_.joinable()) return true;
+    stopping_ = false;
+    if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    if (acceptWake_[0] < 0 && ::pipe2(acceptWake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    if (!listen(0)) return false;
+    acceptThread_ = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void ControllerEmulator::stopAccepting() {
+    if (acceptThread_.joinable()) {
+        const char c = 1;
+        [[maybe_unused]] auto n = ::write(acceptWake_[1], &c, 1);
+        acceptThread_.join();
+        char buf[16];
+        while (::read(acceptWake_[0], buf, sizeof buf) > 0) {
+        }
+    }
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+    }
+}
+
+void ControllerEmulator::stop() {
+    if (stopping_.exchange(true)) return;
+    if (wake_[1] >= 0) {
+        const char c = 1;
+        [[maybe_unused]] auto n = ::write(wake_[1], &c, 1);
+    }
+    stopAccepting();
+    if (udpThread_.joinable()) udpThread_.join();
+    if (udpFd_ >= 0) ::close(udpFd_);
+    udpFd_ = -1;
+    reap(true);
+    for (int* p : {wake_, acceptWake_})
+        for (int i = 0; i < 2; ++i)
+            if (p[i] >= 0) {
+                ::close(p[i]);
+                p[i] = -1;
+            }
+}
+
+bool ControllerEmulator::setRefusing(bool refusing) {
+    if (refusing) {
+        stopAccepting();
+        return true;
+    }
+    if (acceptThread_.joinable()) return true;
+    if (!listen(port_)) return false;
+    acceptThread_ = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void ControllerEmulator::acceptLoop() {
+    for (;;) {
+        pollfd p[3] = {{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {acceptWake_[0], POLLIN, 0}};
+        const int n = ::poll(p, 3, 1000);
+        if (n < 0 && errno != EINTR) return;
+        if (p[1].revents || p[2].revents) return;
+        reap(false);
+        if (n <= 0 || !(p[0].revents & POLLIN)) continue;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        auto c = std::make_unique<Connection>();
+        Connection* raw = c.get();
+        {
+            std::lock_guard lock(connM_);
+            connections_.push_back(std::move(c));
+        }
+        raw->thread = std::thread([this, fd, raw] {
+            serve(fd);
+            ::close(fd);
+            raw->done = true;
+        });
+    }
+}
+
+void ControllerEmulator::reap(bool all) {
+    std::list<std::unique_ptr<Connection>> finished;
+    {
+        std::lock_guard lock(connM_);
+        for (auto it = connections_.begin(); it != connections_.end();) {
+            if (all || (*it)->done) {
+                finished.push_back(std::move(*it));
+                it = connections_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& c : finished)
+        if (c->thread.joinable()) c->thread.join();
+}
+
+void ControllerEmulator::setCredentials(QByteArray user, QByteArray password) {
+    std::lock_guard lock(m_);
+    user_ = std::move(user);
+    password_ = std::move(password);
+    pendingCountdown_ = -1;
+}
+
+QByteArray ControllerEmulator::password() const {
+    std::lock_guard lock(m_);
+    return password_;
+}
+
+void ControllerEmulator::setPasswordLag(int requests) {
+    std::lock_guard lock(m_);
+    passwordLag_ = std::max(0, requests);
+}
+
+ControllerState ControllerEmulator::state() const {
+    std::lock_guard lock(m_);
+    return state_;
+}
+
+void ControllerEmulator::update(const std::function<void(ControllerState&)>& change) {
+    std::lock_guard lock(m_);
+    change(state_);
+}
+
+void ControllerEmulator::injectFault(const QByteArray& command, const Fault& fault, int times) {
+    std::lock_guard lock(m_);
+    faults_[command].push_back({fault, times});
+}
+
+void ControllerEmulator::clearFaults() {
+    std::lock_guard lock(m_);
+    faults_.clear();
+}
+
+bool ControllerEmulator::takeFault(const QByteArray& command, Fault& out) {
+    for (const QByteArray& key : {command, QByteArray("*")}) {
+        auto it = faults_.find(key);
+        if (it == faults_.end() || it->second.empty()) continue;
+        PendingFault& p = it->second.front();
+        out = p.fault;
+        if (p.left > 0 && --p.left == 0) it->second.pop_front();
+        return true;
+    }
+    return false;
+}
+
+std::vector<RecordedRequest> ControllerEmulator::requests() const {
+    std::lock_guard lock(m_);
+    return requests_;
+}
+
+void ControllerEmulator::clearRequests() {
+    std::lock_guard lock(m_);
+    requests_.clear();
+}
+
+bool ControllerEmulator::waitForRequests(std::size_t n, int timeoutMs) const {
+    std::unique_lock lock(m_);
+    return handled_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return requests_.size() >= n; });
+}
+
+bool ControllerEmulator::authorized(const QByteArray& header) {
+    if (user_.isEmpty() && password_.isEmpty()) return true;
+    if (!header.startsWith("Basic ")) return false;
+    return QByteArray::fromBase64(header.mid(6).trimmed()) == user_ + ':' + password_;
+}
+
+QByteArray ControllerEmulator::handleConfig(const QByteArray& body) {
+    QByteArray form = body;
+    if (form.endsWith('\0')) form.chop(1);
+    const auto fields = splitQuery(form);
+    const auto field = [&fields](const char* key) -> std::optional<QByteArray> {
+        for (const auto& [k, v] : fields)
+            if (k == key) return v;
+        return std::nullopt;
+    };
+    if (field("pg") != QByteArray("configpass")) return page("ERROR");
+    if (field("restart")) {
+        ++state_.restarts;
+        return page("Restart");
+    }
+    const auto psd = field("psd"), pw1 = field("pw1"), pw2 = field("pw2");
+    if (!psd || !pw1 || !pw2 || *psd != password_ || *pw1 != *pw2 || pw1->isEmpty())
+        return page("Password not changed");
+    if (passwordLag_ == 0) {
+        password_ = *pw1;
+    } else {
+        pendingPassword_ = *pw1;
+        pendingCountdown_ = passwordLag_;
+    }
+    return page("Password changed");
+}
+
+QByteArray ControllerEmulator::handleUpload(const RecordedRequest& req) {
+    const QByteArray type = headerValue(req.headers, "Content-Type");
+    const qsizetype b = type.indexOf("boundary=");
+    if (b < 0) return {};
+    const QByteArray boundary = "--" + type.mid(b + 9).trimmed();
+    const QByteArray& body = req.body;
+    const qsizetype start = body.indexOf(boundary);
+    if (start < 0) return {};
+    const qsizetype headEnd = body.indexOf("\r\n\r\n", start);
+    if (headEnd < 0) return {};
+    const QByteArray partHead = body.mid(start, headEnd - start);
+    const qsizetype fn = partHead.indexOf("filename=\"");
+    if (fn < 0) return {};
+    const qsizetype fnEnd = partHead.indexOf('"', fn + 10);
+    const QByteArray name = partHead.mid(fn + 10, fnEnd - fn - 10);
+    const qsizetype dataStart = headEnd + 4;
+    const qsizetype dataEnd = body.indexOf("\r\n" + boundary, dataStart);
+    if (name.isEmpty() || dataEnd < 0) return {};
+    const QByteArray data = body.mid(dataStart, dataEnd - dataStart);
+    for (auto& f : state_.files)
+        if (f.first.compare(name, Qt::CaseInsensitive) == 0) {
+            f = {name, data};
+            return name;
+        }
+    state_.files.append({name, data});
+    return name;
+}
+
+QByteArray ControllerEmulator::listing() const {
+    QByteArray out;
+    for (const auto& [name, data] : state_.files)
+        out += name + '|' + QByteArray::number(data.size()) + "|0\r\n";
+    return out;
+}
+
+QByteArray ControllerEmulator::answer(RecordedRequest& req, Outcome& out) {
+    // Called with m_ held.
+    QByteArray target = req.target;
+    if (target.endsWith('\0')) target.chop(1);
+
+    QByteArray askQuery;
+    if (target.startsWith("/ask.cgi?")) {
+        askQuery = target.mid(9);
+        req.command = commandName(askQuery);
+    } else if (target == "/config.cgi") {
+        req.command = "config.cgi";
+    } else if (target == "/dir.cgi") {
+        req.command = "dir.cgi";
+    } else if (target == "/upload.cgi") {
+        req.command = "upload.cgi";
+    } else {
+        req.command = "file";
+    }
+
+    // A password change waiting for its turn.
+    if (pendingCountdown_ == 0) {
+        password_ = pendingPassword_;
+        pendingCountdown_ = -1;
+    } else if (pendingCountdown_ > 0) {
+        --pendingCountdown_;
+    }
+
+    req.authorized = authorized(headerValue(req.headers, "Authorization"));
+    Fault fault;
+    const bool faulty = takeFault(req.command, fault);
+    const bool withLength = sendLength_;
+
+    if (faulty) {
+        switch (fault.kind) {
+        case Fault::Kind::Unauthorized:
+            return httpReply(401, page("401 Unauthorized"), withLength,
+                             "WWW-Authenticate: Basic realm=\"LED\"\r\n");
+        case Fault::Kind::NotFound:
+            return httpReply(404, page("404 Not Found"), withLength);
+        case Fault::Kind::NoReply:
+            out.hold = true;
+            return {};
+        case Fault::Kind::Close:
+            out.silent = true;
+            return {};
+        case Fault::Kind::Delay:
+            out.delayMs = fault.delayMs;
+            break;
+        case Fault::Kind::Garbage:
+            return "this is not a reply\r\n\r\n";
+        case Fault::Kind::Body:
+            return httpReply(200, fault.data, withLength);
+        default:
+            break;
+        }
+    }
+    if (!req.authorized)
+        return httpReply(401, page("401 Unauthorized"), withLength,
+                         "WWW-Authenticate: Basic realm=\"LED\"\r\n");
+
+    int status = 200;
+    QByteArray body;
+    if (!askQuery.isNull()) {
+        const AskReply r = answerAsk(state_, askQuery);
+        status = r.httpStatus;
+        body = status == 200 ? askBody(r.lines, faulty ? &fault : nullptr) : page("404 Not Found");
+    } else if (req.command == "config.cgi") {
+        if (req.method != "POST") return httpReply(400, page("400"), withLength);
+        body = handleConfig(req.body);
+    } else if (req.command == "dir.cgi") {
+        body = listing();
+    } else if (req.command == "upload.cgi") {
+        if (req.method != "POST" || handleUpload(req).isEmpty())
+            return httpReply(400, page("Upload failed"), withLength);
+        body = page("Upload OK");
+    } else {
+        status = 404;
+        body = page("404 Not Found");
+        for (const auto& [name, data] : state_.files)
+            if ('/' + name.toLower() == target.toLower()) {
+                status = 200;
+                body = data;
+                break;
+            }
+    }
+    if (faulty && fault.kind == Fault::Kind::Truncated) {
+        QByteArray r = httpReply(status, body, false);
+        const qsizetype headEnd = r.indexOf("\r\n\r\n");
+        return r.insert(headEnd + 2, "Content-Length: " + QByteArray::number(body.size() + 100) + "\r\n");
+    }
+    return httpReply(status, body, withLength);
+}
+
+void ControllerEmulator::serve(int fd) {
+    QByteArray buf;
+    qsizetype headEnd = -1;
+    char chunk[16384];
+    while (headEnd < 0) {
+        if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1) return;
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) return;
+        buf.append(chunk, n);
+        headEnd = buf.indexOf("\r\n\r\n");
+        if (headEnd < 0 && buf.size() > kMaxHead) return;
+    }
+
+    RecordedRequest req;
+    const QByteArray head = buf.left(headEnd);
+    const qsizetype lineEnd = head.indexOf("\r\n");
+    const QByteArray requestLine = lineEnd < 0 ? head : head.left(lineEnd);
+    // The target runs from the first space to the last one: it may hold a NUL.
+    const qsizetype sp1 = requestLine.indexOf(' ');
+    const qsizetype sp2 = requestLine.lastIndexOf(' ');
+    const bool wellFormed = sp1 > 0 && sp2 > sp1 && requestLine.mid(sp2 + 1).startsWith("HTTP/1.");
+    if (wellFormed) {
+        req.method = requestLine.left(sp1);
+        req.target = requestLine.mid(sp1 + 1, sp2 - sp1 - 1);
+    }
+    if (lineEnd >= 0)
+        for (const QByteArray& line : head.mid(lineEnd + 2).split('\n')) {
+            const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+            const qsizetype colon = l.indexOf(':');
+            if (colon > 0) req.headers.append({l.left(colon).trimmed(), l.mid(colon + 1).trimmed()});
+        }
+
+    qsizetype bodyLength = 0;
+    const QByteArray cl = headerValue(req.headers, "Content-Length");
+    if (!cl.isEmpty()) {
+        bool ok = false;
+        bodyLength = cl.toLongLong(&ok);
+        if (!ok || bodyLength < 0 || bodyLength > kMaxBody) return;
+    }
+    const qsizetype bodyStart = headEnd + 4;
+    while (buf.size() - bodyStart < bodyLength) {
+        if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1) return;
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) return;
+        buf.append(chunk, n);
+    }
+    req.body = buf.mid(bodyStart, bodyLength);
+    req.raw = buf.left(bodyStart + bodyLength);
+
+    QByteArray reply;
+    Outcome out;
+    {
+        std::lock_guard lock(m_);
+        reply = wellFormed ? answer(req, out) : httpReply(400, page("400 Bad Request"), true);
+        requests_.push_back(req);
+    }
+    handled_.notify_all();
+
+    if (out.delayMs > 0 && waitReadable(wake_[0], wake_[0], out.delayMs) != 0) return;
+    if (out.silent) return; // closed without a word
+    if (out.hold) {
+        // Never answers: hold the connection until the client gives up or we stop.
+        while (waitReadable(fd, wake_[0], 1000) != -1) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return;
+        }
+        return;
+    }
+    writeAll(fd, reply);
+}
+
+std::uint16_t ControllerEmulator::startDiscovery(std::uint16_t replyPort) {
+    in_addr a{};
+    if (udpFd_ >= 0 || !inLoopback(address_, a)) return 0;
+    if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return 0;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr = a;
+    socklen_t len = sizeof sa;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    udpFd_ = fd;
+    udpReplyPort_ = replyPort;
+    udpThread_ = std::thread([this] { discoveryLoop(); });
+    return ntohs(sa.sin_port);
+}
+
+void ControllerEmulator::discoveryLoop() {
+    char buf[1500];
+    for (;;) {
+        if (waitReadable(udpFd_, wake_[0], -1) != 1) return;
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const ssize_t n = ::recvfrom(udpFd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+        if (n != 4 || QByteArrayView(buf, 4) != "EHLO") continue;
+        // Only loopback senders get an answer.
+        if ((ntohl(from.sin_addr.s_addr) >> 24) != 127) continue;
+        QByteArray line;
+        {
+            std::lock_guard lock(m_);
+            line = "HELO|" + address_ + '[' + state_.hostName + "](" + QByteArray::number(state_.width) +
+                   "){" + QByteArray::number(state_.height) + '}';
+        }
+        if (udpReplyPort_ != 0) from.sin_port = htons(udpReplyPort_);
+        ::sendto(udpFd_, line.constData(), size_t(line.size()), 0, reinterpret_cast<sockaddr*>(&from),
+                 sizeof from);
+    }
+}
+
+} // namespace emu
