@@ -66,7 +66,7 @@ void TextFadeRenderer::ReadStreamToBMP(std::int64_t frame, QImage& bmp) const {
     }
     // Past the end the target's last frame stays under the text.
     const std::int64_t f = std::clamp<std::int64_t>(frame, 0, frames - 1);
-    frameToImage(ctx_.target.constData() + f * ctx_.frameBytes(), w, h, ctx_.LedType, LevelFill::Codec, bmp);
+    frameToImage(ctx_.target.constData() + f * ctx_.frameBytes(), w, h, ctx_.LedType, LevelRule::Preview, bmp);
 }
 
 void TextFadeRenderer::reserveFrames(std::int64_t frames, std::int64_t writeEnd) {
@@ -305,7 +305,7 @@ void TextFadeRenderer::CreateAnim_PutText() {
         if (def_.UseBackColor || ctx_.targetFrames() == 0)
             fillArea(bmp_, area, def_.UseBackColor ? def_.BackColor : 0);
         else
-            frameToImage(frame, ctx_.LedType, LevelFill::Codec, bmp_, area);
+            frameToImage(frame, ctx_.LedType, LevelRule::Preview, bmp_, area);
         if (!area.isEmpty()) ctx_.rasteriser->drawRun(bmp_, at, def_.Text, def_.FontColor, area);
         WriteBMPToStream(bmp_, frame, area);
         step(k + 1);

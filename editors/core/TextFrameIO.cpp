@@ -4,37 +4,19 @@
 
 namespace {
 
-// One row of levels to pixels: a channel is (v shl Shift) or Low in a byte; planes the depth
-// lacks are 0. Constants and unaliased rows let the compiler vectorise the loop.
-template <int Shift, unsigned Low, bool HasGreen, bool HasBlue>
-void expandRow(const std::uint8_t* __restrict r, const std::uint8_t* __restrict g,
-               const std::uint8_t* __restrict b, std::uint32_t* __restrict out, int n) {
-    for (int x = 0; x < n; ++x) {
-        const std::uint32_t rr = std::uint8_t((r[x] << Shift) | Low);
-        const std::uint32_t gg = HasGreen ? std::uint8_t((g[x] << Shift) | Low) : 0u;
-        const std::uint32_t bb = HasBlue ? std::uint8_t((b[x] << Shift) | Low) : 0u;
-        out[x] = 0xFF000000u | (rr << 16) | (gg << 8) | bb;
-    }
-}
-
-template <int Shift, bool HasGreen, bool HasBlue>
+// One row of pixels to levels, by the rule of the depth; planes the depth lacks are 0.
+// Constants and unaliased rows let the compiler vectorise the loop.
+template <TLedType Type>
 void reduceRow(const std::uint32_t* __restrict in, std::uint8_t* __restrict r, std::uint8_t* __restrict g,
                std::uint8_t* __restrict b, int n) {
+    constexpr bool hasGreen = Type != ltR8;
+    constexpr bool hasBlue = Type == ltRGB4096;
     for (int x = 0; x < n; ++x) {
         const std::uint32_t p = in[x];
-        r[x] = std::uint8_t(((p >> 16) & 0xFF) >> Shift);
-        g[x] = HasGreen ? std::uint8_t(((p >> 8) & 0xFF) >> Shift) : 0;
-        b[x] = HasBlue ? std::uint8_t((p & 0xFF) >> Shift) : 0;
+        r[x] = levelOfChannel(Type, std::uint8_t(p >> 16));
+        g[x] = hasGreen ? levelOfChannel(Type, std::uint8_t(p >> 8)) : std::uint8_t(0);
+        b[x] = hasBlue ? levelOfChannel(Type, std::uint8_t(p)) : std::uint8_t(0);
     }
-}
-
-using ExpandRow = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, std::uint32_t*,
-                           int);
-using ReduceRow = void (*)(const std::uint32_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, int);
-
-void blackRow(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, std::uint32_t* out, int n) {
-    for (int x = 0; x < n; ++x)
-        out[x] = 0xFF000000u;
 }
 
 void zeroRow(const std::uint32_t*, std::uint8_t* r, std::uint8_t* g, std::uint8_t* b, int n) {
@@ -42,51 +24,43 @@ void zeroRow(const std::uint32_t*, std::uint8_t* r, std::uint8_t* g, std::uint8_
         r[x] = g[x] = b[x] = 0;
 }
 
-// v * 16 + 15 and v * 32 + 7 are the same bits as (v shl 4) or 15 and (v shl 5) or 7.
-ExpandRow expanderFor(TLedType type, LevelFill fill) {
-    const bool thumb = fill == LevelFill::Thumbnail;
-    switch (type) {
-    case ltRGB4096:
-        return expandRow<4, 15, true, true>;
-    case ltRG64:
-        return thumb ? expandRow<5, 15, true, false> : expandRow<5, 7, true, false>;
-    case ltR8:
-        return thumb ? expandRow<5, 15, false, false> : expandRow<5, 7, false, false>;
-    }
-    return blackRow;
-}
+using ReduceRow = void (*)(const std::uint32_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, int);
 
 ReduceRow reducerFor(TLedType type) {
     switch (type) {
     case ltRGB4096:
-        return reduceRow<4, true, true>;
+        return reduceRow<ltRGB4096>;
     case ltRG64:
-        return reduceRow<5, true, false>;
+        return reduceRow<ltRG64>;
     case ltR8:
-        return reduceRow<5, false, false>;
+        return reduceRow<ltR8>;
     }
     return zeroRow;
 }
 
 } // namespace
 
-void frameToImage(const char* frame, int width, int height, TLedType type, LevelFill fill, QImage& image) {
+void frameToImage(const char* frame, int width, int height, TLedType type, LevelRule rule, QImage& image) {
     if (image.width() != width || image.height() != height || image.format() != QImage::Format_RGB32)
         image = QImage(width, height, QImage::Format_RGB32);
-    frameToImage(frame, type, fill, image, image.rect());
+    frameToRgb32(reinterpret_cast<const std::uint8_t*>(frame), width, height, levelTables(type, rule),
+                 image.bits(), width, height, image.bytesPerLine());
 }
 
-void frameToImage(const char* frame, TLedType type, LevelFill fill, QImage& image, const QRect& area) {
+void frameToImage(const char* frame, TLedType type, LevelRule rule, QImage& image, const QRect& area) {
     const int width = image.width();
     const QRect r = area.intersected(image.rect());
     if (r.isEmpty()) return;
-    const ExpandRow expand = expanderFor(type, fill);
+    const LevelTables& t = levelTables(type, rule);
     const auto* red = reinterpret_cast<const std::uint8_t*>(frame);
     const std::int64_t plane = std::int64_t(width) * image.height();
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        const std::uint8_t* p = red + std::int64_t(y) * width + r.left();
-        expand(p, p + plane, p + 2 * plane, reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + r.left(),
-               r.width());
+        const std::uint8_t* pr = red + std::int64_t(y) * width + r.left();
+        const std::uint8_t* pg = pr + plane;
+        const std::uint8_t* pb = pg + plane;
+        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + r.left();
+        for (int x = 0; x < r.width(); ++x)
+            out[x] = t.red32[pr[x]] | t.green32[pg[x]] | t.blue32[pb[x]];
     }
 }
 
@@ -154,15 +128,9 @@ void copyLevels(const char* from, char* to, int width, int height, TLedType type
 }
 
 PixelLevels levelsOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue, TLedType type) {
-    switch (type) {
-    case ltRGB4096:
-        return {std::uint8_t(red >> 4), std::uint8_t(green >> 4), std::uint8_t(blue >> 4)};
-    case ltRG64:
-        return {std::uint8_t(red >> 5), std::uint8_t(green >> 5), 0};
-    case ltR8:
-        return {std::uint8_t(red >> 5), 0, 0};
-    }
-    return {};
+    if (!isValidLedType(type)) return {};
+    return {levelOfChannel(type, red), type != ltR8 ? levelOfChannel(type, green) : std::uint8_t(0),
+            type == ltRGB4096 ? levelOfChannel(type, blue) : std::uint8_t(0)};
 }
 
 void fillLevels(char* to, int width, int height, TLedType type, TColor colour) {

@@ -1,14 +1,16 @@
 // LED frames to pictures and back, for the text renderers.
 //
 // A frame is three planes (red, green, blue) of width x height levels. Pictures are
-// QImage::Format_RGB32 of the same size. A level becomes an 8-bit channel with low bits
-// filled in; which bits depends on who reads the frame (the thumbnail rule fills 15 below
-// every level, the frame codec of the fades fills 7 below a 3-bit level). Going back, a
-// channel keeps its top 4 bits (RGB 4096) or 3 bits (RG 64, R 8), so every level maps back
-// to itself. Planes a colour depth lacks are 0; an unknown depth gives black.
+// QImage::Format_RGB32 of the same size. Levels become channels by the rules of LedLevels.h:
+// the text over a spot reads its target as thumbnails do, the fades read it as the preview
+// does (7, not 15, below a 3-bit level). Going back, a channel keeps its top 4 bits (RGB 4096)
+// or 3 bits (RG 64, R 8), so every level maps back to itself. Planes a colour depth lacks are
+// 0; an unknown depth gives black. Besides the whole-frame conversions, these work on an area
+// of the frame and on levels directly, so a renderer converts only what the text touches.
 #pragma once
 
 #include "editors/core/TextSettings.h"
+#include "project/core/LedLevels.h"
 #include "project/core/LedType.h"
 
 #include <QImage>
@@ -16,16 +18,11 @@
 
 #include <cstdint>
 
-enum class LevelFill {
-    Thumbnail, // (v shl 4) or 15; (v shl 5) or 15
-    Codec      // v * 16 + 15; v * 32 + 7
-};
-
 // Fills image (made RGB32 of width x height when it is not) from one frame of levels.
-void frameToImage(const char* frame, int width, int height, TLedType type, LevelFill fill, QImage& image);
+void frameToImage(const char* frame, int width, int height, TLedType type, LevelRule rule, QImage& image);
 // The same for the pixels of area only (clipped to the frame); image must already be
 // RGB32 of the frame's size.
-void frameToImage(const char* frame, TLedType type, LevelFill fill, QImage& image, const QRect& area);
+void frameToImage(const char* frame, TLedType type, LevelRule rule, QImage& image, const QRect& area);
 
 // Writes image (RGB32, width x height of the frame) as one frame of levels.
 void imageToFrame(const QImage& image, TLedType type, char* frame);

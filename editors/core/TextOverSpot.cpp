@@ -137,7 +137,7 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
             const QRect area = textArea(at);
             if (!area.isEmpty()) {
                 if (under == Under::Target)
-                    frameToImage(f, ctx.LedType, LevelFill::Thumbnail, tb, area);
+                    frameToImage(f, ctx.LedType, LevelRule::Thumbnail, tb, area);
                 else
                     fillArea(tb, area, under == Under::Colour ? def.BackColor : 0);
                 const TColor colour = track.fontColor(k);

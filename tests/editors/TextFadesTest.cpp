@@ -325,7 +325,7 @@ TEST(TextFades, HoldAroundTheTextEqualsWholeFrames) {
                 img = solidImage(40, 20, r.def.BackColor);
             else
                 frameToImage(r.ctx.target.constData() + std::min(f, 19) * 2400, 40, 20, ltRGB4096,
-                             LevelFill::Codec, img);
+                             LevelRule::Preview, img);
             real.drawRun(img, QPoint(6, -2), r.def.Text, r.def.FontColor, img.rect()); // unclipped
             imageToFrame(img, ltRGB4096, expected.data());
             ASSERT_EQ(frameBytes(s, 40, 20, f), expected) << f;

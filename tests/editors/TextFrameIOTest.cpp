@@ -22,9 +22,9 @@ TEST(TextFrameIO, LevelsGetTheLowBitsOfTheirReader) {
         const QByteArray f = makeFrames(
             1, 2, 1, [&](int, int p, int, int) { return p == Red ? c.r : (p == Green ? c.g : c.b); });
         QImage img;
-        frameToImage(f.constData(), 2, 1, c.type, LevelFill::Thumbnail, img);
+        frameToImage(f.constData(), 2, 1, c.type, LevelRule::Thumbnail, img);
         EXPECT_EQ(img.pixel(1, 0) & 0xFFFFFF, c.thumb) << int(c.type);
-        frameToImage(f.constData(), 2, 1, c.type, LevelFill::Codec, img);
+        frameToImage(f.constData(), 2, 1, c.type, LevelRule::Preview, img);
         EXPECT_EQ(img.pixel(1, 0) & 0xFFFFFF, c.codec) << int(c.type);
     }
 }
@@ -37,7 +37,7 @@ TEST(TextFrameIO, EveryLevelComesBackAndMissingPlanesAreZero) {
             if ((t == ltRG64 && p == Blue) || (t == ltR8 && p != Red)) return 0;
             return (x + y * 5 + p) % top;
         });
-        for (LevelFill fill : {LevelFill::Thumbnail, LevelFill::Codec}) {
+        for (LevelRule fill : {LevelRule::Thumbnail, LevelRule::Preview}) {
             QImage img;
             frameToImage(f.constData(), w, h, t, fill, img);
             QByteArray back(f.size(), '\x55');

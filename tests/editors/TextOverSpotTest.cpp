@@ -353,7 +353,7 @@ TEST_F(OverSpot, DrawingOnlyAroundTheTextEqualsWholeFrames) {
         QByteArray expected(48 * 24 * 3, '\0');
         for (std::int64_t f = 0; f < n; ++f) {
             frameToImage(ctx.target.constData() + std::min<std::int64_t>(f, 29) * 48 * 24 * 3, 48, 24,
-                         ltRGB4096, LevelFill::Thumbnail, img);
+                         ltRGB4096, LevelRule::Thumbnail, img);
             if (f >= 2) {
                 if (background) img.fill(pixelOf(def.BackColor));
                 // Unclipped, straight through the font.
