@@ -66,7 +66,8 @@ void TextFadeRenderer::ReadStreamToBMP(std::int64_t frame, QImage& bmp) const {
     }
     // Past the end the target's last frame stays under the text.
     const std::int64_t f = std::clamp<std::int64_t>(frame, 0, frames - 1);
-    frameToImage(ctx_.target.constData() + f * ctx_.frameBytes(), w, h, ctx_.LedType, LevelRule::Preview, bmp);
+    frameToImage(ctx_.target.constData() + f * ctx_.frameBytes(), w, h, ctx_.LedType, LevelRule::Preview,
+                 bmp);
 }
 
 void TextFadeRenderer::reserveFrames(std::int64_t frames, std::int64_t writeEnd) {

@@ -229,3 +229,11 @@ TextRenderResult CreateAnimationAllTypes(tDefText& def, TextRenderContext ctx,
     ctx.target = targetFrames(schedule, resolveTargetRow(schedule));
     return CreateAnimationAllTypes(def, ctx);
 }
+
+TextRenderResult btnPlayTextClick(tDefText& def, const TextRenderContext& ctx, const ScheduleModule& schedule,
+                                  PreviewController& preview) {
+    preview.StopPlayedAnimation();
+    TextRenderResult r = CreateAnimationAllTypes(def, ctx, schedule);
+    if (r.ok) preview.ProcPlayViewStream(r.stream);
+    return r;
+}

@@ -12,6 +12,7 @@
 #include "editors/core/TextSettings.h"
 #include "editors/core/TextTrack.h"
 #include "project/core/FrameStream.h"
+#include "project/core/PreviewController.h"
 #include "project/core/Schedule.h"
 
 #include <QImage>
@@ -32,6 +33,11 @@ TextRenderResult CreateAnimationAllTypes(tDefText& def, TextRenderContext ctx,
 
 // The renderer of the motion openings; track receives the track it drew.
 TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx, TextTrack& track);
+
+// The play button ("Odtwórz spot"): stops any preview, renders over the schedule's target
+// and plays the result.
+TextRenderResult btnPlayTextClick(tDefText& def, const TextRenderContext& ctx, const ScheduleModule& schedule,
+                                  PreviewController& preview);
 
 // The motion generators' view of a rendering.
 MotionContext motionContextOf(const tDefText& def, const TextRenderContext& ctx);

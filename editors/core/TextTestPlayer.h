@@ -1,14 +1,16 @@
-// The text editor's hidden test player: plays the current opening's track straight into
-// the preview, one point per 40 ms tick, each point in its own text and background colour.
-// The window owns the timer and hands each picture on to the preview; this holds the track
-// and draws the pictures.
+// The text editor's hidden test player ("Animacja"): plays the current opening's track
+// straight into the preview, one point per 40 ms tick, each point in its own text and
+// background colour, through the preview's LED resampler.
 #pragma once
 
 #include "editors/core/TextRenderContext.h"
 #include "editors/core/TextSettings.h"
 #include "editors/core/TextTrack.h"
+#include "project/core/PreviewController.h"
 
 #include <QImage>
+
+#include <memory>
 
 class TextTestPlayer {
 public:
@@ -28,3 +30,23 @@ private:
     TextTrack track_;
     bool running_ = false;
 };
+
+// The player as the preview's running session. It owns its font, so a font chosen while it
+// plays does not pull the rasteriser from under it.
+class TextTestPlayerSession final : public PreviewSession {
+public:
+    TextTestPlayerSession(const tDefText& def, const TextRenderContext& ctx, TextTestPlayer player,
+                          std::shared_ptr<const TextRasteriser> font);
+    bool tick(PreviewTick& t) override;
+
+private:
+    tDefText def_;
+    TextRenderContext ctx_;
+    TextTestPlayer player_;
+    std::shared_ptr<const TextRasteriser> font_;
+};
+
+// The hidden button: stops the player when it plays, otherwise builds the track and starts
+// it in the preview. font draws the text (the text box's font).
+void AdvGlowButton4Click(tDefText& def, const TextRenderContext& ctx,
+                         std::shared_ptr<const TextRasteriser> font, PreviewController& preview);

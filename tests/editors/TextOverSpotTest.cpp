@@ -11,6 +11,7 @@
 #include "editors/core/TextRasteriser.h"
 #include "editors/core/TextTestPlayer.h"
 #include "project/core/MainState.h"
+#include "project/core/PreviewTimer.h"
 #include "project/core/TextTable.h"
 
 #include <gtest/gtest.h>
@@ -385,4 +386,47 @@ TEST_F(OverSpot, PositionsFarOutsideTheWindowDrawNothing) {
             EXPECT_EQ(frame(r.stream.bytes, 0), frame(ctx.target, 0)) << x << " " << opening;
         }
     }
+}
+
+// The play button and the hidden test player, in a preview of their own.
+class OverSpotPreview : public OverSpotTarget {
+protected:
+    ManualPreviewTimer timer;
+    PreviewController preview{st, timer};
+};
+
+TEST_F(OverSpotPreview, PlayButtonStopsThePreviewAndPlaysTheRendering) {
+    st.Schedule.cbWybranySpot_ItemIndex = 1;
+    ASSERT_TRUE(preview.ProcPlayViewStream(st.Schedule.TabPRG[0].anim));
+    const TextRenderResult r = btnPlayTextClick(def, ctx, st.Schedule, preview);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(preview.isRunning());
+    preview.Timer1PlayViewTimer();
+    // The first frame: the text over the picture spot's frame.
+    EXPECT_EQ(preview.picture().pixel(3, 3) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(qGreen(preview.picture().pixel(10, 4)), 5 * 16 + 15);
+    preview.StopPlayedAnimation();
+}
+
+TEST_F(OverSpotPreview, HiddenTestPlayerShowsLedPicturesAndToggles) {
+    def.OpenEffect = oeShowNow;
+    def.CloseEffect = ceVanish;
+    def.Interval = 1;
+    def.FontColor = makeColor(255, 200, 0);
+    auto font = std::make_shared<FakeTextRasteriser>(4, 6);
+    AdvGlowButton4Click(def, ctx, font, preview);
+    ASSERT_NE(preview.current<TextTestPlayerSession>(), nullptr);
+    int shown = 0;
+    while (preview.isRunning()) {
+        preview.Timer1PlayViewTimer();
+        ++shown;
+        ASSERT_LE(shown, 25);
+    }
+    EXPECT_EQ(shown, 25);
+    // Channels floored to a level's multiple of 16.
+    EXPECT_EQ(preview.picture().pixel(3, 3) & 0xFFFFFF, 0xF0C000u);
+    AdvGlowButton4Click(def, ctx, font, preview);
+    EXPECT_TRUE(preview.isRunning());
+    AdvGlowButton4Click(def, ctx, font, preview);
+    EXPECT_FALSE(preview.isRunning());
 }
