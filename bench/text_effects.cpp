@@ -29,7 +29,7 @@ QByteArray animation() {
 struct Spot {
     tDefText def;
     TextRenderContext ctx;
-    QtTextRasteriser raster{TextFontSpec{QStringLiteral("DejaVu Sans"), 24, fsBold, true}};
+    QtTextRasteriser raster{TextFont{QStringLiteral("DejaVu Sans"), 24, fsBold, true}};
 
     Spot() {
         def.Text = QStringLiteral("Przykładowy tekst");

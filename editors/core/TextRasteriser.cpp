@@ -113,20 +113,20 @@ QString installedFamily(const QString& requested) {
     return installed.contains(alias) ? alias : QStringLiteral("DejaVu Sans");
 }
 
-QFont QtTextRasteriser::makeFont(const TextFontSpec& spec) {
-    QFont f(installedFamily(spec.family));
-    f.setPixelSize(pixelSizeForPoints(spec.pointSize));
-    f.setBold(spec.style & fsBold);
-    f.setItalic(spec.style & fsItalic);
-    f.setUnderline(spec.style & fsUnderline);
-    f.setStrikeOut(spec.style & fsStrikeOut);
+QFont QtTextRasteriser::makeFont(const TextFont& font) {
+    QFont f(installedFamily(font.family));
+    f.setPixelSize(pixelSizeForPoints(font.pointSize));
+    f.setBold(font.style & fsBold);
+    f.setItalic(font.style & fsItalic);
+    f.setUnderline(font.style & fsUnderline);
+    f.setStrikeOut(font.style & fsStrikeOut);
     // Grey-level smoothing or none; never coloured sub-pixel fringes on LED pixels.
-    f.setStyleStrategy(QFont::StyleStrategy((spec.antialias ? QFont::PreferAntialias : QFont::NoAntialias) |
+    f.setStyleStrategy(QFont::StyleStrategy((font.antialias ? QFont::PreferAntialias : QFont::NoAntialias) |
                                             QFont::NoSubpixelAntialias));
     return f;
 }
 
-QtTextRasteriser::QtTextRasteriser(const TextFontSpec& spec) : font_(makeFont(spec)), metrics_(font_) {}
+QtTextRasteriser::QtTextRasteriser(const TextFont& font) : font_(makeFont(font)), metrics_(font_) {}
 
 void QtTextRasteriser::drawRun(QImage& image, QPoint origin, QStringView text, TColor colour,
                                const QRect& clip) const {

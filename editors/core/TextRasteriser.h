@@ -22,14 +22,14 @@
 #include <cstdint>
 
 // The font a text is drawn in.
-struct TextFontSpec {
+struct TextFont {
     QString family;
     int pointSize = 10;
     std::uint8_t style = 0; // fsBold | fsItalic | fsUnderline | fsStrikeOut
     bool antialias = true;
 
-    static TextFontSpec fromDefText(const tDefText& def) {
-        return TextFontSpec{def.FontName, def.FontSize, def.FontStyle, def.TextAlias};
+    static TextFont fromDefText(const tDefText& def) {
+        return TextFont{def.FontName, def.FontSize, def.FontStyle, def.TextAlias};
     }
 };
 
@@ -93,7 +93,7 @@ QString installedFamily(const QString& requested);
 // QFont/QPainter drawing. Needs a QGuiApplication.
 class QtTextRasteriser final : public TextRasteriser {
 public:
-    explicit QtTextRasteriser(const TextFontSpec& spec);
+    explicit QtTextRasteriser(const TextFont& font);
 
     int lineHeight() const override { return metrics_.height(); }
     int advance(QStringView text) const override { return metrics_.horizontalAdvance(text.toString()); }
@@ -101,7 +101,7 @@ public:
                  const QRect& clip) const override;
 
     const QFont& font() const { return font_; }
-    static QFont makeFont(const TextFontSpec& spec);
+    static QFont makeFont(const TextFont& font);
 
 private:
     QFont font_;
