@@ -1,29 +1,35 @@
 #include "app/ui/ScheduleBinding.h"
 
 #include "app/ui/T_MainForm.h"
+#include "project/core/FramePacking.h"
+#include "project/core/GifExport.h"
 #include "project/core/MainState.h"
 #include "project/core/Schedule.h"
+#include "project/core/ScheduleGrid.h"
+#include "project/ui/ScheduleGrid.h"
+#include "project/ui/SpotPanel.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 
 ScheduleBinding::ScheduleBinding(T_MainForm& form, MainState& state, ask::QuestionPort& questions)
     : QObject(&form), form_(form), s_(state), ask_(questions) {
-    list_ = new QListWidget(form.scheduleHost());
-    list_->setObjectName(QStringLiteral("ListViewDG"));
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    form.scheduleHost()->layout()->addWidget(list_);
+    grid_ = new ScheduleGrid(s_, form.scheduleHost());
+    form.scheduleHost()->layout()->addWidget(grid_);
+    connect(grid_, &ScheduleGrid::rowOpened, this, &ScheduleBinding::openRow);
 
-    // Choosing a spot in the list makes it the one the editors write into.
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!s_.Schedule.isSpot(row)) return;
-        s_.Schedule.TabPRG_Select = row;
-        s_.Schedule.ListViewDG_Select = row;
-    });
+    panel_ = new SpotPanel(s_, form.spotPanel());
+    form.spotPanel()->layout()->addWidget(panel_);
+    panel_->downloadFrames = [this] {
+        if (form_.mnLED6 && form_.mnLED6->isEnabled()) form_.mnLED6->trigger();
+    };
+
+    connect(form.btnSaveGIF, &QPushButton::clicked, this, &ScheduleBinding::btnSaveGIFClick);
+    connect(form.Button1, &QPushButton::clicked, this, &ScheduleBinding::Button1Click);
 
     connect(form.harmUp, &QPushButton::clicked, this, [this] { harmUpClick(s_); });
     connect(form.harmDown, &QPushButton::clicked, this, [this] { harmDownClick(s_); });
@@ -32,7 +38,14 @@ ScheduleBinding::ScheduleBinding(T_MainForm& form, MainState& state, ask::Questi
     connect(form.hamNazwa, &QPushButton::clicked, this, [this] { hamNazwaClick(s_, ask_); });
 
     form.setScheduleHooks({
-        [this](const QString& name, int spotType) { TabPRG_AllClear(s_, spotType, name); },
+        [this](const QString& name, int spotType) {
+            TabPRG_AllClear(s_, spotType, name);
+            // A new project ends the grid's waiting state with its one spot expanded.
+            s_.Schedule.TabPRG_Select = 0;
+            s_.Schedule.ListViewDG_Select = 0;
+            showRow(0);
+            refill();
+        },
         [this] {
             const tTabPRG* r = s_.Schedule.selected();
             return r && r->Param;
@@ -94,15 +107,56 @@ ScheduleBinding::~ScheduleBinding() {
 }
 
 void ScheduleBinding::refill() {
-    const QSignalBlocker block(list_);
-    list_->clear();
-    const ScheduleModule& sch = s_.Schedule;
-    for (int i = 0; sch.isSpot(i); ++i)
-        list_->addItem(sch.TabPRG[i].pname);
-    list_->setCurrentRow(sch.isSpot(sch.TabPRG_Select) ? sch.TabPRG_Select : -1);
+    grid_->ListViewDG_Resize();
 }
 
 void ScheduleBinding::showRow(int row) {
-    const QSignalBlocker block(list_);
-    list_->setCurrentRow(s_.Schedule.isSpot(row) ? row : -1);
+    grid_->selectRow(row);
+}
+
+void ScheduleBinding::CreateInfoSpot() {
+    panel_->CreateInfoSpot();
+}
+
+void ScheduleBinding::openRow(int row) {
+    CreateInfoSpot();
+    const tTabPRG& spot = s_.Schedule.TabPRG[std::size_t(row)];
+    if (spot.Param) {
+        form_.btnParametryClick();
+        return;
+    }
+    switch (spot.SpotType) {
+    case stNone:
+        form_.btnProgramClick();
+        break;
+    case stText:
+        form_.btnTextClick();
+        break;
+    case stObrazek:
+        form_.btnObrazekClick();
+        break;
+    case stAnim:
+        form_.btnAnimacjaClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void ScheduleBinding::btnSaveGIFClick() {
+    const tTabPRG* spot = s_.Schedule.selected();
+    if (!spot) return;
+    if (const auto file = exportSpotGif(ask_, spotFrames(*spot, s_), spot->pname, s_.GifSaveFile))
+        s_.GifSaveFile = *file;
+}
+
+// Hidden test button: the spot's frames through the R 8 form and back.
+void ScheduleBinding::Button1Click() {
+    tTabPRG* spot = s_.Schedule.selected();
+    if (!spot) return;
+    const FrameStream f = spotFrames(*spot, s_);
+    spot->anim.bytes =
+        ConvertR8_2_RGB4096(ConvertRGB4096_2_R8(f.bytes, f.width, f.height), f.width, f.height);
+    spot->size_anim = std::int32_t(spot->anim.bytes.size());
+    refill();
 }

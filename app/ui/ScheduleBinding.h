@@ -1,12 +1,13 @@
-// Binds the schedule to the main window: a plain list of the spots in the left column and the
-// schedule buttons ("+", "X", up, down, rename). The list stands in until the schedule grid
-// takes the column over; everything it shows is read from the schedule's rows.
+// Binds the schedule to the main window: the schedule grid in the left column, the schedule
+// buttons ("+", "X", up, down, rename, GIF export), and the spot panel with its film strip
+// in the bottom panel. Everything they show is read from the schedule's rows.
 #pragma once
 
 #include <QObject>
 
 struct MainState;
-class QListWidget;
+class ScheduleGrid;
+class SpotPanel;
 class T_MainForm;
 namespace ask {
 class QuestionPort;
@@ -18,14 +19,22 @@ public:
     ScheduleBinding(T_MainForm& form, MainState& state, ask::QuestionPort& questions);
     ~ScheduleBinding() override;
 
-    QListWidget* list() const { return list_; }
+    ScheduleGrid* grid() const { return grid_; }
+    SpotPanel* spotPanel() const { return panel_; }
+
+    // The spot panel's rebuild, also after the moving frame is burned in.
+    void CreateInfoSpot();
 
 private:
     void refill();
     void showRow(int row);
+    void openRow(int row);
+    void btnSaveGIFClick();
+    void Button1Click();
 
     T_MainForm& form_;
     MainState& s_;
     ask::QuestionPort& ask_;
-    QListWidget* list_ = nullptr;
+    ScheduleGrid* grid_ = nullptr;
+    SpotPanel* panel_ = nullptr;
 };

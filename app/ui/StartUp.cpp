@@ -3,6 +3,7 @@
 #include "app/ui/DemoMode.h"
 #include "app/ui/DisplayLinkSetup.h"
 #include "app/ui/PeloritApplication.h"
+#include "app/ui/ProjectFileCommands.h"
 #include "app/ui/ScheduleBinding.h"
 #include "app/ui/T_MainForm.h"
 #include "app/ui/TFScreen.h"
@@ -102,6 +103,7 @@ int runProgram(int argc, char** argv) {
     T_MainForm _MainForm(s, *secrets, questions, options);
     questions.setParentWindow(&_MainForm);
     new ScheduleBinding(_MainForm, s, questions); // owned by the window
+    new ProjectFileCommands(_MainForm, s, questions); // owned by the window
 
     DisplayLinkModule& link = displayLinkModule();
     link.discovery = demo ? demo->searchSettings()

@@ -9,8 +9,13 @@
 #include "displaylink/core/HttpRoutines.h"
 #include "project/core/IniFile.h"
 #include "project/core/LedTypeDefaults.h"
+#include "project/core/PlaySpot.h"
+#include "project/core/PreviewController.h"
 #include "project/core/Settings.h"
 #include "project/core/TextTable.h"
+#include "project/ui/TDisplayForm.h"
+#include "project/ui/TFormColorDialog.h"
+#include "project/ui/T_InForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,6 +81,16 @@ T_MainForm::T_MainForm(MainState& state, SecretStore& secrets, ask::QuestionPort
 T_MainForm::~T_MainForm() {
     if (theMainForm == this)
         theMainForm = nullptr;
+    // The schedule outlives the window: none of its preview hooks may stay behind.
+    s_.Schedule.hooks.stopPlayedAnimation = nullptr;
+    s_.Schedule.hooks.resetPlayer = nullptr;
+    s_.Schedule.hooks.resizePreview = nullptr;
+    // The preview window draws from the controller: it goes first.
+    delete _InForm;
+    _InForm = nullptr;
+    preview_->ResetPlayView();
+    if (&previewController() == preview_)
+        setPreviewController(nullptr);
 }
 
 void T_MainForm::FormCreate() {
@@ -107,6 +122,18 @@ void T_MainForm::FormCreate() {
     pal.setColor(QPalette::Window, QColor(64, 64, 64));
     previewHost_->setPalette(pal);
     middle->addWidget(previewHost_, 1);
+    if (options_.preview) {
+        preview_ = options_.preview;
+    } else {
+        Timer1PlayView = std::make_unique<QtPreviewTimer>();
+        ownPreview_ = std::make_unique<PreviewController>(s_, *Timer1PlayView);
+        preview_ = ownPreview_.get();
+    }
+    setPreviewController(preview_);
+    auto* previewLayout = new QVBoxLayout(previewHost_);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    _InForm = new T_InForm(*preview_, previewHost_);
+    previewLayout->addWidget(_InForm);
     rows->addLayout(middle, 1);
 
     buildBottom();
@@ -133,6 +160,12 @@ void T_MainForm::FormCreate() {
 
     FormNewProject = new TFormNewProject(s_, this);
     FormInfo = new TFormInfo(this);
+    FormColorDialog = new TFormColorDialog(s_.LedType, this);
+    DisplayForm = new TDisplayForm(this);
+    connect(harmPlayAnimView, &QPushButton::clicked, this, &T_MainForm::harmPlayAnimViewClick);
+    s_.Schedule.hooks.stopPlayedAnimation = [this] { StopPlayedAnimation(); };
+    s_.Schedule.hooks.resetPlayer = [this] { preview_->ResetPlayView(); };
+    s_.Schedule.hooks.resizePreview = [this] { _InForm->SetNewSize(); };
 
     QList<QRect> screens;
     for (const QScreen* sc : QGuiApplication::screens())
@@ -381,6 +414,9 @@ void T_MainForm::retranslate() {
 
     FormNewProject->retranslate();
     FormInfo->retranslate();
+    FormColorDialog->retranslate();
+    DisplayForm->retranslate();
+    _InForm->retranslate();
     for (auto& e : editors_)
         if (e)
             e->retranslate();
@@ -432,6 +468,14 @@ void T_MainForm::showPage(Page page) {
     applyPageButtons();
     EditorPage* e = editor(page);
     bottom_->setCurrentWidget(page == Page::Program || !e ? spEkranLED : e->frame());
+    if (page == Page::Program) {
+        DisplayForm->setWindowState(Qt::WindowNoState);
+        DisplayForm->hide();
+    } else {
+        DisplayForm->placeAt(geometry().left(), geometry().top() + bottom_->mapTo(this, QPoint()).y(), s_.LedX,
+                             s_.LedY);
+    }
+    _InForm->ClearScreen();
     emit pageChanged(page);
 }
 
@@ -496,11 +540,22 @@ void T_MainForm::SetDefaultLedType() {
         for (auto& e : editors_)
             if (e)
                 e->applyDefaults(s_.LedType, *d);
+    FormColorDialog->FormCreate(s_.LedType);
+}
+
+void T_MainForm::ProcPlayViewStream(const FrameStream& stream) { preview_->ProcPlayViewStream(stream); }
+
+void T_MainForm::StopPlayedAnimation() { preview_->StopPlayedAnimation(); }
+
+void T_MainForm::harmPlayAnimViewClick() {
+    // The display menu's "download all frames" command; it is enabled while a display is connected.
+    ::harmPlayAnimViewClick(s_, *preview_, ask_, [this] { mnLED6->trigger(); });
 }
 
 void T_MainForm::Nowyekran1Click() {
     if (scheduleHooks_.checkIfEdited && !scheduleHooks_.checkIfEdited())
         return;
+    StopPlayedAnimation();
     FormNewProject->cbX->setCurrentIndex(s_.NewProjectX);
     FormNewProject->cbY->setCurrentIndex(s_.NewProjectY);
     FormNewProject->exec();
@@ -515,6 +570,7 @@ void T_MainForm::Nowyekran1Click() {
         scheduleHooks_.allClear(newProject_.localNazwa, newProject_.localTyp);
     projectOpened();
     s_.Edycja = false;
+    _InForm->SetNewSize();
     // A new project has no file yet: the first "Zapisz" asks for a name.
     s_.SaveFile.clear();
 
@@ -539,6 +595,7 @@ void T_MainForm::Nowyekran1Click() {
     s_.LEDOnline = false;
     s_.LedHDD = false;
     mnLED2->setEnabled(true); // sending first searches for a display
+    s_.InfoHeader.LedType = s_.LedType;
     SetDefaultLedType();
 }
 
@@ -567,6 +624,9 @@ bool T_MainForm::Zapisz1Click() {
         return false;
     if (s_.SaveFile.isEmpty())
         return Zapiszjako1Click();
+    // The file already holds the project as it is.
+    if (!s_.Edycja)
+        return true;
     return fileHooks_.saveTo(s_.SaveFile);
 }
 
@@ -580,12 +640,19 @@ bool T_MainForm::Zapiszjako1Click() {
     q.directory = QFileInfo(s_.SaveFile.isEmpty() ? s_.LoadFile : s_.SaveFile).absolutePath();
     q.filter = TTranslator::Get(672) + QStringLiteral(" (*.led);;") + TTranslator::Get(673) + QStringLiteral(" (*)");
     q.defaultSuffix = QStringLiteral("led");
-    const auto path = ask_.file(q);
-    if (!path)
+    const auto chosen = ask_.file(q);
+    if (!chosen)
         return false;
-    if (!fileHooks_.saveTo(*path))
+    // A project file always ends in ".led", whatever the operator typed.
+    const QFileInfo info(*chosen);
+    const QString path = info.dir().filePath(info.completeBaseName() + QStringLiteral(".led"));
+    if (path != *chosen && QFileInfo::exists(path) &&
+        !ask::yesNo(ask_, TTranslator::Get(1246).arg(QDir::toNativeSeparators(path)), TTranslator::Get(132)))
         return false;
-    s_.SaveFile = *path;
+    Zapisz1->setEnabled(true);
+    if (!fileHooks_.saveTo(path))
+        return false;
+    s_.SaveFile = path;
     return true;
 }
 
@@ -653,6 +720,7 @@ void T_MainForm::FormClose() {
     if (closed_)
         return;
     closed_ = true;
+    preview_->StopPlayedAnimation();
     s_.MainWindowGeometry = normalGeometry().isValid() ? normalGeometry() : geometry();
     QString error;
     IniFile ini = IniFile::load(options_.settingsPath, &error).value_or(IniFile());

@@ -7,6 +7,7 @@
 
 #include "app/core/NewProject.h"
 #include "app/core/Pages.h"
+#include "project/core/FrameStream.h"
 #include "project/core/MainState.h"
 #include "project/core/QuestionPort.h"
 #include "project/core/SecretStore.h"
@@ -27,8 +28,13 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
+class PreviewController;
+class QtPreviewTimer;
+class TDisplayForm;
+class TFormColorDialog;
 class TFormInfo;
 class TFormNewProject;
+class T_InForm;
 
 class T_MainForm : public QMainWindow, public StatusPort {
     Q_OBJECT
@@ -36,6 +42,7 @@ public:
     struct Options {
         QString settingsPath; // the settings file read now and written at close
         QString documentsFolder;
+        PreviewController* preview = nullptr; // nullptr: the window makes its own on a real timer
     };
 
     T_MainForm(MainState& state, SecretStore& secrets, ask::QuestionPort& questions, Options options,
@@ -80,6 +87,15 @@ public:
         std::function<bool()> checkIfEdited; // true: nothing unsaved, or the operator lets it go
     };
     void setScheduleHooks(ScheduleHooks hooks);
+
+    // The preview and its player.
+    void ProcPlayViewStream(const FrameStream& stream);
+    void StopPlayedAnimation();
+    void harmPlayAnimViewClick();
+    PreviewController& preview() const { return *preview_; }
+    T_InForm* inForm() const { return _InForm; }
+    TDisplayForm* displayForm() const { return DisplayForm; }
+    TFormColorDialog* colorDialog() const { return FormColorDialog; }
 
     // Hidden developer buttons.
     void btnTimeClick();
@@ -224,6 +240,13 @@ private:
 
     TFormNewProject* FormNewProject = nullptr;
     TFormInfo* FormInfo = nullptr;
+
+    std::unique_ptr<QtPreviewTimer> Timer1PlayView;
+    std::unique_ptr<PreviewController> ownPreview_;
+    PreviewController* preview_ = nullptr;
+    T_InForm* _InForm = nullptr;
+    TDisplayForm* DisplayForm = nullptr;
+    TFormColorDialog* FormColorDialog = nullptr;
 };
 
 T_MainForm* mainForm();

@@ -1,5 +1,7 @@
 #include "calendar/core/Cities.h"
 
+#include "project/core/DataTable.h"
+
 #include <QFile>
 #include <QStringView>
 #include <QtGlobal>
@@ -49,14 +51,9 @@ bool parseCities(QByteArrayView utf8, std::array<tCities, CitiesCount>& out, QSt
     const QString all = QString::fromUtf8(utf8);
     std::array<tCities, CitiesCount> rows;
     int count = 0;
-    int lineNo = 0;
-    for (QStringView line : QStringView(all).split(u'\n')) {
-        ++lineNo;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const auto f = line.split(u'\t');
+    for (const DataRow& row : dataRows(all)) {
+        const int lineNo = row.line;
+        const auto& f = row.fields;
         if (f.size() != 6)
             return fail(rowError(lineNo, "expected six tab-separated fields"));
         if (count >= CitiesCount)

@@ -1,5 +1,7 @@
 #include "calendar/core/DayTable.h"
 
+#include "project/core/DataTable.h"
+
 #include <QDate>
 #include <QFile>
 #include <QStringView>
@@ -44,14 +46,9 @@ std::optional<DayTable> parseDayTable(QByteArrayView utf8, QString* error) {
     const std::vector<int> keys = allKeys();
     const QString all = QString::fromUtf8(utf8);
     DayTable table;
-    int lineNo = 0;
-    for (QStringView line : QStringView(all).split(u'\n')) {
-        ++lineNo;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const auto fields = line.split(u'\t');
+    for (const DataRow& dataRow : dataRows(all)) {
+        const int lineNo = dataRow.line;
+        const auto& fields = dataRow.fields;
         if (fields.size() != 7)
             return fail(rowError(lineNo, "expected seven tab-separated fields"));
         if (table.cDayInfo.size() >= keys.size())

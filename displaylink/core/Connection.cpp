@@ -113,6 +113,7 @@ bool mnWybierzEkranClick(ConnectContext& c) {
     st.VersionLed = int(std::nearbyint(led.Version));
     st.CPU_LED = led.CPU;
     call(h.createInfoHeader);
+    st.InfoHeader.LedType = type;
     call(c.view.setDefaultLedType);
 
     if (c.find.link.hooks.ShowLedStatus)

@@ -1,5 +1,7 @@
 #include "project/core/TextTable.h"
 
+#include "project/core/DataTable.h"
+
 #include <QFile>
 
 #include <utility>
@@ -68,16 +70,13 @@ void loadResource(int Lang) {
 int TTranslator::overlay(const QByteArray& utf8Table) {
     const QString all = QString::fromUtf8(utf8Table);
     std::vector<std::pair<int, QString>> rows;
-    for (QStringView line : QStringView(all).split(u'\n')) {
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const qsizetype tab = line.indexOf(u'\t');
-        if (tab <= 0)
+    for (const DataRow& row : dataRows(all)) {
+        if (row.fields.size() != 2)
             return -1;
         bool ok = false;
-        const int id = line.left(tab).toInt(&ok);
+        const int id = row.fields[0].toInt(&ok);
         QString text;
-        if (!ok || id < 0 || id >= kEntries || !unescape(line.mid(tab + 1), text))
+        if (!ok || id < 0 || id >= kEntries || !unescape(row.fields[1], text))
             return -1;
         rows.emplace_back(id, std::move(text));
     }

@@ -5,11 +5,13 @@
 #include "project/core/Schedule.h"
 #include "project/core/TextTable.h"
 #include "tests/support/ScriptedQuestions.h"
+#include "project/ui/ScheduleGrid.h"
+#include "project/ui/SpotPanel.h"
 #include "tests/support/TempDir.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -32,8 +34,8 @@ protected:
 
     QStringList shown() const {
         QStringList items;
-        for (int i = 0; i < binding->list()->count(); ++i)
-            items << binding->list()->item(i)->text();
+        for (int i = 0; i < binding->grid()->rowCount(); ++i)
+            items << state.Schedule.TabPRG[i].pname;
         return items;
     }
 
@@ -55,16 +57,17 @@ TEST_F(ScheduleBindingTest, TheButtonsRunTheScheduleAndTheListFollows) {
     questions.answerInput(QStringLiteral("Obraz"));
     form->harmDodaj->click();
     EXPECT_EQ(shown(), (QStringList{first, QStringLiteral("Obraz")}));
-    EXPECT_EQ(binding->list()->currentRow(), 1);
+    EXPECT_EQ(binding->grid()->currentRow(), 1);
     EXPECT_EQ(form->currentPage(), Page::Obrazek);
     EXPECT_FALSE(form->Zapisz1->isEnabled());
     EXPECT_TRUE(state.Edycja);
 
     form->harmUp->click();
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Obraz"), first}));
-    EXPECT_EQ(binding->list()->currentRow(), 0);
+    EXPECT_EQ(binding->grid()->currentRow(), 0);
 
-    binding->list()->setCurrentRow(1);
+    binding->grid()->selectRow(1);
+    binding->grid()->ListViewDGDblClick();
     EXPECT_EQ(state.Schedule.TabPRG_Select, 1);
     questions.answerInput(QStringLiteral("Napis"));
     form->hamNazwa->click();
@@ -83,4 +86,21 @@ TEST_F(ScheduleBindingTest, ClosingTheWindowLeavesNoHookBehind) {
     EXPECT_FALSE(state.Schedule.hooks.showPage);
     TabPRG_AllClear(state, stText, QStringLiteral("x")); // runs without a window
     EXPECT_EQ(state.Schedule.TabPRG_Count, 1);
+}
+
+TEST_F(ScheduleBindingTest, OpeningASpotFillsThePanelAndTheGifButtonExportsIt) {
+    tTabPRG& r = state.Schedule.TabPRG[0];
+    r.anim.bytes = QByteArray(12 * state.LedX * state.LedY * 3, '\x02');
+    r.size_anim = r.anim.bytes.size();
+    binding->grid()->ListViewDGDblClick();
+    EXPECT_EQ(form->currentPage(), Page::Text);
+    EXPECT_EQ(binding->spotPanel()->lSpot[1]->text(), QStringLiteral("Ramek:  12 25/[s]"));
+
+    const QString gif = dir.file(QStringLiteral("spot.gif"));
+    questions.answerFile(gif);
+    form->btnSaveGIF->click();
+    EXPECT_TRUE(QFile::exists(gif));
+    EXPECT_EQ(state.GifSaveFile, gif);
+    ASSERT_FALSE(questions.asked().empty());
+    EXPECT_EQ(questions.asked().back().file.fileName, QString::fromUtf8("1 spot z tekstem"));
 }

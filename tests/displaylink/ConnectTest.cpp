@@ -109,6 +109,7 @@ TEST_F(Connect, AdoptsSizeNameVersionAndTypeOfTheChosenDisplay) {
     EXPECT_EQ(st.LedX, 160);
     EXPECT_EQ(st.LedY, 16);
     EXPECT_EQ(st.LedType, ltR8);
+    EXPECT_EQ(st.InfoHeader.LedType, ltR8);
     EXPECT_EQ(st.VersionLed, 150);
     EXPECT_EQ(st.CPU_LED, QStringLiteral("ARM 100MHz"));
     EXPECT_EQ(st.Password, QStringLiteral("secret"));

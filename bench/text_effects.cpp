@@ -1,0 +1,140 @@
+// A 60-second text spot at 256 x 128 over a 60-second animation: a motion opening ("W lewo"
+// with its own closing and a pause) and a fade ("Pojawianie", pause, "Zanikanie"), each
+// beside memset of the same frame bytes measured in the same run.
+#include "editors/core/FrameBuffer.h"
+#include "editors/core/TextEffectCatalogue.h"
+#include "editors/core/TextOverSpot.h"
+#include "editors/core/TextRasteriser.h"
+#include "project/core/TextTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int kW = 256, kH = 128, kFrames = 1500;
+
+QByteArray animation() {
+    QByteArray b(qsizetype(kFrames) * kW * kH * 3, '\0');
+    for (qsizetype i = 0; i < b.size(); ++i)
+        b[i] = char((i / 7 + i / (kW * kH * 3)) % 16);
+    return b;
+}
+
+struct Spot {
+    tDefText def;
+    TextRenderContext ctx;
+    QtTextRasteriser raster{TextFont{QStringLiteral("DejaVu Sans"), 24, fsBold, true}};
+
+    Spot() {
+        def.Text = QStringLiteral("Przykładowy tekst");
+        def.FontColor = makeColor(255, 255, 0);
+        ctx.LedX = kW;
+        ctx.LedY = kH;
+        ctx.rasteriser = &raster;
+        ctx.target = animation();
+        const QSize box = raster.lineSize(def.Text);
+        ctx.boxWidth = box.width();
+        ctx.boxHeight = box.height();
+    }
+};
+
+double since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Seconds of memset over `bytes` bytes, best of a few runs: into memory already touched,
+// and into a fresh block (allocated as the renderers allocate theirs), which is what any
+// producer of new frames pays at least.
+std::pair<double, double> memsetSeconds(std::int64_t bytes) {
+    double warm = 1e9, fresh = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        auto t0 = std::chrono::steady_clock::now();
+        QByteArray b = newFrameBytes(bytes);
+        std::memset(b.data(), run, std::size_t(bytes));
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        fresh = std::min(fresh, since(t0));
+        t0 = std::chrono::steady_clock::now();
+        std::memset(b.data(), run + 1, std::size_t(bytes));
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        warm = std::min(warm, since(t0));
+    }
+    return {warm, fresh};
+}
+
+void report(benchmark::State& state, double seconds, std::int64_t frames) {
+    const auto [warm, fresh] = memsetSeconds(frames * kW * kH * 3);
+    state.counters["frames"] = double(frames);
+    state.counters["render_ms"] = seconds * 1e3;
+    state.counters["memset_ms"] = warm * 1e3;
+    state.counters["fresh_memset_ms"] = fresh * 1e3;
+    state.counters["x_memset"] = seconds / warm;
+    state.counters["x_fresh_memset"] = seconds / fresh;
+}
+
+// Renders once untimed (first use of fonts and of memory), then each iteration timed.
+void run(benchmark::State& state, const Spot& s) {
+    {
+        tDefText def = s.def;
+        benchmark::DoNotOptimize(CreateAnimationAllTypes(def, s.ctx).stream.bytes.constData());
+    }
+    std::int64_t frames = 0;
+    double total = 0;
+    for (auto _ : state) {
+        tDefText def = s.def;
+        const auto t0 = std::chrono::steady_clock::now();
+        const TextRenderResult r = CreateAnimationAllTypes(def, s.ctx);
+        total += since(t0);
+        frames = r.stream.frameCount();
+        benchmark::DoNotOptimize(r.stream.bytes.constData());
+    }
+    report(state, total / double(state.iterations()), frames);
+}
+
+void BM_MotionOpening(benchmark::State& state) {
+    Spot s;
+    s.def.OpenEffect = oeLeft;
+    s.def.CloseEffect = ceLeft;
+    s.def.sX[0] = kW + 6;
+    s.def.sY[0] = kH / 2 - s.ctx.boxHeight / 2;
+    // The pause that makes the spot 60 seconds long.
+    s.def.Interval = 0;
+    TextTrack probe;
+    tDefText d = s.def;
+    TextMotion(d, probe, motionContextOf(d, s.ctx)).build(oeLeft);
+    s.def.Interval = int((kFrames - probe.Track_count()) / 25);
+    run(state, s);
+}
+BENCHMARK(BM_MotionOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FadeOpeningAndClosing(benchmark::State& state) {
+    Spot s;
+    s.def.OpenEffect = oeFadeIn;
+    s.def.oeParam = 75;
+    s.def.CloseEffect = ceFadeOut;
+    s.def.ceParam = 75;
+    s.def.Interval = (kFrames - 150) / 25;
+    s.def.sX[0] = kW / 2 - s.ctx.boxWidth / 2;
+    s.def.sY[0] = kH / 2 - s.ctx.boxHeight / 2;
+    run(state, s);
+}
+BENCHMARK(BM_FadeOpeningAndClosing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TTranslator::InitializeLanguage(Polski);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

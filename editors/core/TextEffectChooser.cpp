@@ -1,0 +1,241 @@
+#include "editors/core/TextEffectChooser.h"
+
+#include "editors/core/TextRasteriser.h"
+#include "project/core/TextTable.h"
+
+namespace {
+
+constexpr int tPositionX = 201, tPositionY = 202;
+
+void showField(PositionField& f, bool shown, int captionId) {
+    f.visible = shown;
+    f.caption = shown ? TTranslator::Get(captionId) : QStringLiteral(" ");
+}
+
+} // namespace
+
+void TextEffectChooser::fillPauseList() {
+    ui_.cbTimAll.items.clear();
+    for (int i = 0; i < kPauseItems; ++i)
+        ui_.cbTimAll.items.append(pauseItemText(i));
+}
+
+void TextEffectChooser::languageChanged() {
+    fillPauseList();
+    // The list shows the pause in effect; the language does not change it.
+    ui_.cbTimAll.select(def_.Interval >= 0 && def_.Interval < kPauseItems ? def_.Interval : 0);
+    InitComboBox();
+    ui_.cbIN.select(0);
+    ui_.cbOUT.select(0);
+    cbINChange();
+    cbOUTChange();
+}
+
+void TextEffectChooser::InitComboBox() {
+    fillEffectTables(tables_);
+    ui_.cbIN.clear();
+    for (int i = 0; i < kOpeningCount; ++i)
+        ui_.cbIN.items.append(tables_.ListaOpen[std::size_t(i)].Nazwa);
+    InitComboBoxOut();
+}
+
+void TextEffectChooser::InitComboBoxOut() {
+    ui_.cbOUT.clear();
+    if (!ui_.cbIN.hasSelection()) ui_.cbIN.select(0);
+    fillUsableClosings(tables_, selectedOpening());
+    for (int j = 0; j < tables_.UsableCount; ++j)
+        ui_.cbOUT.items.append(tables_.UsableListaClose[std::size_t(j)].Nazwa);
+    ui_.cbOUT.select(opening().CloseDefault);
+    cbOUTChange();
+}
+
+void TextEffectChooser::showEndControls(bool shown) {
+    ui_.LKoniec.visible = shown;
+    ui_.MouseRight = shown;
+    ui_.rbTextStartVisible = shown;
+    ui_.rbTextEndVisible = shown;
+    ui_.rbTextStartChecked = true;
+}
+
+void TextEffectChooser::ComboBoxInChange() {
+    const TListaNode& o = opening();
+    const std::uint8_t f = o.Flags;
+    if (o.ParamBool) {
+        ui_.cbTimeIn.clear();
+        for (int i = 0; i < o.ParamCount && i < kListItems; ++i)
+            ui_.cbTimeIn.items.append(o.sParam[std::size_t(i)]);
+        ui_.LTimeIn.text = o.ParamName;
+        ui_.LTimeIn.visible = ui_.cbTimeIn.visible = true;
+        ui_.cbTimeIn.select(o.ParamDefault);
+    } else {
+        // The old items stay; only hidden.
+        ui_.LTimeIn.visible = ui_.cbTimeIn.visible = false;
+    }
+    showField(ui_.eSX, f & cSX, tPositionX);
+    showField(ui_.eSY, f & cSY, tPositionY);
+    showField(ui_.eEX, f & cEX, tPositionX);
+    showField(ui_.eEY, f & cEY, tPositionY);
+    if (f & (cSX | cSY)) {
+        ui_.LStart.visible = true;
+    } else {
+        ui_.LStart.visible = false;
+        ui_.rbTextStartVisible = ui_.rbTextEndVisible = false;
+        ui_.rbTextStartChecked = true;
+    }
+    showEndControls(f & (cEX | cEY));
+    ui_.lEfZam.visible = ui_.cbOUT.visible = f & ccbOut;
+    ui_.LabTimAll.visible = ui_.cbTimAll.visible = f & ccbTim;
+    // Openings 5 and 6 thus show the closing list without its caption.
+    ui_.cbOUT.visible = ui_.LTimeOut.visible = ui_.cbTimeOut.visible = o.ListaClose;
+}
+
+void TextEffectChooser::ComboBoxOutChange() {
+    const int j = ui_.cbOUT.itemIndex;
+    const bool hasRow = j >= 0 && j < tables_.UsableCount;
+    if (hasRow && tables_.UsableListaClose[std::size_t(j)].ParamBool) {
+        const TListaNode& c = tables_.UsableListaClose[std::size_t(j)];
+        ui_.cbTimeOut.clear();
+        for (int i = 0; i < c.ParamCount && i < kListItems; ++i)
+            ui_.cbTimeOut.items.append(c.sParam[std::size_t(i)]);
+        ui_.LTimeOut.text = c.ParamName;
+        ui_.LTimeOut.visible = ui_.cbTimeOut.visible = true;
+        ui_.cbTimeOut.select(c.ParamDefault);
+    } else {
+        ui_.LTimeOut.visible = ui_.cbTimeOut.visible = false;
+    }
+    // The full table at the same position; for every opening it gives the usable row's view.
+    const std::uint8_t g = hasRow ? tables_.ListaClose[std::size_t(j)].Flags : 0;
+    showField(ui_.eEX, g & cEX, tPositionX);
+    showField(ui_.eEY, g & cEY, tPositionY);
+    showEndControls(g & (cEX | cEY));
+}
+
+void TextEffectChooser::cbOUTChange() {
+    if (!ui_.cbOUT.hasSelection()) ui_.cbOUT.select(0);
+    ComboBoxOutChange();
+    const int j = ui_.cbOUT.itemIndex;
+    // No closing may follow (the credits): no closing, without reading a row.
+    def_.CloseEffect = j >= 0 && j < tables_.UsableCount ? tables_.UsableListaClose[std::size_t(j)].Val : 0;
+    cbTimeOutChange();
+}
+
+void TextEffectChooser::cbTimeInChange() {
+    def_.oeParam = opening().paramValue(ui_.cbTimeIn.itemIndex);
+}
+
+void TextEffectChooser::cbTimeOutChange() {
+    const int j = ui_.cbOUT.itemIndex;
+    if (j >= 0 && j < tables_.UsableCount)
+        def_.ceParam = tables_.UsableListaClose[std::size_t(j)].paramValue(ui_.cbTimeOut.itemIndex);
+}
+
+void TextEffectChooser::cbTimAllChange() {
+    const int i = ui_.cbTimAll.itemIndex;
+    def_.Interval = i >= 0 && i < kPauseItems ? i : 0;
+}
+
+void TextEffectChooser::cbINChange() {
+    if (!ui_.cbIN.hasSelection()) ui_.cbIN.select(0);
+    ComboBoxInChange();
+    InitComboBoxOut();
+    ui_.ShaderSVisible = ui_.ShaderEVisible = false;
+    const int o = selectedOpening();
+    switch (o) {
+    case oeLeft:
+    case oeFromStart:
+        SetOnlyRight();
+        if (o == oeFromStart) ui_.ShaderSVisible = true;
+        break;
+    case oeRight:
+        SetOnlyLeft();
+        break;
+    case oeUp:
+        SetOnlyBottom();
+        break;
+    case oeDown:
+        SetOnlyTop();
+        break;
+    case oeCredits:
+        SetOnlyStart();
+        break;
+    case oeCreditsJump:
+        SetOnlyStartInterval();
+        break;
+    default:
+        SetAll();
+        break;
+    }
+    def_.sX[0] = ui_.TextPosx;
+    def_.sY[0] = ui_.TextPosY;
+    def_.OpenEffect = o;
+    def_.TextHeight = ui_.TextLabel.height;
+    def_.TextWidth = ui_.TextLabel.width;
+    def_.TextWrap = ui_.TextLabel.wordWrap;
+    cbTimeInChange();
+    if (o <= oeFromStart)
+        cbOUTChange();
+    else if (o >= oeFadeIn)
+        SetAll();
+}
+
+void TextEffectChooser::autoSizeBox() {
+    TextBoxState& b = ui_.TextLabel;
+    b.autoSize = true;
+    b.alignment = taLeftJustify;
+    b.wordWrap = false;
+    const QSize s = rasteriser_ ? rasteriser_->lineSize(def_.Text) : QSize(0, 0);
+    b.width = s.width();
+    b.height = s.height();
+}
+
+void TextEffectChooser::placeBox(int x, int y) {
+    TextBoxState& b = ui_.TextLabel;
+    def_.TextHeight = b.height;
+    def_.TextWidth = b.width;
+    def_.TextWrap = b.wordWrap;
+    def_.TextAutoSize = b.autoSize;
+    def_.TextAlignment = b.alignment;
+    b.left = x;
+    b.top = y;
+    ui_.eSX.value = x;
+    ui_.eSY.value = y;
+    ui_.TextPosx = x;
+    ui_.TextPosY = y;
+    def_.sX[0] = x;
+    def_.sY[0] = y;
+}
+
+void TextEffectChooser::SetOnlyRight() {
+    autoSizeBox();
+    placeBox(ledX_ + 6, ledY_ / 2 - ui_.TextLabel.height / 2);
+}
+
+void TextEffectChooser::SetOnlyLeft() {
+    autoSizeBox();
+    placeBox(-ui_.TextLabel.width - 6, ledY_ / 2 - ui_.TextLabel.height / 2);
+}
+
+void TextEffectChooser::SetOnlyTop() {
+    autoSizeBox();
+    placeBox(ledX_ / 2 - ui_.TextLabel.width / 2, -ui_.TextLabel.height - 4);
+}
+
+void TextEffectChooser::SetOnlyBottom() {
+    autoSizeBox();
+    placeBox(ledX_ / 2 - ui_.TextLabel.width / 2, ledY_ + 2);
+}
+
+void TextEffectChooser::SetAll() {
+    autoSizeBox();
+    placeBox(ledX_ / 2 - ui_.TextLabel.width / 2, ledY_ / 2 - ui_.TextLabel.height / 2);
+}
+
+void TextEffectChooser::SetOnlyStart() {
+    TextBoxState& b = ui_.TextLabel;
+    b.autoSize = false;
+    b.alignment = taCenter;
+    b.wordWrap = true;
+    b.width = ledX_;
+    b.height = rasteriser_ ? rasteriser_->wrappedHeight(def_.Text, ledX_) : 0;
+    placeBox(ledX_ / 2 - b.width / 2, ledY_ + 2);
+}

@@ -1,0 +1,47 @@
+// Rendering a text spot: the text with its opening, pause and closing, drawn over the
+// target's frames (or a background colour) into an LED frame stream at the display's size
+// and colour depth.
+//
+// The motion openings (0-9) draw the text at every point of its track over the target's
+// frames; the fade and line openings (10-14) and the closings that continue them (7-11) work
+// on the pixels (TextFades.h). A rendering that would pass the size bounds of RenderLimits.h
+// is refused with a message and gives no stream.
+#pragma once
+
+#include "editors/core/TextRenderContext.h"
+#include "editors/core/TextSettings.h"
+#include "editors/core/TextTrack.h"
+#include "project/core/FrameStream.h"
+#include "project/core/PreviewController.h"
+#include "project/core/Schedule.h"
+
+#include <QImage>
+
+struct TextRenderResult {
+    bool ok = false; // false: refused, the operator was told; stream is empty
+    FrameStream stream;
+    bool intervalRaised = false; // the blink raised a missing pause to one second
+};
+
+// Renders the current settings over ctx.target. The generators may change def (see
+// TextTrack.h).
+TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext& ctx);
+
+// The same over the frames of the schedule's target row (TargetRow.h).
+TextRenderResult CreateAnimationAllTypes(tDefText& def, TextRenderContext ctx,
+                                         const ScheduleModule& schedule);
+
+// The renderer of the motion openings; track receives the track it drew.
+TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx, TextTrack& track);
+
+// The play button ("Odtwórz spot"): stops any preview, renders over the schedule's target
+// and plays the result.
+TextRenderResult btnPlayTextClick(tDefText& def, const TextRenderContext& ctx, const ScheduleModule& schedule,
+                                  PreviewController& preview);
+
+// The motion generators' view of a rendering.
+MotionContext motionContextOf(const tDefText& def, const TextRenderContext& ctx);
+
+// Draws track point k of the text on image, as the motion renderer does.
+void drawTrackPoint(QImage& image, const tDefText& def, const TextRenderContext& ctx, const TextTrack& track,
+                    std::int64_t k);

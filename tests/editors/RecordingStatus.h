@@ -1,0 +1,19 @@
+// Records what a rendering reports to the status bar.
+#pragma once
+
+#include "project/core/StatusPort.h"
+
+#include <QStringList>
+
+#include <vector>
+
+class RecordingStatus final : public StatusPort {
+public:
+    void setActivity(const QString& text) override { activities << text; }
+    void setProgress(int percent) override { progress.push_back(percent); }
+    void setItem(const QString& text) override { items << text; }
+
+    QStringList activities;
+    QStringList items;
+    std::vector<int> progress;
+};
