@@ -1,6 +1,7 @@
 #include "tools/emulator/ControllerEmulator.h"
 
 #include "tools/emulator/AskCommands.h"
+#include "tools/emulator/UploadForm.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -285,6 +286,11 @@ bool ControllerEmulator::takeFault(const QByteArray& command, Fault& out) {
     return false;
 }
 
+void ControllerEmulator::setUploadListener(std::function<void(const QByteArray&, qsizetype)> f) {
+    std::lock_guard lock(m_);
+    uploadListener_ = std::move(f);
+}
+
 std::vector<RecordedRequest> ControllerEmulator::requests() const {
     std::lock_guard lock(m_);
     return requests_;
@@ -333,25 +339,15 @@ QByteArray ControllerEmulator::handleConfig(const QByteArray& body) {
     return page("Password changed");
 }
 
-QByteArray ControllerEmulator::handleUpload(const RecordedRequest& req) {
-    const QByteArray type = headerValue(req.headers, "Content-Type");
-    const qsizetype b = type.indexOf("boundary=");
-    if (b < 0) return {};
-    const QByteArray boundary = "--" + type.mid(b + 9).trimmed();
-    const QByteArray& body = req.body;
-    const qsizetype start = body.indexOf(boundary);
-    if (start < 0) return {};
-    const qsizetype headEnd = body.indexOf("\r\n\r\n", start);
-    if (headEnd < 0) return {};
-    const QByteArray partHead = body.mid(start, headEnd - start);
-    const qsizetype fn = partHead.indexOf("filename=\"");
-    if (fn < 0) return {};
-    const qsizetype fnEnd = partHead.indexOf('"', fn + 10);
-    const QByteArray name = partHead.mid(fn + 10, fnEnd - fn - 10);
-    const qsizetype dataStart = headEnd + 4;
-    const qsizetype dataEnd = body.indexOf("\r\n" + boundary, dataStart);
-    if (name.isEmpty() || dataEnd < 0) return {};
-    const QByteArray data = body.mid(dataStart, dataEnd - dataStart);
+QByteArray ControllerEmulator::handleUpload(const RecordedRequest& req, QByteArray& refusal) {
+    const UploadParse parsed = parseUpload(headerValue(req.headers, "Content-Type"), req.body);
+    if (!parsed.file) {
+        refusal = parsed.refusal;
+        return {};
+    }
+    const auto& [name, data] = *parsed.file;
+    state_.uploadLog.append(name);
+    if (uploadListener_) uploadListener_(name, data.size());
     for (auto& f : state_.files)
         if (f.first.compare(name, Qt::CaseInsensitive) == 0) {
             f = {name, data};
@@ -440,8 +436,9 @@ QByteArray ControllerEmulator::answer(RecordedRequest& req, Outcome& out) {
     } else if (req.command == "dir.cgi") {
         body = listing();
     } else if (req.command == "upload.cgi") {
-        if (req.method != "POST" || handleUpload(req).isEmpty())
-            return httpReply(400, page("Upload failed"), withLength);
+        QByteArray refusal = "not a POST";
+        if (req.method != "POST" || handleUpload(req, refusal).isEmpty())
+            return httpReply(400, page("Upload failed: " + refusal), withLength);
         body = page("Upload OK");
     } else {
         status = 404;

@@ -2,8 +2,9 @@
 //
 // HTTP/1.0, one request per connection, Basic authorization with a settable user and password
 // (401 otherwise). It serves "/ask.cgi?" commands (AskCommands.h), the "/config.cgi" form posts
-// (restart, password change), the "/dir.cgi" listing, "/upload.cgi" multipart uploads and the
-// fetch of any stored file by "/" and its name. A request target may end in a NUL, as the
+// (restart, password change), the "/dir.cgi" listing, "/upload.cgi" multipart uploads (read
+// strictly, UploadForm.h; each stored file also logged in order) and the fetch of any stored
+// file by "/" and its name. A request target may end in a NUL, as the
 // program's commands do. It also answers the "EHLO" discovery datagram when asked to.
 //
 // It binds only 127.0.0.0/8 on a port the system chooses, runs its own threads and records
@@ -86,6 +87,10 @@ public:
     // Answers HTTP without Content-Length (the body runs to the close).
     void setSendContentLength(bool send) { sendLength_ = send; }
 
+    // Called for every stored upload, in order (on a connection thread, with the state locked:
+    // it must not call back into the emulator). For the program's log.
+    void setUploadListener(std::function<void(const QByteArray& name, qsizetype size)> f);
+
     std::vector<RecordedRequest> requests() const;
     void clearRequests();
     // Waits until at least n requests were handled (their state changes made); false when
@@ -126,7 +131,8 @@ private:
     bool authorized(const QByteArray& header);
     QByteArray answer(RecordedRequest& req, Outcome& out);
     QByteArray handleConfig(const QByteArray& body);
-    QByteArray handleUpload(const RecordedRequest& req);
+    // The stored file's name; empty (and why in refusal) when the post is refused.
+    QByteArray handleUpload(const RecordedRequest& req, QByteArray& refusal);
     QByteArray listing() const;
 
     QByteArray address_;
@@ -150,6 +156,7 @@ private:
     std::map<QByteArray, std::deque<PendingFault>> faults_;
     std::vector<RecordedRequest> requests_;
     std::atomic<bool> sendLength_{true};
+    std::function<void(const QByteArray&, qsizetype)> uploadListener_;
 
     std::mutex connM_;
     std::list<std::unique_ptr<Connection>> connections_;

@@ -57,8 +57,11 @@ struct ControllerState {
     int restarts = 0;
     int upgrades = 0;
 
-    // Its files in listing order: name, content.
+    // Its files in listing order: name, content. A file uploaded again under a name it has
+    // (letter case aside) replaces that one in its place.
     QList<QPair<QByteArray, QByteArray>> files;
+    // The name of every upload it stored, in the order they came.
+    QList<QByteArray> uploadLog;
 };
 
 } // namespace emu

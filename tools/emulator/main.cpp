@@ -5,7 +5,8 @@
 //       [--others N] [--twice] [--late MS] [--silent] [--malformed] [--advertise 127.x.y.z]
 //
 // Without LED_EMULATOR_PASSWORD it makes up a password and prints it once, so nothing
-// built in opens it. It prints the address to give the program and runs until interrupted.
+// built in opens it. It prints the address to give the program, then each file a send
+// stores, in order, and runs until interrupted.
 //
 // The search: --broadcast hears the loopback broadcast 127.255.255.255 instead of its own
 // address only, --discovery-port the port it hears on (else one of the system's choice),
@@ -75,10 +76,11 @@ int main(int argc, char** argv) {
         } else if (is("--advertise", true)) {
             faults.advertisedAddress = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--address 127.x.y.z] [--broadcast] [--discovery-port N] [--reply-port N]\n"
-                         "       [--others N] [--twice] [--late MS] [--silent] [--malformed] [--advertise A]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--address 127.x.y.z] [--broadcast] [--discovery-port N] [--reply-port N]\n"
+                "       [--others N] [--twice] [--late MS] [--silent] [--malformed] [--advertise A]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -108,6 +110,10 @@ int main(int argc, char** argv) {
         faults.others.append({QByteArray(text), host, 128, 32});
         more.push_back(std::move(d));
     }
+    e.setUploadListener([](const QByteArray& name, qsizetype size) {
+        std::printf("stored %s (%lld bytes)\n", name.constData(), static_cast<long long>(size));
+        std::fflush(stdout);
+    });
     e.discovery().setFaults(faults);
     const std::uint16_t udp = e.startDiscovery(search);
     std::printf("display address: %s\n", e.addressText().constData());
@@ -117,7 +123,8 @@ int main(int argc, char** argv) {
     if (!password) std::printf("password (made up for this run): %s\n", p.constData());
     if (udp)
         std::printf("discovery (UDP): %s:%u\n",
-                    (search.listenAddress.isEmpty() ? address : search.listenAddress).constData(), unsigned(udp));
+                    (search.listenAddress.isEmpty() ? address : search.listenAddress).constData(),
+                    unsigned(udp));
     std::fflush(stdout);
 
     std::signal(SIGINT, onSignal);
