@@ -2,6 +2,7 @@
 
 #include "app/ui/T_MainForm.h"
 #include "displaylink/ui/ConnectionBinding.h"
+#include "displaylink/ui/TransferBinding.h"
 
 ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLinkModule& link,
                                    ask::QuestionPort& questions, SecretStore& secrets) {
@@ -31,5 +32,12 @@ ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLi
     auto* binding = new ConnectionBinding(std::move(c), state, link, questions, secrets, &form);
     QObject::connect(&form, &T_MainForm::retranslated, binding, &ConnectionBinding::retranslate);
     binding->retranslate();
+
+    TransferControls t;
+    t.window = &form;
+    t.status = &form;
+    t.mnLED2 = form.mnLED2;
+    t.heldWhileSending = {form.mnWybierzEkran, form.mnLED1, form.mnLED6, form.mnLED2};
+    new TransferBinding(std::move(t), state, link, questions, *binding, &form);
     return binding;
 }

@@ -1,5 +1,5 @@
-// Puts the display link into the main window: its controls handed to ConnectionBinding and
-// the texts refreshed with the window's.
+// Puts the display link into the main window: its controls handed to ConnectionBinding (and
+// the send's to TransferBinding) and the texts refreshed with the window's.
 #pragma once
 
 class ConnectionBinding;
@@ -11,6 +11,7 @@ namespace ask {
 class QuestionPort;
 }
 
-// The binding is owned by the window; its listener starts now, as link.discovery says.
+// The bindings are owned by the window (the send's is its child TransferBinding); the
+// listener starts now, as link.discovery says.
 ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLinkModule& link,
                                    ask::QuestionPort& questions, SecretStore& secrets);

@@ -6,6 +6,7 @@
 
 #include "displaylink/core/DiscoverySettings.h"
 #include "displaylink/core/LedSkan.h"
+#include "displaylink/core/TransferView.h"
 
 #include <functional>
 
@@ -28,6 +29,9 @@ struct DisplayLinkModule {
     tLedSkan LedSkan;
     DiscoverySettings discovery;
     DisplayLinkHooks hooks;
+    // The send and the frame download: their progress, and the one exchange running (LinkBusy).
+    tTransferProgress transfer;
+    bool busy = false;
 };
 
 DisplayLinkModule& displayLinkModule();

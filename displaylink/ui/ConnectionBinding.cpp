@@ -1,5 +1,6 @@
 #include "displaylink/ui/ConnectionBinding.h"
 
+#include "displaylink/core/LinkBusy.h"
 #include "displaylink/ui/StatusPanel.h"
 #include "displaylink/ui/TFormGetPAss.h"
 #include "project/core/MainState.h"
@@ -15,22 +16,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-
-namespace {
-// Marks the binding busy for a command's lifetime; false when another one is running.
-class Busy {
-public:
-    explicit Busy(bool& flag) : flag_(flag), entered_(!flag) { flag_ = true; }
-    ~Busy() {
-        if (entered_) flag_ = false;
-    }
-    bool entered() const { return entered_; }
-
-private:
-    bool& flag_;
-    bool entered_;
-};
-} // namespace
 
 ConnectionBinding::ConnectionBinding(DisplayControls controls, MainState& state, DisplayLinkModule& link,
                                      ask::QuestionPort& questions, SecretStore& secrets, QObject* parent)
@@ -121,12 +106,16 @@ void ConnectionBinding::showDisconnected() {
     c_.PanelNoPraca->setVisible(true);
 }
 
+FindLedContext ConnectionBinding::findContext() {
+    return FindLedContext{s_,       link_,    ask_,     *form_,      *c_.status,
+                          secrets_, *server_, timings_, searchWait_, c_.openNetworkPanel};
+}
+
 void ConnectionBinding::mnWybierzEkranClick() {
-    const Busy busy(busy_);
+    // The search waits and the dialogs let events through: no second exchange starts inside.
+    const LinkBusy busy(link_.busy);
     if (!busy.entered()) return;
-    ConnectContext c{FindLedContext{s_, link_, ask_, *form_, *c_.status, secrets_, *server_, timings_,
-                                    searchWait_, c_.openNetworkPanel},
-                     {}};
+    ConnectContext c{findContext(), {}};
     c.view.displayMenu = [this](bool on) { setDisplayMenu(on); };
     c.view.caption = [this](const QString& t) { c_.window->setWindowTitle(t); };
     c.view.showConnected = [this](const tLedSkan& led) { showConnected(led); };
@@ -136,7 +125,7 @@ void ConnectionBinding::mnWybierzEkranClick() {
 }
 
 void ConnectionBinding::lNazwaHostaClick() {
-    const Busy busy(busy_);
+    const LinkBusy busy(link_.busy);
     if (!busy.entered()) return;
     DisplayCommands commands(s_, ask_, timings_);
     if (const auto name = ::lNazwaHostaClick(s_, link_.LedSkan, ask_, commands))
@@ -144,15 +133,22 @@ void ConnectionBinding::lNazwaHostaClick() {
 }
 
 void ConnectionBinding::lNumerIPClick() {
+    const LinkBusy busy(link_.busy);
+    if (!busy.entered()) return;
     ::lNumerIPClick(s_, ask_, link_.hooks);
 }
 
 void ConnectionBinding::btnHardwareManagerClick() {
+    // Its commands reconfigure the display: not while a send or a fetch uses it.
+    const LinkBusy busy(link_.busy);
+    if (!busy.entered()) return;
     ::btnHardwareManagerClick(s_, ask_, link_.hooks);
 }
 
 void ConnectionBinding::openSettings(SettingsPage page) {
     if (!link_.hooks.openSettings) return;
+    const LinkBusy busy(link_.busy);
+    if (!busy.entered()) return;
     c_.window->hide();
     link_.hooks.openSettings(page);
     c_.window->show();

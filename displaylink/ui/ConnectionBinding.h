@@ -76,6 +76,10 @@ public:
     TFormGetPAss* formGetPass() const { return form_; }
     StatusPanel* statusPanel() const { return panel_; }
 
+    // The display search with this window's ports (for the send when nothing is connected).
+    FindLedContext findContext();
+    const CommandTimings& commandTimings() const { return timings_; }
+
     // For tests: the search's wait between its steps and the requests' time-outs.
     void setSearchWait(std::function<void(int step)> wait) { searchWait_ = std::move(wait); }
     void setCommandTimings(const CommandTimings& t) { timings_ = t; }
@@ -98,7 +102,4 @@ private:
     StatusPanel* panel_ = nullptr;
     CommandTimings timings_ = CommandTimings::production();
     std::function<void(int)> searchWait_;
-    // A command of the display link is running: the search waits and the dialogs let events
-    // through, and a second command must not start inside the first.
-    bool busy_ = false;
 };

@@ -1,0 +1,34 @@
+#include "displaylink/core/TransferView.h"
+
+#include "project/core/ByteCountText.h"
+#include "project/core/StatusPort.h"
+#include "project/core/TextTable.h"
+
+#include <algorithm>
+
+QString currentFileText(std::int64_t done, std::int64_t of) {
+    return TTranslator::Get(677) + QStringLiteral(": ") + StopniowanieBajtow(done) + u'/' +
+           StopniowanieBajtow(of);
+}
+
+QString wholeTransferText(std::int64_t done, std::int64_t of) {
+    return TTranslator::Get(678) + QStringLiteral(": ") + StopniowanieBajtow(done) + u'/' +
+           StopniowanieBajtow(of);
+}
+
+int transferPercent(std::int64_t done, std::int64_t of) {
+    if (of <= 0) return 0;
+    return int(std::clamp<std::int64_t>(done, 0, of) * 100 / of);
+}
+
+void IdFTPWork(tTransferProgress& p, TransferView& view, StatusPort& status, std::int64_t byteCount) {
+    p.d_postep = byteCount;
+    const std::int64_t whole = p.d_sumd + p.d_postep;
+    view.setLabel(TransferView::Label2, currentFileText(p.d_postep, p.d_animSize));
+    view.setLabel(TransferView::Label3, wholeTransferText(whole, p.d_sum));
+    view.setBarValue(TransferView::ProgressBar1, p.d_postep);
+    view.setBarValue(TransferView::ProgressBar2, whole);
+    status.setProgress(transferPercent(whole, p.d_sum));
+    view.repaintProgress();
+    status.processEvents();
+}
