@@ -4,6 +4,7 @@
 #include "app/ui/ScheduleBinding.h"
 #include "app/ui/T_MainForm.h"
 #include "app/ui/TFScreen.h"
+#include "app/ui/TextEditorBinding.h"
 #include "project/core/MainState.h"
 #include "project/core/Settings.h"
 #include "project/core/SingleInstance.h"
@@ -77,7 +78,8 @@ int runProgram(int argc, char** argv) {
                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     T_MainForm _MainForm(s, *secrets, questions, options);
     questions.setParentWindow(&_MainForm);
-    new ScheduleBinding(_MainForm, s, questions); // owned by the window
+    auto* schedule = new ScheduleBinding(_MainForm, s, questions); // owned by the window
+    new TextEditorBinding(_MainForm, s, questions, schedule->grid());
     FScreen.step(Time);
 
     // The dialogs and tool windows, each a start-up step.

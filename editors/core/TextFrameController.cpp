@@ -93,6 +93,10 @@ TextFrameController::TextFrameController(MainState& state, Ports ports)
     setBoxFont(fontDialog_.font, fontDialog_.colour);
 }
 
+const ScheduleModule& TextFrameController::schedule() const {
+    return s_.Schedule;
+}
+
 // --- Lifecycle ---
 
 void TextFrameController::newWorkPictures() {

@@ -30,6 +30,7 @@
 #include <optional>
 
 struct MainState;
+struct ScheduleModule;
 class PreviewController;
 class StatusPort;
 namespace ask {
@@ -148,6 +149,7 @@ public:
     void ScrollBarRotateChange(int position);
 
     // --- What the window shows ---
+    const ScheduleModule& schedule() const;
     tDefText DefText;
     TextEffectControls& controls() { return ui_; }
     const TextEffectControls& controls() const { return ui_; }
