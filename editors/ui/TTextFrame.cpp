@@ -509,9 +509,10 @@ void TTextFrame::refresh() {
         fields[i].second->setVisible(model[i]->visible);
         setValue(fields[i].second, model[i]->value);
     }
-    const QColor text = qcolor(c_.swatchColour());
-    for (QWidget* w : {ShaderS, ShaderE, imageColorText})
-        static_cast<ClickArea*>(w)->setColour(text);
+    static_cast<ClickArea*>(imageColorText)->setColour(qcolor(c_.swatchColour()));
+    // The marker stands out from the window whatever the text colour is.
+    for (QWidget* w : {ShaderS, ShaderE})
+        static_cast<ClickArea*>(w)->setColour(QColor(255, 200, 0));
     ShaderS->setVisible(ui.ShaderSVisible);
     ShaderE->setVisible(ui.ShaderEVisible);
 

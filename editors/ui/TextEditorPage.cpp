@@ -91,6 +91,11 @@ void TextEditorPage::demoCreate() {
     frame_->refresh();
 }
 
+void TextEditorPage::projectCreated() {
+    controller_->edOdRamkiChange(0);
+    frame_->refresh();
+}
+
 void TextEditorPage::applyDefaults(TLedType, const LedTypeDefaults& d) {
     controller_->imageColorTextUpdate(colourOf(d.textColor));
     frame_->refresh();

@@ -24,6 +24,8 @@ public:
     void beforeShow() override;
     void afterShow() override;
     void demoCreate() override;
+    // The start frame back to 0.
+    void projectCreated() override;
     void applyDefaults(TLedType, const LedTypeDefaults& d) override;
     void retranslate() override;
     void editorClose() override;

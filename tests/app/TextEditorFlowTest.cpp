@@ -177,3 +177,13 @@ TEST_F(TextEditorFlowTest, LanguageSwitchRefillsTheEffectLists) {
     EXPECT_EQ(f->TextEdit->text(), TTranslator::Get(913));
     EXPECT_EQ(f->lEfOpen->text(), TTranslator::Get(830));
 }
+
+TEST_F(TextEditorFlowTest, NewProjectStartsTheStartFrameAtZero) {
+    newProject();
+    TTextFrame* f = binding->page()->textFrame();
+    f->edOdRamki->setValue(9);
+    EXPECT_EQ(binding->page()->controller().DefText.OdRamki, 9);
+    newProject();
+    EXPECT_EQ(f->edOdRamki->value(), 0);
+    EXPECT_EQ(binding->page()->controller().DefText.OdRamki, 0);
+}
