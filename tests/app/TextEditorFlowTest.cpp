@@ -187,3 +187,19 @@ TEST_F(TextEditorFlowTest, NewProjectStartsTheStartFrameAtZero) {
     EXPECT_EQ(f->edOdRamki->value(), 0);
     EXPECT_EQ(binding->page()->controller().DefText.OdRamki, 0);
 }
+
+TEST_F(TextEditorFlowTest, TypedCharacterInAStepListTakesTheFirstStep) {
+    newProject();
+    TTextFrame* f = binding->page()->textFrame();
+    TextFrameController& c = binding->page()->controller();
+    pick(f->cbTimeIn, 6);
+    EXPECT_EQ(c.DefText.oeParam, 7);
+    type(f->cbTimeIn, QStringLiteral("9"));
+    EXPECT_EQ(f->cbTimeIn->currentIndex(), 0);
+    EXPECT_EQ(c.DefText.oeParam, 1);
+    // The arrow keys still move through the list, and what they choose is taken.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(f->cbTimeIn, &down);
+    EXPECT_EQ(f->cbTimeIn->currentIndex(), 1);
+    EXPECT_EQ(c.DefText.oeParam, 2);
+}
