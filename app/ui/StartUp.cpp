@@ -1,6 +1,7 @@
 #include "app/ui/StartUp.h"
 
 #include "app/ui/PeloritApplication.h"
+#include "app/ui/ProjectFileCommands.h"
 #include "app/ui/ScheduleBinding.h"
 #include "app/ui/T_MainForm.h"
 #include "app/ui/TFScreen.h"
@@ -79,6 +80,7 @@ int runProgram(int argc, char** argv) {
     T_MainForm _MainForm(s, *secrets, questions, options);
     questions.setParentWindow(&_MainForm);
     auto* schedule = new ScheduleBinding(_MainForm, s, questions); // owned by the window
+    new ProjectFileCommands(_MainForm, s, questions); // owned by the window
     new TextEditorBinding(_MainForm, s, questions, schedule->grid());
     FScreen.step(Time);
 

@@ -599,6 +599,7 @@ void T_MainForm::Nowyekran1Click() {
     s_.LEDOnline = false;
     s_.LedHDD = false;
     mnLED2->setEnabled(true); // sending first searches for a display
+    s_.InfoHeader.LedType = s_.LedType;
     SetDefaultLedType();
 }
 
@@ -627,6 +628,9 @@ bool T_MainForm::Zapisz1Click() {
         return false;
     if (s_.SaveFile.isEmpty())
         return Zapiszjako1Click();
+    // The file already holds the project as it is.
+    if (!s_.Edycja)
+        return true;
     return fileHooks_.saveTo(s_.SaveFile);
 }
 
@@ -640,12 +644,19 @@ bool T_MainForm::Zapiszjako1Click() {
     q.directory = QFileInfo(s_.SaveFile.isEmpty() ? s_.LoadFile : s_.SaveFile).absolutePath();
     q.filter = TTranslator::Get(672) + QStringLiteral(" (*.led);;") + TTranslator::Get(673) + QStringLiteral(" (*)");
     q.defaultSuffix = QStringLiteral("led");
-    const auto path = ask_.file(q);
-    if (!path)
+    const auto chosen = ask_.file(q);
+    if (!chosen)
         return false;
-    if (!fileHooks_.saveTo(*path))
+    // A project file always ends in ".led", whatever the operator typed.
+    const QFileInfo info(*chosen);
+    const QString path = info.dir().filePath(info.completeBaseName() + QStringLiteral(".led"));
+    if (path != *chosen && QFileInfo::exists(path) &&
+        !ask::yesNo(ask_, TTranslator::Get(1246).arg(QDir::toNativeSeparators(path)), TTranslator::Get(132)))
         return false;
-    s_.SaveFile = *path;
+    Zapisz1->setEnabled(true);
+    if (!fileHooks_.saveTo(path))
+        return false;
+    s_.SaveFile = path;
     return true;
 }
 

@@ -59,6 +59,27 @@ bool AtomicFileWriter::write(QByteArrayView data) {
     return true;
 }
 
+bool AtomicFileWriter::writeAt(qint64 offset, QByteArrayView data) {
+    if (fd_ < 0 || offset < 0)
+        return false;
+    const char* p = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd_, p, std::size_t(left), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return fail(QStringLiteral("Cannot write"));
+        }
+        p += n;
+        left -= n;
+        offset += n;
+    }
+    return true;
+}
+
 bool AtomicFileWriter::commit() {
     if (fd_ < 0)
         return false;

@@ -17,6 +17,8 @@ public:
 
     bool open(const QString& path);
     bool write(QByteArrayView data);
+    // Overwrites bytes already written (a header patched once its data is known).
+    bool writeAt(qint64 offset, QByteArrayView data);
     bool commit();
     void cancel();
 

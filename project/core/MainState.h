@@ -3,6 +3,7 @@
 // core routines take it by reference so tests can use their own.
 #pragma once
 
+#include "project/core/InfoHeader.h"
 #include "project/core/LedType.h"
 #include "project/core/Schedule.h"
 
@@ -63,6 +64,10 @@ struct MainState {
 
     // The schedule of spots.
     ScheduleModule Schedule;
+
+    // The project file's header as last built or loaded; HOSTIP comes only from a file.
+    tInfoHeader InfoHeader;
+    std::array<std::uint8_t, 4> HOSTIP{};
 };
 
 MainState& mainState();

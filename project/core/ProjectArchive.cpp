@@ -1,0 +1,58 @@
+#include "project/core/ProjectArchive.h"
+
+#include "project/core/Cp1250.h"
+
+#include <vector>
+
+QString upperExtension(const QString& name) {
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    const QString last = name.mid(slash + 1);
+    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : last.mid(dot).toUpper();
+}
+
+ArchiveReadResult readProjectArchive(ByteSource& src, const QString& fileName, ProjectBody& out,
+                                     StatusPort& status, const std::function<void(const QString&)>& debugLine,
+                                     const BodyLimits& limits) {
+    using Outcome = ArchiveReadResult::Outcome;
+    ArchiveReadResult result;
+    std::vector<ziparc::Entry> entries;
+    switch (ziparc::listEntries(src, entries)) {
+    case ziparc::Status::Ok:
+        break;
+    case ziparc::Status::ReadError:
+        result.outcome = Outcome::ReadError;
+        return result;
+    default:
+        return result;
+    }
+    const QString wanted = upperExtension(fileName);
+    const ziparc::Entry* entry = nullptr;
+    for (const ziparc::Entry& e : entries)
+        if (upperExtension(cp1250::decode(e.name)) == wanted) entry = &e;
+    if (!entry) return result;
+    result.entryName = cp1250::decode(entry->name);
+
+    ziparc::EntryReader in(src, *entry);
+    const BodyReadResult read = readBody(in, out, status, debugLine, limits);
+    if (read.refusal != 0) {
+        result.refusal = read.refusal;
+        return result;
+    }
+    switch (read.archive) {
+    case ziparc::Status::Ok:
+        break;
+    case ziparc::Status::Crc:
+        result.outcome = Outcome::Crc;
+        return result;
+    case ziparc::Status::ReadError:
+        result.outcome = Outcome::ReadError;
+        return result;
+    default:
+        return result; // encrypted or another method: not a file of ours
+    }
+    result.outcome = Outcome::Loaded;
+    result.refusal = 0;
+    result.bytes = read.bytes;
+    return result;
+}

@@ -1,0 +1,286 @@
+#include "project/core/ProjectBody.h"
+
+#include "project/core/Cp1250.h"
+#include "project/core/StatusPort.h"
+
+#include <algorithm>
+
+namespace r = layout::row;
+using bytes::ByteReader;
+using bytes::ByteWriter;
+
+namespace {
+
+constexpr int kLastRow = layout::kStoredRows - 1;
+
+bool isStoredSpotType(int t) {
+    return t == stNone || isSpotType(t);
+}
+
+void streamProgress(StatusPort& status, int row, const tTabPRG& t) {
+    status.setProgress(row * 100 / kLastRow);
+    status.setItem(t.size_anim > 0 ? t.pname : QStringLiteral("-"));
+    status.processEvents();
+}
+
+// Sub-records: "active" at 0, then 32-bit values from 4 on.
+void putInts(ByteWriter& w, std::size_t at, bool active, std::initializer_list<std::int32_t> values) {
+    w.boolAt(at, active);
+    std::size_t off = at + 4;
+    for (std::int32_t v : values) {
+        w.i32At(off, v);
+        off += 4;
+    }
+}
+
+void putColours(ByteWriter& w, std::size_t at, std::initializer_list<std::uint8_t> values) {
+    for (std::uint8_t v : values)
+        w.u8At(at++, v);
+}
+
+// The script (or report) lines of all rows. Every length must fit in what the entry still
+// holds before a byte is allocated for it. 0: read; 610: a length beyond the entry; -1: the
+// entry itself is damaged.
+int readLines(ziparc::EntryReader& in, StoredRows& rows, bool reports) {
+    QByteArray line;
+    for (tTabPRG& t : rows) {
+        QStringList& lines = reports ? t.view : t.list;
+        for (const std::int32_t n : reports ? t.size_view : t.size_list) {
+            if (n == 0) continue; // an empty line is not kept
+            if (std::uint64_t(n) > in.left()) return 610;
+            line.resize(n);
+            if (!in.read(line.data(), std::uint64_t(n))) return -1;
+            lines << cp1250::decode(line);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+QByteArray encodeRow(const tTabPRG& t) {
+    QByteArray out(qsizetype(layout::kRowSize), '\0');
+    ByteWriter w(out);
+    w.textAt(r::fname, r::fnameLength, cp1250::encode(t.fname));
+    w.textAt(r::pname, r::pnameLength, cp1250::encode(t.pname));
+    w.u8At(r::ParamType, t.ParamType);
+    w.u8At(r::SpotType, t.SpotType);
+    w.boolAt(r::Param, t.Param);
+    w.i32At(r::numer, t.numer);
+    for (std::size_t k = 0; k < std::size_t(layout::kStoredLines); ++k) {
+        w.i32At(r::size_list + 4 * k, t.size_list[k]);
+        w.i32At(r::size_view + 4 * k, t.size_view[k]);
+    }
+    w.i32At(r::size_anim, t.size_anim);
+    w.boolAt(r::EndProgram, t.EndProgram);
+    w.boolAt(r::PlayAnim, t.PlayAnim);
+    putInts(w, r::pFPS, t.pFPS.active, {t.pFPS.FPS});
+    putInts(w, r::pDate, t.pDate.active, {t.pDate.Frames});
+    putInts(w, r::pTime, t.pTime.active, {t.pTime.Frames});
+    putInts(w, r::pTemp, t.pTemp.active, {t.pTemp.Frames});
+    putInts(w, r::pNameDay, t.pNameDay.active, {t.pNameDay.Frames});
+    putInts(w, r::pSunsDay, t.pSunsDay.active, {t.pSunsDay.Frames});
+    const tKOLOR& c = t.pColor;
+    w.boolAt(r::pColor, c.active);
+    putColours(w, r::pColor + 1, {c.R, c.G, c.B, c.bR, c.bG, c.bB});
+    const tFRAME& f = t.pFrame;
+    putInts(w, r::pFrame, f.active, {f.Step});
+    putColours(w, r::pFrame + 8, {f.R, f.G, f.B, f.bR, f.bG, f.bB});
+    putInts(w, r::pFrameGray, t.pFrameGray.active,
+            {t.pFrameGray.StepR, t.pFrameGray.StepG, t.pFrameGray.StepB});
+    putInts(w, r::pFrameMove, t.pFrameMove.active, {t.pFrameMove.Move});
+    putInts(w, r::pMoves, t.pMoves.active, {t.pMoves.MoveX, t.pMoves.MoveY});
+    putInts(w, r::pPosition, t.pPosition.active, {t.pPosition.PosX, t.pPosition.PosY});
+    putInts(w, r::pLight, t.pLight.active, {t.pLight.Light});
+    putInts(w, r::pText, t.pText.active, {t.pText.EprText});
+    w.textAt(r::pText + 8, r::pTextStrLength, cp1250::encode(t.pText.str));
+    putInts(w, r::pSize, t.pSize.active, {t.pSize.AnimSize});
+    putInts(w, r::pLEDXY, t.pLEDXY.active, {t.pLEDXY.X, t.pLEDXY.Y});
+    Q_ASSERT(w.ok());
+    return out;
+}
+
+bool decodeRow(QByteArrayView data, tTabPRG& t) {
+    if (data.size() != qsizetype(layout::kRowSize)) return false;
+    ByteReader in(data);
+    t = tTabPRG{};
+    t.fname = cp1250::decode(in.textAt(r::fname, r::fnameLength));
+    t.pname = cp1250::decode(in.textAt(r::pname, r::pnameLength));
+    t.ParamType = in.u8At(r::ParamType);
+    t.SpotType = in.u8At(r::SpotType);
+    t.Param = in.boolAt(r::Param);
+    t.numer = in.i32At(r::numer);
+    bool lengthsOk = true;
+    for (std::size_t k = 0; k < std::size_t(layout::kStoredLines); ++k) {
+        t.size_list[k] = in.i32At(r::size_list + 4 * k);
+        t.size_view[k] = in.i32At(r::size_view + 4 * k);
+        lengthsOk = lengthsOk && t.size_list[k] >= 0 && t.size_view[k] >= 0;
+    }
+    t.size_anim = in.i32At(r::size_anim);
+    t.EndProgram = in.boolAt(r::EndProgram);
+    t.PlayAnim = in.boolAt(r::PlayAnim);
+
+    const auto flag = [&](std::size_t at) { return in.boolAt(at); };
+    const auto value = [&](std::size_t at, int i) { return in.i32At(at + 4 + 4 * std::size_t(i)); };
+    t.pFPS = {flag(r::pFPS), value(r::pFPS, 0)};
+    t.pDate = {flag(r::pDate), value(r::pDate, 0)};
+    t.pTime = {flag(r::pTime), value(r::pTime, 0)};
+    t.pTemp = {flag(r::pTemp), value(r::pTemp, 0)};
+    t.pNameDay = {flag(r::pNameDay), value(r::pNameDay, 0)};
+    t.pSunsDay = {flag(r::pSunsDay), value(r::pSunsDay, 0)};
+    t.pColor.active = flag(r::pColor);
+    t.pColor.R = in.u8At(r::pColor + 1);
+    t.pColor.G = in.u8At(r::pColor + 2);
+    t.pColor.B = in.u8At(r::pColor + 3);
+    t.pColor.bR = in.u8At(r::pColor + 4);
+    t.pColor.bG = in.u8At(r::pColor + 5);
+    t.pColor.bB = in.u8At(r::pColor + 6);
+    t.pFrame.active = flag(r::pFrame);
+    t.pFrame.Step = value(r::pFrame, 0);
+    t.pFrame.R = in.u8At(r::pFrame + 8);
+    t.pFrame.G = in.u8At(r::pFrame + 9);
+    t.pFrame.B = in.u8At(r::pFrame + 10);
+    t.pFrame.bR = in.u8At(r::pFrame + 11);
+    t.pFrame.bG = in.u8At(r::pFrame + 12);
+    t.pFrame.bB = in.u8At(r::pFrame + 13);
+    t.pFrameGray = {flag(r::pFrameGray), value(r::pFrameGray, 0), value(r::pFrameGray, 1),
+                    value(r::pFrameGray, 2)};
+    t.pFrameMove = {flag(r::pFrameMove), value(r::pFrameMove, 0)};
+    t.pMoves = {flag(r::pMoves), value(r::pMoves, 0), value(r::pMoves, 1)};
+    t.pPosition = {flag(r::pPosition), value(r::pPosition, 0), value(r::pPosition, 1)};
+    t.pLight = {flag(r::pLight), value(r::pLight, 0)};
+    t.pText.active = flag(r::pText);
+    t.pText.EprText = value(r::pText, 0);
+    t.pText.str = cp1250::decode(in.textAt(r::pText + 8, r::pTextStrLength));
+    t.pSize = {flag(r::pSize), value(r::pSize, 0)};
+    t.pLEDXY = {flag(r::pLEDXY), value(r::pLEDXY, 0), value(r::pLEDXY, 1)};
+
+    return in.ok() && lengthsOk && t.size_anim >= 0 && t.ParamType <= ptText && isStoredSpotType(t.SpotType);
+}
+
+void fillStoredSizes(tTabPRG& t) {
+    t.size_list.fill(0);
+    t.size_view.fill(0);
+    const qsizetype lines = std::min<qsizetype>(t.list.size(), layout::kStoredLines);
+    const qsizetype reports = std::min<qsizetype>(t.view.size(), layout::kStoredLines);
+    for (qsizetype k = 0; k < lines; ++k)
+        t.size_list[std::size_t(k)] = std::int32_t(cp1250::encode(t.list[k]).size());
+    for (qsizetype k = 0; k < reports; ++k)
+        t.size_view[std::size_t(k)] = std::int32_t(cp1250::encode(t.view[k]).size());
+    t.size_anim = std::int32_t(std::min<qsizetype>(t.anim.bytes.size(), 0x7FFFFFFF));
+}
+
+PreparedBody prepareBody(const tInfoHeader& header, StoredRows& rows, const BodyLimits& limits) {
+    PreparedBody out;
+    const auto refuse = [&](PreparedBody::Refusal why, int row) {
+        out.refusal = why;
+        out.refusedRow = row;
+        out.front.clear();
+        return out;
+    };
+
+    QByteArray lines;
+    std::uint64_t streams = 0;
+    for (int i = 0; i < layout::kStoredRows; ++i) {
+        tTabPRG& t = rows[std::size_t(i)];
+        if (t.list.size() > layout::kStoredLines || t.view.size() > layout::kStoredLines)
+            return refuse(PreparedBody::Refusal::TooManyLines, i);
+        if (std::uint64_t(t.anim.bytes.size()) > limits.maxStream)
+            return refuse(PreparedBody::Refusal::StreamTooLarge, i);
+        fillStoredSizes(t);
+        streams += std::uint64_t(t.size_anim);
+    }
+    // Scripts of all rows first, then reports of all rows.
+    for (const tTabPRG& t : rows)
+        for (const QString& line : t.list)
+            lines += cp1250::encode(line);
+    for (const tTabPRG& t : rows)
+        for (const QString& line : t.view)
+            lines += cp1250::encode(line);
+
+    out.size = layout::kLinesOffset + std::uint64_t(lines.size()) + streams;
+    if (out.size > limits.maxBody) return refuse(PreparedBody::Refusal::BodyTooLarge, -1);
+
+    out.front.reserve(qsizetype(layout::kLinesOffset) + lines.size());
+    out.front += encodeInfoHeader(header);
+    for (const tTabPRG& t : rows)
+        out.front += encodeRow(t);
+    out.front += lines;
+    return out;
+}
+
+bool writeBody(ziparc::Writer& out, const PreparedBody& body, const StoredRows& rows, StatusPort& status) {
+    if (body.refusal != PreparedBody::Refusal::None || !out.write(body.front)) return false;
+    for (int i = 0; i < layout::kStoredRows; ++i) {
+        const tTabPRG& t = rows[std::size_t(i)];
+        streamProgress(status, i, t);
+        if (t.size_anim > 0 && !out.write(t.anim.bytes)) return false;
+    }
+    return true;
+}
+
+BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& status,
+                        const std::function<void(const QString&)>& debugLine, const BodyLimits& limits) {
+    BodyReadResult result;
+    const auto refuse = [&](int text) {
+        result.refusal = text;
+        return result;
+    };
+    const auto broken = [&] {
+        result.archive = in.status() == ziparc::Status::Ok ? ziparc::Status::Crc : in.status();
+        return result;
+    };
+    // A body that breaks its own layout is most often a damaged file: when the entry's CRC
+    // says so, that is the message.
+    const auto refuseIntact = [&](int text) {
+        QByteArray scratch(qsizetype(std::min<std::uint64_t>(in.left(), 256 * 1024)), Qt::Uninitialized);
+        while (in.left() > 0) {
+            const std::uint64_t n = std::min<std::uint64_t>(in.left(), std::uint64_t(scratch.size()));
+            if (!in.read(scratch.data(), n)) return broken();
+        }
+        if (!in.finish()) return broken();
+        return refuse(text);
+    };
+    const std::uint64_t total = in.left();
+    if (total > limits.maxBody || total < layout::kLinesOffset) return refuse(610);
+
+    QByteArray front(qsizetype(layout::kHeaderSize), Qt::Uninitialized);
+    if (!in.read(front.data(), layout::kHeaderSize)) return broken();
+    InfoHeaderResult header = decodeInfoHeader(front);
+    if (!header.header) return header.refusal == 611 ? refuse(611) : refuseIntact(header.refusal);
+    out.header = std::move(*header.header);
+
+    front.resize(qsizetype(layout::kStoredRows * layout::kRowSize));
+    if (!in.read(front.data(), std::uint64_t(front.size()))) return broken();
+    for (int i = 0; i < layout::kStoredRows; ++i) {
+        const auto at = qsizetype(std::size_t(i) * layout::kRowSize);
+        if (!decodeRow(QByteArrayView(front).sliced(at, qsizetype(layout::kRowSize)),
+                       out.rows[std::size_t(i)]))
+            return refuseIntact(610);
+    }
+
+    for (const bool reports : {false, true}) {
+        const int r = readLines(in, out.rows, reports);
+        if (r > 0) return refuseIntact(r);
+        if (r < 0) return broken();
+    }
+
+    const TLedType type = TLedType(out.header.LedType);
+    for (int i = 0; i < layout::kStoredRows; ++i) {
+        tTabPRG& t = out.rows[std::size_t(i)];
+        streamProgress(status, i, t);
+        if (t.size_anim <= 0) continue;
+        if (std::uint64_t(t.size_anim) > in.left()) return refuseIntact(610);
+        t.anim.width = out.header.LedX;
+        t.anim.height = out.header.LedY;
+        t.anim.type = type;
+        t.anim.bytes = QByteArray(t.size_anim, Qt::Uninitialized);
+        if (!in.read(t.anim.bytes.data(), std::uint64_t(t.size_anim))) return broken();
+        if (debugLine) debugLine(QStringLiteral("Anim: %1 ma: %2").arg(i).arg(t.size_anim));
+    }
+    // A body of ours ends with the last stream.
+    if (in.left() != 0) return refuseIntact(610);
+    if (!in.finish()) return broken();
+    result.bytes = total;
+    return result;
+}

@@ -1,0 +1,81 @@
+// The body of a project file: the header, all 256 schedule rows, their script and report
+// lines, and their frame streams, back to back (layout in ProjectLayout.h).
+//
+// Writing: prepareBody encodes everything but the frame streams into one small buffer
+// (about 300 kB) and checks what the format cannot hold; writeBody then sends that buffer
+// and each stream, untouched, through the ZIP writer. The streams are never copied.
+//
+// Reading: readBody pulls the entry through the inflater straight into a ProjectBody,
+// checking every field, length and size as it goes; frame bytes are inflated directly into
+// their streams. Nothing is read into the caller's project: it gets a whole, checked
+// ProjectBody or a refusal.
+#pragma once
+
+#include "project/core/InfoHeader.h"
+#include "project/core/ProjectLayout.h"
+#include "project/core/SpotRow.h"
+#include "project/core/ZipContainer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class StatusPort;
+
+using StoredRows = std::array<tTabPRG, layout::kStoredRows>;
+
+struct ProjectBody {
+    tInfoHeader header;
+    StoredRows rows;
+};
+
+// The largest body written or read: a frame stream's size is a signed 32-bit field, and a
+// body beyond it would cost more memory than any display's project needs.
+inline constexpr std::uint64_t kMaxProjectBody = 0x7FFFFFFF;
+
+struct BodyLimits {
+    std::uint64_t maxBody = kMaxProjectBody;
+    std::uint64_t maxStream = 0x7FFFFFFF;
+};
+
+// One stored row from the row's fields as they stand (its size fields included).
+QByteArray encodeRow(const tTabPRG& row);
+
+// A stored row into row; false when a field is out of range (a text longer than its field,
+// a Boolean other than 0 or 1, an unknown spot or parameter type, a negative length).
+// The scripts, reports and frames are left empty: they follow the rows in the body.
+bool decodeRow(QByteArrayView bytes, tTabPRG& row);
+
+// A row's line lengths and stream size as the file stores them (the schedule keeps them
+// as last saved).
+void fillStoredSizes(tTabPRG& row);
+
+struct PreparedBody {
+    enum class Refusal { None, TooManyLines, StreamTooLarge, BodyTooLarge };
+    Refusal refusal = Refusal::None;
+    int refusedRow = -1;
+
+    QByteArray front; // header, rows, script and report lines
+    std::uint64_t size = 0;
+};
+
+// Fills each row's line lengths and stream size, then encodes header, rows and lines.
+PreparedBody prepareBody(const tInfoHeader& header, StoredRows& rows, const BodyLimits& limits = {});
+
+// Sends a prepared body and the rows' streams; the status bar shows the stream being written.
+bool writeBody(ziparc::Writer& out, const PreparedBody& body, const StoredRows& rows, StatusPort& status);
+
+struct BodyReadResult {
+    int refusal = 0; // text shown for a body that is not a project of ours (610, 611)
+    ziparc::Status archive = ziparc::Status::Ok; // the entry itself is damaged or unreadable
+    std::uint64_t bytes = 0;
+    bool ok() const { return refusal == 0 && archive == ziparc::Status::Ok; }
+};
+
+// An entry larger than limits.maxBody is refused before anything is inflated.
+BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& status,
+                        const std::function<void(const QString&)>& debugLine = {},
+                        const BodyLimits& limits = {});

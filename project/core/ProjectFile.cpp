@@ -1,0 +1,184 @@
+#include "project/core/ProjectFile.h"
+
+#include "project/core/AtomicFile.h"
+#include "project/core/ByteStream.h"
+#include "project/core/Cp1250.h"
+#include "project/core/MainState.h"
+#include "project/core/ProjectArchive.h"
+#include "project/core/QuestionPort.h"
+#include "project/core/StatusPort.h"
+#include "project/core/TextTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+#include <new>
+
+namespace {
+
+void debugLine(const MainState& st, const QString& line) {
+    if (st.Schedule.hooks.debugLine) st.Schedule.hooks.debugLine(line);
+}
+
+void refuse(ask::QuestionPort& q, const QString& text) {
+    ask::inform(q, text, ask::Icon::Error);
+}
+
+QString withDetail(int text, const QString& detail) {
+    return detail.isEmpty() ? TTranslator::Get(text)
+                            : TTranslator::Get(text) + QStringLiteral(":\r\n") + detail;
+}
+
+bool framesMissing(const MainState& st) {
+    const ScheduleModule& s = st.Schedule;
+    for (int i = 0; s.isSpot(i); ++i)
+        if (s.TabPRG[i].PlayAnim && s.TabPRG[i].anim.bytes.isEmpty()) return true;
+    return false;
+}
+
+} // namespace
+
+QString projectEntryName(const QString& file) {
+    return QFileInfo(file).fileName();
+}
+
+QString crcErrorText(const QString& entryName) {
+    return QStringLiteral("CRC Error in \"%1\".").arg(entryName);
+}
+
+void CreateInfoHeader(MainState& st) {
+    tInfoHeader& h = st.InfoHeader;
+    h.Version = layout::kProjectVersion;
+    h.LedX = st.LedX;
+    h.LedY = st.LedY;
+    h.VersionLed = st.VersionLed;
+    h.CPU_LED = st.CPU_LED;
+    h.HOSTIP = st.HOSTIP;
+    h.LEDIP = st.LEDIP;
+    h.LEDIPStr = st.LEDIPStr;
+    h.UserName.clear();
+    h.Password.clear();
+    h.MainPath.clear();
+    h.SpotCount = st.Schedule.TabPRG_Count;
+    h.TabDirCount = st.Schedule.TabPRG_Count;
+}
+
+void InfoHeaderLoad(MainState& st) {
+    const tInfoHeader& h = st.InfoHeader;
+    st.LedX = h.LedX;
+    st.LedY = h.LedY;
+    st.VersionLed = h.VersionLed;
+    st.CPU_LED = h.CPU_LED;
+    st.HOSTIP = h.HOSTIP;
+    st.LEDIP = h.LEDIP;
+    st.LEDIPStr = h.LEDIPStr;
+    st.Schedule.TabPRG_Count = h.TabDirCount;
+}
+
+bool TestFileLoadProject(const QString& file, ask::QuestionPort& q) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        refuse(q, withDetail(1244, f.errorString()));
+        return false;
+    }
+    if (f.read(2) == "PK") return true;
+    refuse(q, TTranslator::Get(609));
+    return false;
+}
+
+qint64 SaveProject(MainState& st, const QString& file, ask::QuestionPort& q, StatusPort& status,
+                   const ProjectFileOptions& options) {
+    debugLine(st, QStringLiteral("Wielkość rekordu: %1").arg(layout::kRowSize));
+    if (st.LEDOnline && framesMissing(st) && !ask::yesNo(q, TTranslator::Get(608), TTranslator::Get(132)))
+        return 0;
+
+    CreateInfoHeader(st);
+    // The rows as they are now: the status bar lets the window run while the file is written,
+    // and what an editor changes meanwhile must not slip into the middle of the body. The
+    // copies share their bytes with the schedule.
+    auto rows = std::make_unique<StoredRows>();
+    std::copy_n(st.Schedule.TabPRG.begin(), layout::kStoredRows, rows->begin());
+    const PreparedBody body = prepareBody(st.InfoHeader, *rows, options.limits);
+    switch (body.refusal) {
+    case PreparedBody::Refusal::None:
+        break;
+    case PreparedBody::Refusal::TooManyLines:
+        refuse(q,
+               TTranslator::Get(1241) + QStringLiteral(": ") + (*rows)[std::size_t(body.refusedRow)].pname);
+        return 0;
+    case PreparedBody::Refusal::StreamTooLarge:
+        refuse(q,
+               TTranslator::Get(1242) + QStringLiteral(": ") + (*rows)[std::size_t(body.refusedRow)].pname);
+        return 0;
+    case PreparedBody::Refusal::BodyTooLarge:
+        refuse(q, TTranslator::Get(1243));
+        return 0;
+    }
+
+    AtomicFileWriter out;
+    AtomicFileSink sink(out);
+    ziparc::Writer archive(sink);
+    const QDateTime stamp = options.stamp.isValid() ? options.stamp : QDateTime::currentDateTime();
+    const bool written =
+        out.open(file) &&
+        archive.begin(cp1250::encode(projectEntryName(file)), std::uint32_t(body.size), stamp) &&
+        writeBody(archive, body, *rows, status) && archive.finish() && out.commit();
+    status.idle();
+    if (!written) {
+        const QString why = !out.errorString().isEmpty() ? out.errorString() : archive.errorString();
+        out.cancel();
+        refuse(q, withDetail(1240, why));
+        return 0;
+    }
+    for (int i = 0; i < layout::kStoredRows; ++i)
+        fillStoredSizes(st.Schedule.TabPRG[i]);
+    debugLine(st, QStringLiteral("Wielkość pliku projektu TabPRG: %1").arg(body.size));
+    return qint64(body.size);
+}
+
+qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, StatusPort& status,
+                   const ProjectFileOptions& options) {
+    status.setActivity(TTranslator::Get(648));
+    struct Idle {
+        StatusPort& s;
+        ~Idle() { s.idle(); }
+    } idle{status};
+
+    FileSource src;
+    if (!src.open(file)) {
+        refuse(q, withDetail(1244, src.errorString()));
+        return 0;
+    }
+    auto body = std::make_unique<ProjectBody>();
+    ArchiveReadResult read;
+    try {
+        read = readProjectArchive(
+            src, file, *body, status, [&](const QString& line) { debugLine(st, line); }, options.limits);
+    } catch (const std::bad_alloc&) {
+        refuse(q, TTranslator::Get(1245));
+        return 0;
+    }
+    switch (read.outcome) {
+    case ArchiveReadResult::Outcome::Loaded:
+        break;
+    case ArchiveReadResult::Outcome::Refused:
+        refuse(q, TTranslator::Get(read.refusal));
+        return 0;
+    case ArchiveReadResult::Outcome::Crc:
+        refuse(q, crcErrorText(read.entryName));
+        return 0;
+    case ArchiveReadResult::Outcome::ReadError:
+        refuse(q, withDetail(1244, src.errorString()));
+        return 0;
+    }
+
+    // The whole file is sound: now it replaces the project.
+    st.InfoHeader = std::move(body->header);
+    st.InfoHeader.SpotCount = st.InfoHeader.TabDirCount;
+    for (int i = 0; i < layout::kStoredRows; ++i)
+        st.Schedule.TabPRG[i] = std::move(body->rows[std::size_t(i)]);
+    InfoHeaderLoad(st);
+    debugLine(st, QStringLiteral("Wielkość przeczytanego pliku projektu TabPRG: %1").arg(read.bytes));
+    return qint64(read.bytes);
+}

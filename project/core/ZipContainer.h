@@ -1,0 +1,133 @@
+// The ZIP container of the project file: a small writer and reader of our own over zlib.
+//
+// The project file fixes header fields a general ZIP library sets its own way: "version made
+// by" 20 (an MS-DOS host), external attributes 0, no extra fields and no data descriptor
+// (CRC and sizes stand in the local header, because the reader takes each entry's length
+// from there). Writing goes through a ByteSink (the atomic file), so the body is deflated
+// as it is produced and the local header is patched once the CRC is known; nothing holds
+// the body or the compressed data whole.
+//
+// Reading walks the local headers from the start, then checks the central directory and
+// the end record against them. An entry is inflated straight into the caller's buffers;
+// it never yields more than its local header announces, and its CRC-32 and size are
+// checked at the end.
+#pragma once
+
+#include "project/core/ByteStream.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ziparc {
+
+inline constexpr std::uint32_t kLocalSignature = 0x04034B50;
+inline constexpr std::uint32_t kCentralSignature = 0x02014B50;
+inline constexpr std::uint32_t kEndSignature = 0x06054B50;
+inline constexpr std::size_t kLocalHeaderSize = 30;
+inline constexpr std::size_t kCentralHeaderSize = 46;
+inline constexpr std::size_t kEndRecordSize = 22;
+inline constexpr std::uint16_t kVersion = 20;
+inline constexpr std::uint16_t kStored = 0;
+inline constexpr std::uint16_t kDeflated = 8;
+// The largest entry the 32-bit size fields (no ZIP64) can describe.
+inline constexpr std::uint64_t kMaxEntrySize = 0xFFFFFFFFu;
+
+enum class Status {
+    Ok,
+    Damaged,     // not a ZIP archive this reader can walk
+    Unsupported, // an entry is encrypted or compressed by a method other than stored and deflate
+    Crc,         // an entry's data does not match its CRC-32 or its sizes
+    ReadError,   // the file could not be read or written
+};
+
+struct Entry {
+    QByteArray name; // as stored: Windows-1250 bytes
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint16_t dosTime = 0;
+    std::uint16_t dosDate = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t compressedSize = 0;
+    std::uint32_t size = 0;
+    qint64 headerOffset = 0;
+    qint64 dataOffset = 0;
+};
+
+// The local time of the save as ZIP's MS-DOS date and time (years before 1980 become 1980).
+std::uint16_t dosDate(const QDateTime& t);
+std::uint16_t dosTime(const QDateTime& t);
+
+// Lists the entries of an archive in the order of their local headers.
+Status listEntries(ByteSource& src, std::vector<Entry>& entries, QString* error = nullptr);
+
+// Streams one entry's uncompressed bytes.
+class EntryReader {
+public:
+    EntryReader(ByteSource& src, const Entry& entry);
+    ~EntryReader();
+    EntryReader(const EntryReader&) = delete;
+    EntryReader& operator=(const EntryReader&) = delete;
+
+    // Exactly n further bytes of the entry; false when the entry holds fewer or is damaged.
+    bool read(char* dst, std::uint64_t n);
+    // Bytes the entry still holds by its announced size.
+    std::uint64_t left() const { return entry_.size - produced_; }
+    // All of the entry was read: true when its data ended there and its CRC-32 matches.
+    bool finish();
+
+    Status status() const { return status_; }
+
+private:
+    bool fill();
+    bool fail(Status s);
+
+    ByteSource& src_;
+    Entry entry_;
+    struct Inflater;
+    std::unique_ptr<Inflater> z_;
+    QByteArray in_;
+    std::uint64_t consumed_ = 0; // compressed bytes taken from the source
+    std::uint64_t produced_ = 0;
+    std::uint32_t crc_ = 0;
+    bool streamEnded_ = false;
+    Status status_ = Status::Ok;
+};
+
+// Writes an archive of one deflated entry.
+class Writer {
+public:
+    explicit Writer(ByteSink& sink);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // The entry's name and its exact uncompressed size, known before its data.
+    bool begin(const QByteArray& name, std::uint32_t size, const QDateTime& stamp);
+    bool write(QByteArrayView data);
+    // Flushes the entry, fills in its local header and writes the central directory.
+    bool finish();
+
+    QString errorString() const { return error_; }
+
+private:
+    bool deflateSome(QByteArrayView data, bool last);
+    bool fail(const QString& error);
+
+    ByteSink& sink_;
+    struct Deflater;
+    std::unique_ptr<Deflater> z_;
+    QByteArray out_;
+    Entry entry_;
+    std::uint64_t written_ = 0;    // uncompressed bytes given
+    std::uint64_t compressed_ = 0; // deflated bytes produced
+    std::uint32_t crc_ = 0;
+    bool failed_ = false;
+    QString error_;
+};
+
+} // namespace ziparc

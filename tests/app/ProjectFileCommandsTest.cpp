@@ -1,0 +1,218 @@
+#include "app/ui/ProjectFileCommands.h"
+#include "app/ui/ScheduleBinding.h"
+#include "app/ui/TFormNewProject.h"
+#include "app/ui/T_MainForm.h"
+
+#include "project/core/ProjectFile.h"
+#include "project/core/Schedule.h"
+#include "project/core/TextTable.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/ScriptedQuestions.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ProjectFileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TTranslator::InitializeLanguage(Polski);
+        state.MainPath = dir.path();
+        form = std::make_unique<T_MainForm>(
+            state, secrets, questions,
+            T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
+        form->retranslate();
+        new ScheduleBinding(*form, state, questions);
+        commands = new ProjectFileCommands(*form, state, questions);
+    }
+
+    // A new project of one text spot with frames, in the given colour depth, edited.
+    void newEditedProject(int colourType) {
+        QTimer::singleShot(0, form.get(), [this, colourType] {
+            form->newProjectForm()->cbTyp->setCurrentIndex(colourType);
+            form->newProjectForm()->btnOKClick();
+        });
+        form->Nowyekran1Click();
+        tTabPRG& spot = state.Schedule.TabPRG[0];
+        spot.anim = FrameStream{state.LedX, state.LedY, state.LedType,
+                                QByteArray(state.LedX * state.LedY * 3 * 2, char(5))};
+        state.Edycja = true;
+    }
+
+    QString lastText() const { return questions.asked().empty() ? QString() : questions.asked().back().text; }
+
+    TempDir dir;
+    MainState state;
+    SessionSecretStore secrets;
+    ScriptedQuestions questions;
+    ScopedPort port{questions};
+    std::unique_ptr<T_MainForm> form;
+    ProjectFileCommands* commands = nullptr; // owned by the window
+};
+
+TEST_F(ProjectFileCommandsTest, FirstSaveAsksANameAndWritesALedFile) {
+    newEditedProject(0);
+    questions.answerFile(dir.file("spot.anm"));
+    questions.answerMessage(ask::Ok);
+    EXPECT_TRUE(form->Zapisz1Click());
+    ASSERT_EQ(questions.asked().size(), 2u);
+    EXPECT_EQ(questions.asked()[0].file.kind, ask::FileDialog::Save);
+    EXPECT_EQ(lastText(), QString::fromUtf8("Projekt spot.led został zapisany na dysku."));
+    EXPECT_TRUE(QFile::exists(dir.file("spot.led")));
+    EXPECT_FALSE(QFile::exists(dir.file("spot.anm")));
+    EXPECT_EQ(state.SaveFile, dir.file("spot.led"));
+    EXPECT_FALSE(state.Edycja);
+
+    // Nothing unsaved: "Zapisz" leaves the file alone.
+    ASSERT_TRUE(QFile::remove(dir.file("spot.led")));
+    EXPECT_TRUE(form->Zapisz1Click());
+    EXPECT_FALSE(QFile::exists(dir.file("spot.led")));
+    EXPECT_EQ(questions.asked().size(), 2u);
+
+    // An edit, and it goes to the same file without a question.
+    state.Edycja = true;
+    questions.answerMessage(ask::Ok);
+    EXPECT_TRUE(form->Zapisz1Click());
+    EXPECT_TRUE(QFile::exists(dir.file("spot.led")));
+    EXPECT_EQ(questions.asked().size(), 3u);
+}
+
+TEST_F(ProjectFileCommandsTest, FailedSaveKeepsTheEditsAndSaysWhy) {
+    newEditedProject(0);
+    QByteArray noise(state.LedX * state.LedY * 3 * 4, '\0');
+    std::uint32_t x = 7;
+    for (char& c : noise)
+        c = char((x = x * 1103515245u + 12345u) >> 24);
+    state.Schedule.TabPRG[0].anim.bytes = noise;
+    state.SaveFile = dir.file("full.led");
+    questions.answerMessage(ask::Ok);
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(form->Zapisz1Click());
+    }
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_TRUE(lastText().startsWith(TTranslator::Get(1240)));
+    EXPECT_TRUE(state.Edycja);
+    EXPECT_FALSE(QFile::exists(dir.file("full.led")));
+}
+
+TEST_F(ProjectFileCommandsTest, SaveAsAsksBeforeReplacingTheFileItWouldWrite) {
+    newEditedProject(0);
+    QFile other(dir.file("spot.led"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("precious");
+    other.close();
+    questions.answerFile(dir.file("spot.anm"));
+    questions.answerMessage(ask::No);
+    EXPECT_FALSE(form->Zapiszjako1Click());
+    EXPECT_EQ(lastText(), TTranslator::Get(1246).arg(dir.file("spot.led")));
+    EXPECT_EQ(readAll(dir.file("spot.led")), QByteArray("precious"));
+    EXPECT_TRUE(state.Edycja);
+    EXPECT_TRUE(state.SaveFile.isEmpty());
+}
+
+TEST_F(ProjectFileCommandsTest, OpenTakesTheFilesDisplayAndLeavesNoConnection) {
+    newEditedProject(2); // R 8
+    state.LEDIPStr = QStringLiteral("010.000.000.009");
+    const QString path = dir.file("Reklama.led");
+    questions.answerFile(path);
+    questions.answerMessage(ask::Ok);
+    ASSERT_TRUE(form->Zapiszjako1Click());
+
+    // Another project, connected and edited.
+    QTimer::singleShot(0, form.get(), [this] {
+        form->newProjectForm()->cbX->setCurrentIndex(0);
+        form->newProjectForm()->cbTyp->setCurrentIndex(0);
+        form->newProjectForm()->btnOKClick();
+    });
+    form->Nowyekran1Click();
+    ASSERT_EQ(state.LedType, ltRGB4096);
+    state.Edycja = true;
+    state.LEDOnline = true;
+    state.Password = QStringLiteral("display password");
+    questions.clear();
+
+    questions.answerMessage(ask::Yes); // lose the edits
+    questions.answerFile(path);
+    form->Otwrz1Click();
+    ASSERT_EQ(questions.asked().size(), 2u) << lastText().toStdString();
+    EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(620));
+    EXPECT_EQ(questions.asked()[1].file.kind, ask::FileDialog::Open);
+    EXPECT_EQ(questions.asked()[1].file.filter,
+              QString::fromUtf8("Plik projektu (*.led);;Wszystkie pliki (*)"));
+
+    EXPECT_EQ(state.LedType, ltR8);
+    EXPECT_EQ(state.LedX, 112);
+    EXPECT_EQ(state.Schedule.TabPRG_Count, 1);
+    EXPECT_EQ(state.Schedule.TabPRG[0].anim.bytes.size(), 112 * 32 * 3 * 2);
+    EXPECT_EQ(state.Schedule.TabPRG[0].anim.type, ltR8);
+    EXPECT_FALSE(state.Edycja);
+    EXPECT_EQ(state.LoadFile, path);
+    EXPECT_EQ(state.SaveFile, path);
+    EXPECT_FALSE(state.LEDOnline);
+    EXPECT_TRUE(state.Password.isEmpty());
+    EXPECT_TRUE(state.LedHDD);
+    EXPECT_EQ(state.LEDIPStr, QStringLiteral("010.000.000.009"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorit - projekt z dysku - Reklama.led"));
+    EXPECT_EQ(form->lNazwaHosta->text(), TTranslator::Get(607));
+    EXPECT_EQ(form->lNumerIP->text(), QStringLiteral("---"));
+    EXPECT_EQ(form->labelLEDX->text(), QStringLiteral("112"));
+    EXPECT_EQ(form->currentPage(), Page::Text); // spot 0 is a text spot
+    EXPECT_EQ(state.Schedule.TabPRG_Select, 0);
+    EXPECT_TRUE(form->Zapisz1->isEnabled());
+    EXPECT_TRUE(form->mnLED2->isEnabled());
+    EXPECT_FALSE(form->mnLED1->isEnabled());
+    EXPECT_FALSE(state.Schedule.TabPRG[0].view.isEmpty()); // reports rebuilt
+}
+
+TEST_F(ProjectFileCommandsTest, RefusedOpenLeavesTheProjectAndItsFile) {
+    newEditedProject(0);
+    state.SaveFile = dir.file("mine.led");
+    const QString title = form->windowTitle();
+    const QString loaded = state.LoadFile;
+    const tTabPRG before = state.Schedule.TabPRG[0];
+
+    const struct {
+        const char* bytes;
+        int text;
+    } cases[] = {{"not a project", 609}, {"PK\x03\x04 broken", 610}};
+    for (const auto& c : cases) {
+        QFile f(dir.file("bad.led"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        questions.clear();
+        questions.answerMessage(ask::Yes); // lose the edits
+        questions.answerFile(dir.file("bad.led"));
+        questions.answerMessage(ask::Ok);
+        form->Otwrz1Click();
+        EXPECT_EQ(lastText(), TTranslator::Get(c.text)) << c.bytes;
+        EXPECT_TRUE(state.Edycja) << c.bytes;
+        EXPECT_EQ(state.SaveFile, dir.file("mine.led")) << c.bytes;
+        EXPECT_EQ(state.LoadFile, loaded) << c.bytes;
+        EXPECT_EQ(form->windowTitle(), title) << c.bytes;
+        EXPECT_EQ(state.Schedule.TabPRG[0], before) << c.bytes;
+    }
+}
+
+TEST_F(ProjectFileCommandsTest, KeepingTheEditsOpensNothing) {
+    newEditedProject(0);
+    questions.answerMessage(ask::No);
+    form->Otwrz1Click();
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(620));
+}

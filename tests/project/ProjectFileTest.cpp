@@ -1,0 +1,409 @@
+#include "tests/project/ProjectFileFixture.h"
+
+#include "tests/support/FileSizeLimit.h"
+
+#include <functional>
+
+using namespace projecttest;
+namespace lr = layout::row;
+namespace lh = layout::header;
+
+TEST_F(ProjectFileTest, NewTextSpotSavesHeaderRowsAndItsLines) {
+    MainState st;
+    TabPRG_AllClear(st, stText, QStringLiteral("1 spot z tekstem"));
+    st.InfoHeader.LedType = ltRG64;
+    st.UserName = QStringLiteral("admin");
+    st.Password = QStringLiteral("secret");
+    st.MainPath = QStringLiteral("/home/operator");
+    const QString path = dir.file("Reklama.led");
+
+    const tTabPRG& spot = st.Schedule.TabPRG[0];
+    ASSERT_EQ(spot.list.size(), 5);
+    qsizetype lines = 0;
+    for (const QString& l : spot.list + spot.view)
+        lines += cp1250::encode(l).size();
+    const qint64 written = save(st, path);
+    EXPECT_EQ(written, 440 + 256 * 1192 + lines);
+    EXPECT_TRUE(q.asked().empty());
+
+    const QByteArray archive = readAll(path);
+    EXPECT_EQ(archive.mid(30, 11), QByteArray("Reklama.led")); // the entry is named after the file
+    const QByteArray body = bodyOf(archive);
+    ASSERT_EQ(body.size(), written);
+    bytes::ByteReader r(body);
+    EXPECT_EQ(r.i32At(lh::Version), 104);
+    EXPECT_EQ(r.i32At(lh::LedX), 128);
+    EXPECT_EQ(r.u8At(lh::LedType), ltRG64); // the header's own colour depth
+    EXPECT_EQ(r.u8At(lh::UserName), 0);
+    EXPECT_EQ(r.u8At(lh::Password), 0);
+    EXPECT_EQ(r.u8At(lh::MainPath), 0);
+    EXPECT_EQ(r.i32At(lh::SpotCount), 1);
+    EXPECT_EQ(r.i32At(lh::TabDirCount), 1);
+
+    const std::size_t row0 = layout::kRowsOffset;
+    EXPECT_EQ(body.mid(qsizetype(row0 + lr::pname), 17), QByteArray("\x10"
+                                                                    "1 spot z tekstem"));
+    EXPECT_EQ(r.u8At(row0 + lr::SpotType), 200);
+    EXPECT_EQ(r.u8At(row0 + lr::PlayAnim), 1);
+    EXPECT_EQ(r.i32At(row0 + lr::size_list), 4); // "PLAY"
+    EXPECT_EQ(r.i32At(row0 + lr::size_list + 4 * 5), 0);
+    EXPECT_EQ(r.i32At(row0 + lr::size_anim), 0);
+    EXPECT_EQ(r.u8At(row0 + lr::pLEDXY), 1);
+    EXPECT_EQ(r.i32At(row0 + lr::pLEDXY + 4), 128);
+    EXPECT_EQ(r.u8At(row0 + layout::kRowSize + lr::PlayAnim), 0); // row 1 is empty
+    EXPECT_EQ(body.mid(qsizetype(layout::kLinesOffset), 8), QByteArray("PLAYNAME"));
+    // The schedule keeps the lengths as saved.
+    EXPECT_EQ(st.Schedule.TabPRG[0].size_list[0], 4);
+}
+
+TEST_F(ProjectFileTest, EverySpotTypeAndColourDepthRoundTrips) {
+    for (TLedType type : {ltRGB4096, ltRG64, ltR8}) {
+        SCOPED_TRACE(int(type));
+        MainState st;
+        fillProject(st, type);
+        const QString path = dir.file(QStringLiteral("p%1.led").arg(int(type)));
+        const qint64 written = save(st, path);
+        ASSERT_GT(written, 0);
+
+        MainState back;
+        back.Password = QStringLiteral("kept");
+        ASSERT_EQ(load(back, path), written);
+        EXPECT_TRUE(q.asked().empty());
+        EXPECT_EQ(back.Schedule.TabPRG_Count, 4);
+        EXPECT_EQ(back.LedX, 64);
+        EXPECT_EQ(back.LedY, 16);
+        EXPECT_EQ(back.VersionLed, 213);
+        EXPECT_EQ(back.CPU_LED, QStringLiteral("AVR32"));
+        EXPECT_EQ(back.LEDIP, st.LEDIP);
+        EXPECT_EQ(back.LEDIPStr, st.LEDIPStr);
+        EXPECT_EQ(back.InfoHeader.LedType, type);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(back.Schedule.TabPRG[i], st.Schedule.TabPRG[i]) << "row " << i;
+        const tTabPRG& anim = back.Schedule.TabPRG[2];
+        EXPECT_EQ(anim.anim.width, 64);
+        EXPECT_EQ(anim.anim.type, type);
+        EXPECT_EQ(anim.anim.frameCount(), 5);
+
+        // Unchanged, it saves to the same bytes.
+        ASSERT_EQ(save(back, dir.file("again.led")), written);
+        QByteArray first = readAll(path), second = readAll(dir.file("again.led"));
+        // Only the entry names differ ("p0.led" and "again.led").
+        EXPECT_EQ(bodyOf(first), bodyOf(second));
+        ASSERT_EQ(save(back, path), written);
+        EXPECT_EQ(readAll(path), first);
+    }
+}
+
+TEST_F(ProjectFileTest, EmptyLinesAreNotRestored) {
+    MainState st;
+    fillProject(st, ltRGB4096);
+    st.Schedule.TabPRG[1].list = QStringList{QStringLiteral("PLAY"), QString(), QStringLiteral("SIZE=0")};
+    const QString path = dir.file("e.led");
+    ASSERT_GT(save(st, path), 0);
+    MainState back;
+    ASSERT_GT(load(back, path), 0);
+    EXPECT_EQ(back.Schedule.TabPRG[1].list, (QStringList{QStringLiteral("PLAY"), QStringLiteral("SIZE=0")}));
+}
+
+TEST_F(ProjectFileTest, StatusBarFollowsTheStreamsAndEndsIdle) {
+    MainState st;
+    fillProject(st, ltRGB4096);
+    const QString path = dir.file("s.led");
+    ASSERT_GT(save(st, path), 0);
+    EXPECT_TRUE(status.items.contains(u8("1 Reklama żółta")));
+    EXPECT_TRUE(status.items.contains(QStringLiteral("-"))); // the parameter spot has no frames
+    EXPECT_EQ(status.maxProgress, 100);
+    EXPECT_EQ(status.progress, 0);
+    EXPECT_EQ(status.item, QStringLiteral("-"));
+
+    MainState back;
+    status = RecordingStatus();
+    ASSERT_GT(load(back, path), 0);
+    EXPECT_TRUE(status.items.contains(QStringLiteral("3 Animacja")));
+    EXPECT_EQ(status.activity, QStringLiteral("-"));
+    EXPECT_EQ(status.progress, 0);
+}
+
+TEST_F(ProjectFileTest, AskedWhenConnectedFramesAreMissing) {
+    MainState st;
+    fillProject(st, ltRGB4096);
+    st.LEDOnline = true;
+    st.Schedule.TabPRG[1].anim = FrameStream{};
+    const QString path = dir.file("m.led");
+
+    q.answerMessage(ask::No);
+    EXPECT_EQ(save(st, path), 0);
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(q.asked()[0].text, TTranslator::Get(608));
+    EXPECT_EQ(q.asked()[0].caption, TTranslator::Get(132));
+    EXPECT_EQ(q.asked()[0].message.buttons, ask::Buttons::YesNo);
+    EXPECT_FALSE(QFile::exists(path));
+
+    q.answerMessage(ask::Yes);
+    EXPECT_GT(save(st, path), 0);
+    EXPECT_TRUE(QFile::exists(path));
+
+    // Offline, nothing is asked: the frames were never there to fetch.
+    st.LEDOnline = false;
+    q.clear();
+    EXPECT_GT(save(st, path), 0);
+    EXPECT_TRUE(q.asked().empty());
+}
+
+TEST_F(ProjectFileTest, FailedWriteKeepsThePreviousFile) {
+    MainState st;
+    fillProject(st, ltRGB4096);
+    const QString path = dir.file("keep.led");
+    ASSERT_GT(save(st, path), 0);
+    const QByteArray before = readAll(path);
+
+    st.Schedule.TabPRG[0].anim = noiseFor(st, 10);
+    {
+        FileSizeLimit limit(8192);
+        EXPECT_EQ(save(st, path), 0);
+    }
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_TRUE(q.asked()[0].text.startsWith(TTranslator::Get(1240))) << q.asked()[0].text.toStdString();
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.led")});
+    EXPECT_EQ(status.item, QStringLiteral("-"));
+
+    q.clear();
+    EXPECT_EQ(save(st, dir.file("no/such/folder/x.led")), 0);
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_TRUE(q.asked()[0].text.startsWith(TTranslator::Get(1240)));
+}
+
+TEST_F(ProjectFileTest, WriterRefusesWhatTheFormatCannotHold) {
+    struct Case {
+        const char* what;
+        std::function<void(MainState&, ProjectFileOptions&)> make;
+        QString text;
+    };
+    const Case cases[] = {
+        {"33 script lines",
+         [](MainState& s, ProjectFileOptions&) {
+             for (int i = 0; i < 28; ++i)
+                 s.Schedule.TabPRG[2].list << QStringLiteral("NONE");
+         },
+         TTranslator::Get(1241) + QStringLiteral(": 3 Animacja")},
+        {"33 report lines, past the count",
+         [](MainState& s, ProjectFileOptions&) {
+             s.Schedule.TabPRG[10].view = QStringList(33, QStringLiteral("x"));
+         },
+         TTranslator::Get(1241) + QStringLiteral(": left over")},
+        {"a stream too big", [](MainState&, ProjectFileOptions& o) { o.limits.maxStream = 5000; },
+         TTranslator::Get(1242) + u8(": 1 Reklama żółta")},
+        {"a body too big", [](MainState&, ProjectFileOptions& o) { o.limits.maxBody = 320000; },
+         TTranslator::Get(1243)},
+    };
+    for (const Case& c : cases) {
+        MainState st;
+        fillProject(st, ltRGB4096);
+        ProjectFileOptions o = options();
+        c.make(st, o);
+        q.clear();
+        const QString path = dir.file("big.led");
+        EXPECT_EQ(SaveProject(st, path, q, status, o), 0) << c.what;
+        ASSERT_EQ(q.asked().size(), 1u) << c.what;
+        EXPECT_EQ(q.asked()[0].text.toStdString(), c.text.toStdString()) << c.what;
+        EXPECT_FALSE(QFile::exists(path)) << c.what;
+    }
+}
+
+TEST_F(ProjectFileTest, OnlyFilesBeginningWithPKAreTried) {
+    const QString zip = dir.file("a.led"), text = dir.file("b.led"), empty = dir.file("c.led");
+    writeAll(zip, "PK\x03\x04");
+    writeAll(text, "hello");
+    writeAll(empty, "");
+    EXPECT_TRUE(TestFileLoadProject(zip, q));
+    EXPECT_TRUE(q.asked().empty());
+    for (const QString& f : {text, empty}) {
+        q.clear();
+        EXPECT_FALSE(TestFileLoadProject(f, q));
+        ASSERT_EQ(q.asked().size(), 1u);
+        EXPECT_EQ(q.asked()[0].text, TTranslator::Get(609));
+    }
+    q.clear();
+    EXPECT_FALSE(TestFileLoadProject(dir.file("missing.led"), q));
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_TRUE(q.asked()[0].text.startsWith(TTranslator::Get(1244)));
+}
+
+// Each damaged file is refused with its text, and the project in memory stays as it was.
+TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndChangeNothing) {
+    MainState source;
+    fillProject(source, ltRG64);
+    const QString goodPath = dir.file("good.led");
+    ASSERT_GT(save(source, goodPath), 0);
+    const QByteArray archive = readAll(goodPath);
+    const QByteArray body = bodyOf(archive);
+    ASSERT_FALSE(body.isEmpty());
+    const std::size_t row0 = layout::kRowsOffset, row3 = row0 + 3 * layout::kRowSize;
+    const qsizetype streams = body.size() - source.Schedule.TabPRG[0].anim.bytes.size() -
+                              source.Schedule.TabPRG[1].anim.bytes.size() -
+                              source.Schedule.TabPRG[2].anim.bytes.size() -
+                              source.Schedule.TabPRG[10].anim.bytes.size();
+    const qsizetype compressed = bytes::ByteReader(archive).u32At(18);
+
+    const auto field = [&](std::function<void(bytes::ByteWriter&)> f) {
+        QByteArray b = body;
+        bytes::ByteWriter w(b);
+        f(w);
+        return archiveOf("t.led", b);
+    };
+    const QString refused = TTranslator::Get(610);
+    const QString crc = crcErrorText(QStringLiteral("t.led"));
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QString text;
+        ProjectFileOptions options = {};
+    };
+    std::vector<Case> cases = {
+        {"newer version", field([](auto& w) { w.i32At(lh::Version, 105); }), TTranslator::Get(611)},
+        {"width 0", field([](auto& w) { w.i32At(lh::LedX, 0); }), refused},
+        {"colour depth 3", field([](auto& w) { w.u8At(lh::LedType, 3); }), refused},
+        {"257 spots", field([](auto& w) { w.i32At(lh::TabDirCount, 257); }), refused},
+        {"header text too long", field([](auto& w) { w.u8At(lh::CPU_LED, 40); }), refused},
+        {"spot name too long", field([&](auto& w) { w.u8At(row0 + lr::pname, 248); }), refused},
+        {"parameter text too long", field([&](auto& w) { w.u8At(row3 + lr::pText + 8, 251); }), refused},
+        {"Boolean 2", field([&](auto& w) { w.u8At(row0 + lr::PlayAnim, 2); }), refused},
+        {"spot type 7", field([&](auto& w) { w.u8At(row0 + lr::SpotType, 7); }), refused},
+        {"parameter kind 7", field([&](auto& w) { w.u8At(row0 + lr::ParamType, 7); }), refused},
+        {"negative line length", field([&](auto& w) { w.i32At(row0 + lr::size_list, -1); }), refused},
+        {"negative stream size", field([&](auto& w) { w.i32At(row0 + lr::size_anim, -1); }), refused},
+        {"line longer than the body", field([&](auto& w) { w.i32At(row0 + lr::size_view, 0x7FFFFFF0); }),
+         refused},
+        {"stream longer than the body", field([&](auto& w) { w.i32At(row0 + lr::size_anim, 0x7FFFFFF0); }),
+         refused},
+        {"stream one byte short", field([&](auto& w) { w.i32At(row0 + lr::size_anim, 3 * 64 * 16 * 3 - 1); }),
+         refused},
+        {"body cut in the header", archiveOf("t.led", body.left(300)), refused},
+        {"body cut in the rows", archiveOf("t.led", body.left(qsizetype(row3))), refused},
+        {"body cut in the lines", archiveOf("t.led", body.left(qsizetype(layout::kLinesOffset) + 10)),
+         refused},
+        {"body cut in the streams", archiveOf("t.led", body.left(streams + 100)), refused},
+        {"bytes after the last stream", archiveOf("t.led", body + "x"), refused},
+        {"file cut in the local header", archive.left(20), refused},
+        {"file cut in the data", archive.left(30 + 8 + compressed / 2), refused},
+        {"file cut in the central directory", archive.left(30 + 8 + compressed + 10), refused},
+        {"file cut in the end record", archive.left(archive.size() - 5), refused},
+        {"no entry for the extension", archiveOf("t.anm", body), refused},
+        {"empty archive", QByteArray::fromHex("504b0506") + QByteArray(18, '\0'), refused},
+        {"body over the cap", archiveOf("t.led", body), refused,
+         [] {
+             ProjectFileOptions o;
+             o.limits.maxBody = 320000;
+             return o;
+         }()},
+    };
+    {
+        QByteArray badCrc = archiveOf("t.led", body);
+        const std::size_t central = std::size_t(badCrc.size()) - 22 - 46 - 5;
+        const std::uint32_t sum = bytes::ByteReader(badCrc).u32At(14) ^ 0x10;
+        bytes::ByteWriter w(badCrc);
+        w.u32At(14, sum);
+        w.u32At(central + 16, sum);
+        cases.push_back({"bad CRC", badCrc, crc});
+    }
+    {
+        // Bytes changed after the CRC was taken: a field out of range is reported as damage.
+        QByteArray b = body;
+        bytes::ByteWriter(b).u8At(row0 + lr::pname, 248);
+        QByteArray changed = archiveOf("t.led", b);
+        const std::size_t central = std::size_t(changed.size()) - 22 - 46 - 5;
+        const std::uint32_t sum = bytes::ByteReader(archiveOf("t.led", body)).u32At(14);
+        bytes::ByteWriter w(changed);
+        w.u32At(14, sum);
+        w.u32At(central + 16, sum);
+        cases.push_back({"field damaged under the CRC", changed, crc});
+    }
+    {
+        // The local header says 4 GiB; nothing may be inflated for it.
+        QByteArray bomb = archiveOf("t.led", body);
+        const std::size_t central = std::size_t(bomb.size()) - 22 - 46 - 5;
+        bytes::ByteWriter w(bomb);
+        w.u32At(22, 0xFFFFFFFFu);
+        w.u32At(central + 24, 0xFFFFFFFFu);
+        cases.push_back({"zip bomb", bomb, refused});
+    }
+
+    MainState st;
+    fillProject(st, ltRGB4096);
+    st.Schedule.TabPRG[0].pname = QStringLiteral("in memory");
+    st.Edycja = true;
+    st.SaveFile = QStringLiteral("/tmp/current.led");
+    const Snapshot before(st);
+    for (const Case& c : cases) {
+        const QString path = dir.file("t.led");
+        writeAll(path, c.file);
+        q.clear();
+        ProjectFileOptions o = c.options;
+        EXPECT_EQ(LoadProject(st, path, q, status, o), 0) << c.what;
+        ASSERT_EQ(q.asked().size(), 1u) << c.what;
+        EXPECT_EQ(q.asked()[0].text.toStdString(), c.text.toStdString()) << c.what;
+        before.expectUnchanged(st, c.what);
+        EXPECT_EQ(status.activity, QStringLiteral("-")) << c.what;
+    }
+    // What stays in memory still saves.
+    q.clear();
+    EXPECT_GT(save(st, dir.file("after.led")), 0);
+    EXPECT_TRUE(q.asked().empty());
+}
+
+TEST_F(ProjectFileTest, AFileRenamedToAnotherExtensionIsRefused) {
+    MainState st;
+    fillProject(st, ltRGB4096);
+    ASSERT_GT(save(st, dir.file("x.led")), 0);
+    ASSERT_TRUE(QFile::rename(dir.file("x.led"), dir.file("x.anm")));
+    MainState other;
+    EXPECT_EQ(load(other, dir.file("x.anm")), 0);
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(q.asked()[0].text, TTranslator::Get(610));
+
+    // The extension is compared without case; the last matching entry is the one read.
+    ASSERT_TRUE(QFile::rename(dir.file("x.anm"), dir.file("X.LED")));
+    q.clear();
+    EXPECT_GT(load(other, dir.file("X.LED")), 0);
+    EXPECT_TRUE(q.asked().empty());
+}
+
+TEST_F(ProjectFileTest, TheLastEntryWithTheExtensionIsRead) {
+    MainState a, b;
+    fillProject(a, ltRGB4096);
+    fillProject(b, ltR8);
+    b.Schedule.TabPRG[0].pname = QStringLiteral("second");
+    ASSERT_GT(save(a, dir.file("a.led")), 0);
+    ASSERT_GT(save(b, dir.file("b.led")), 0);
+    const QByteArray first = bodyOf(readAll(dir.file("a.led")));
+    const QByteArray second = bodyOf(readAll(dir.file("b.led")));
+
+    // Three entries, built the way another archiver would: local headers, then the directory.
+    QByteArray archive, directory;
+    int count = 0;
+    for (const auto& [name, data] :
+         {std::pair{QByteArray("one.led"), first}, std::pair{QByteArray("note.txt"), QByteArray("hi")},
+          std::pair{QByteArray("two.LED"), second}}) {
+        const QByteArray single = archiveOf(name, data);
+        const qsizetype local = 30 + name.size() + bytes::ByteReader(single).u32At(18);
+        QByteArray central = single.mid(local, 46 + name.size());
+        bytes::ByteWriter(central).u32At(42, std::uint32_t(archive.size()));
+        archive += single.left(local);
+        directory += central;
+        ++count;
+    }
+    QByteArray end = QByteArray::fromHex("504b0506") + QByteArray(18, '\0');
+    bytes::ByteWriter w(end);
+    w.u16At(8, std::uint16_t(count));
+    w.u16At(10, std::uint16_t(count));
+    w.u32At(12, std::uint32_t(directory.size()));
+    w.u32At(16, std::uint32_t(archive.size()));
+    writeAll(dir.file("many.led"), archive + directory + end);
+
+    MainState st;
+    EXPECT_GT(load(st, dir.file("many.led")), 0);
+    EXPECT_TRUE(q.asked().empty());
+    EXPECT_EQ(st.Schedule.TabPRG[0].pname, QStringLiteral("second"));
+    EXPECT_EQ(st.InfoHeader.LedType, ltR8);
+}

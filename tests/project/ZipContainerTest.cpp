@@ -1,0 +1,296 @@
+#include "project/core/ZipContainer.h"
+#include "project/core/ByteIO.h"
+
+#include "tests/support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <functional>
+
+namespace {
+
+const QDateTime kStamp(QDate(2024, 3, 9), QTime(14, 35, 21));
+
+QByteArray sampleBody() {
+    QByteArray body;
+    for (int i = 0; i < 5000; ++i)
+        body.append(char(i % 7 == 0 ? i & 0xFF : 0));
+    return body;
+}
+
+QByteArray archiveOf(const QByteArray& name, const QByteArray& body, int pieces = 3) {
+    MemorySink sink;
+    ziparc::Writer w(sink);
+    EXPECT_TRUE(w.begin(name, std::uint32_t(body.size()), kStamp));
+    const qsizetype step = body.size() / pieces + 1;
+    for (qsizetype at = 0; at < body.size(); at += step)
+        EXPECT_TRUE(w.write(QByteArrayView(body).sliced(at, std::min(step, body.size() - at))));
+    EXPECT_TRUE(w.finish()) << w.errorString().toStdString();
+    return sink.bytes();
+}
+
+std::uint32_t crcOf(const QByteArray& b) {
+    return std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(b.constData()), uInt(b.size())));
+}
+
+struct ReadResult {
+    ziparc::Status list = ziparc::Status::Ok;
+    ziparc::Status entry = ziparc::Status::Ok;
+    QByteArray body;
+};
+
+ReadResult readFirst(const QByteArray& archive) {
+    ReadResult out;
+    MemorySource src(archive);
+    std::vector<ziparc::Entry> entries;
+    out.list = ziparc::listEntries(src, entries);
+    if (out.list != ziparc::Status::Ok || entries.empty()) return out;
+    ziparc::EntryReader r(src, entries.front());
+    out.body.resize(qsizetype(r.left()));
+    if (!r.read(out.body.data(), r.left()) || !r.finish()) out.body.clear();
+    out.entry = r.status();
+    return out;
+}
+
+void patch32(QByteArray& a, qsizetype at, std::uint32_t v) {
+    bytes::ByteWriter(a).u32At(std::size_t(at), v);
+}
+void patch16(QByteArray& a, qsizetype at, std::uint16_t v) {
+    bytes::ByteWriter(a).u16At(std::size_t(at), v);
+}
+
+} // namespace
+
+TEST(ZipContainer, WritesTheFixedHeaderFields) {
+    const QByteArray body = sampleBody();
+    const QByteArray a = archiveOf("Reklama.led", body);
+    bytes::ByteReader r(a);
+    const std::uint32_t compressed = r.u32At(18);
+    const std::size_t central = 30 + 11 + compressed;
+
+    // Local header: version 20, no flags, deflate, the save's time, CRC and sizes, no extra field.
+    EXPECT_EQ(r.u32At(0), ziparc::kLocalSignature);
+    EXPECT_EQ(r.u16At(4), 20);
+    EXPECT_EQ(r.u16At(6), 0);
+    EXPECT_EQ(r.u16At(8), 8);
+    EXPECT_EQ(r.u16At(10), (14 << 11) | (35 << 5) | 10);
+    EXPECT_EQ(r.u16At(12), (44 << 9) | (3 << 5) | 9);
+    EXPECT_EQ(r.u32At(14), crcOf(body));
+    EXPECT_EQ(r.u32At(22), std::uint32_t(body.size()));
+    EXPECT_EQ(r.u16At(26), 11);
+    EXPECT_EQ(r.u16At(28), 0);
+    EXPECT_EQ(a.mid(30, 11), QByteArray("Reklama.led"));
+
+    // The data is raw deflate: it inflates without a zlib header to exactly the body.
+    QByteArray inflated(body.size() + 16, '\0');
+    z_stream z{};
+    ASSERT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(a.constData() + 41));
+    z.avail_in = compressed;
+    z.next_out = reinterpret_cast<Bytef*>(inflated.data());
+    z.avail_out = uInt(inflated.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(z.avail_in, 0u);
+    inflated.resize(qsizetype(z.total_out));
+    inflateEnd(&z);
+    EXPECT_EQ(inflated, body);
+
+    // Central directory: made by 20 on an MS-DOS host, attributes 0, local header at 0.
+    EXPECT_EQ(r.u32At(central), ziparc::kCentralSignature);
+    EXPECT_EQ(r.u16At(central + 4), 20);
+    EXPECT_EQ(r.u16At(central + 6), 20);
+    EXPECT_EQ(r.u32At(central + 16), crcOf(body));
+    EXPECT_EQ(r.u32At(central + 20), compressed);
+    EXPECT_EQ(r.u16At(central + 30), 0); // extra
+    EXPECT_EQ(r.u16At(central + 32), 0); // comment
+    EXPECT_EQ(r.u16At(central + 36), 0); // internal attributes
+    EXPECT_EQ(r.u32At(central + 38), 0u);
+    EXPECT_EQ(r.u32At(central + 42), 0u);
+
+    const std::size_t end = central + 46 + 11;
+    EXPECT_EQ(r.u32At(end), ziparc::kEndSignature);
+    EXPECT_EQ(r.u16At(end + 8), 1);
+    EXPECT_EQ(r.u16At(end + 10), 1);
+    EXPECT_EQ(r.u32At(end + 12), 46u + 11u);
+    EXPECT_EQ(r.u32At(end + 16), std::uint32_t(central));
+    EXPECT_EQ(std::size_t(a.size()), end + 22);
+    EXPECT_TRUE(r.ok());
+}
+
+TEST(ZipContainer, AnotherZipLibraryReadsWhatWeWrite) {
+    TempDir dir;
+    const QByteArray body = sampleBody();
+    const QString path = dir.file("x.led");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(archiveOf("x.led", body));
+    f.close();
+
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(z, nullptr) << err;
+    ASSERT_EQ(zip_get_num_entries(z, 0), 1);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(z, 0, 0, &st), 0);
+    EXPECT_STREQ(st.name, "x.led");
+    EXPECT_EQ(st.size, zip_uint64_t(body.size()));
+    EXPECT_EQ(st.crc, crcOf(body));
+    zip_uint8_t opsys = 0xFF;
+    zip_uint32_t attributes = 1;
+    ASSERT_EQ(zip_file_get_external_attributes(z, 0, 0, &opsys, &attributes), 0);
+    EXPECT_EQ(opsys, ZIP_OPSYS_DOS);
+    EXPECT_EQ(attributes, 0u);
+    zip_file_t* zf = zip_fopen_index(z, 0, 0);
+    ASSERT_NE(zf, nullptr);
+    QByteArray got(body.size(), '\0');
+    EXPECT_EQ(zip_fread(zf, got.data(), zip_uint64_t(got.size())), zip_int64_t(body.size()));
+    zip_fclose(zf);
+    zip_close(z);
+    EXPECT_EQ(got, body);
+}
+
+TEST(ZipContainer, ReadsEveryEntryOfAnArchiveMadeElsewhere) {
+    TempDir dir;
+    const QString path = dir.file("other.zip");
+    const QByteArray one = sampleBody();
+    const QByteArray two("stored text");
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    zip_int64_t i1 =
+        zip_file_add(z, "a.led", zip_source_buffer(z, one.constData(), zip_uint64_t(one.size()), 0), 0);
+    zip_int64_t i2 =
+        zip_file_add(z, "b.txt", zip_source_buffer(z, two.constData(), zip_uint64_t(two.size()), 0), 0);
+    ASSERT_GE(i1, 0);
+    ASSERT_GE(i2, 0);
+    zip_set_file_compression(z, zip_uint64_t(i2), ZIP_CM_STORE, 0);
+    ASSERT_EQ(zip_close(z), 0);
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray archive = f.readAll();
+    MemorySource src(archive);
+    std::vector<ziparc::Entry> entries;
+    ASSERT_EQ(ziparc::listEntries(src, entries), ziparc::Status::Ok);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "a.led");
+    EXPECT_EQ(entries[1].name, "b.txt");
+    for (const auto& [entry, want] : {std::pair{entries[0], one}, std::pair{entries[1], two}}) {
+        ziparc::EntryReader r(src, entry);
+        QByteArray got(qsizetype(r.left()), '\0');
+        EXPECT_TRUE(r.read(got.data(), r.left()));
+        EXPECT_TRUE(r.finish());
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST(ZipContainer, ReadsInPiecesAndRefusesToReadPastTheEntry) {
+    const QByteArray body = sampleBody();
+    const QByteArray a = archiveOf("p.led", body);
+    MemorySource src(a);
+    std::vector<ziparc::Entry> entries;
+    ASSERT_EQ(ziparc::listEntries(src, entries), ziparc::Status::Ok);
+    ziparc::EntryReader r(src, entries[0]);
+    QByteArray got(body.size(), '\0');
+    ASSERT_TRUE(r.read(got.data(), 1));
+    ASSERT_TRUE(r.read(got.data() + 1, 2999));
+    EXPECT_EQ(r.left(), std::uint64_t(body.size() - 3000));
+    EXPECT_FALSE(r.finish()); // not all read yet
+    ziparc::EntryReader again(src, entries[0]);
+    ASSERT_TRUE(again.read(got.data(), 3000));
+    char extra[2];
+    EXPECT_FALSE(again.read(extra, std::uint64_t(body.size() - 3000 + 1)));
+}
+
+TEST(ZipContainer, DamagedArchivesAreRefused) {
+    const QByteArray body = sampleBody();
+    const QByteArray good = archiveOf("d.led", body);
+    const qsizetype compressed = bytes::ByteReader(good).u32At(18);
+    const qsizetype central = 30 + 5 + compressed;
+    const qsizetype end = central + 46 + 5;
+    ASSERT_EQ(readFirst(good).body, body);
+
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+        ziparc::Status list;
+        ziparc::Status entry;
+    };
+    using S = ziparc::Status;
+    const Case cases[] = {
+        {"empty file", [](QByteArray& a) { a.clear(); }, S::Damaged, S::Ok},
+        {"cut in the local header", [](QByteArray& a) { a.truncate(20); }, S::Damaged, S::Ok},
+        {"cut in the name", [](QByteArray& a) { a.truncate(32); }, S::Damaged, S::Ok},
+        {"cut in the data", [&](QByteArray& a) { a.truncate(35 + compressed / 2); }, S::Damaged, S::Ok},
+        {"cut in the central directory", [&](QByteArray& a) { a.truncate(central + 20); }, S::Damaged, S::Ok},
+        {"cut in the end record", [&](QByteArray& a) { a.truncate(end + 10); }, S::Damaged, S::Ok},
+        {"no central directory", [&](QByteArray& a) { a.truncate(central); }, S::Damaged, S::Ok},
+        {"data descriptor", [](QByteArray& a) { patch16(a, 6, 8); }, S::Damaged, S::Ok},
+        {"central offset wrong", [&](QByteArray& a) { patch32(a, central + 42, 1); }, S::Damaged, S::Ok},
+        {"end record counts two", [&](QByteArray& a) { patch16(a, end + 10, 2); }, S::Damaged, S::Ok},
+        {"compressed size too big", [&](QByteArray& a) { patch32(a, 18, std::uint32_t(a.size())); },
+         S::Damaged, S::Ok},
+        {"bad CRC",
+         [&](QByteArray& a) {
+             patch32(a, 14, crcOf(body) ^ 1);
+             patch32(a, central + 16, crcOf(body) ^ 1);
+         },
+         S::Ok, S::Crc},
+        {"announced size too small",
+         [&](QByteArray& a) {
+             patch32(a, 22, std::uint32_t(body.size() - 1));
+             patch32(a, central + 24, std::uint32_t(body.size() - 1));
+         },
+         S::Ok, S::Crc},
+        {"announced size too big",
+         [&](QByteArray& a) {
+             patch32(a, 22, std::uint32_t(body.size() + 1));
+             patch32(a, central + 24, std::uint32_t(body.size() + 1));
+         },
+         S::Ok, S::Crc},
+        {"garbled data",
+         [](QByteArray& a) { a[40] = char(a[40] ^ 0xFF), a[41] = char(0xFF), a[42] = char(0xFF); }, S::Ok,
+         S::Crc},
+        {"encrypted", [&](QByteArray& a) { patch16(a, 6, 1), patch16(a, central + 8, 1); }, S::Ok,
+         S::Unsupported},
+        {"other method", [&](QByteArray& a) { patch16(a, 8, 12), patch16(a, central + 10, 12); }, S::Ok,
+         S::Unsupported},
+        {"stored with two sizes", [&](QByteArray& a) { patch16(a, 8, 0), patch16(a, central + 10, 0); },
+         S::Ok, S::Crc},
+    };
+    for (const Case& c : cases) {
+        QByteArray a = good;
+        c.damage(a);
+        const ReadResult got = readFirst(a);
+        EXPECT_EQ(got.list, c.list) << c.what;
+        if (c.list == S::Ok) {
+            EXPECT_EQ(got.entry, c.entry) << c.what;
+            EXPECT_TRUE(got.body.isEmpty()) << c.what;
+        }
+    }
+}
+
+TEST(ZipContainer, WriterChecksTheAnnouncedSize) {
+    MemorySink sink;
+    ziparc::Writer more(sink);
+    ASSERT_TRUE(more.begin("a.led", 3, kStamp));
+    EXPECT_FALSE(more.write("abcd"));
+    EXPECT_FALSE(more.finish());
+
+    MemorySink sink2;
+    ziparc::Writer less(sink2);
+    ASSERT_TRUE(less.begin("a.led", 3, kStamp));
+    EXPECT_TRUE(less.write("ab"));
+    EXPECT_FALSE(less.finish());
+}
+
+TEST(ZipContainer, DosTimeStartsIn1980) {
+    EXPECT_EQ(ziparc::dosDate(QDateTime(QDate(1975, 5, 5), QTime(1, 2, 3))), (0 << 9) | (1 << 5) | 1);
+    EXPECT_EQ(ziparc::dosTime(QDateTime(QDate(1975, 5, 5), QTime(1, 2, 3))), 0);
+    EXPECT_EQ(ziparc::dosDate(QDateTime(QDate(1980, 1, 1), QTime(0, 0, 0))), (1 << 5) | 1);
+    EXPECT_EQ(ziparc::dosTime(QDateTime(QDate(2000, 1, 1), QTime(23, 59, 59))), (23 << 11) | (59 << 5) | 29);
+}
