@@ -40,7 +40,8 @@ QString narrowFamily() {
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
         for (const char* f : {"Arial Narrow", "Liberation Sans Narrow"})
-            if (installed.contains(QString::fromLatin1(f), Qt::CaseInsensitive)) return QString::fromLatin1(f);
+            if (installed.contains(QString::fromLatin1(f), Qt::CaseInsensitive))
+                return QString::fromLatin1(f);
         return installedFamily(QStringLiteral("arial narrow"));
     }();
     return family;
@@ -436,7 +437,8 @@ bool TextFrameController::TextLabelMouseDown(Qt::MouseButton button, Qt::MouseBu
     return dragging_;
 }
 
-bool TextFrameController::TextLabelMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint pos) {
+bool TextFrameController::TextLabelMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods,
+                                             QPoint pos) {
     if (!dragging_ || buttons != Qt::LeftButton || mods != Qt::NoModifier) return false;
     TextBoxState& b = ui_.TextLabel;
     const bool start = ui_.rbTextStartChecked;
@@ -535,7 +537,8 @@ void TextFrameController::ShowImageSpot() {
         const QString empty = TTranslator::Get(tEmptySpot);
         const QString family = narrowFamily();
         // The search measures many sizes; the answer only changes with the text and display.
-        const QString key = empty + QLatin1Char('\n') + QString::number(s_.LedX) + u'x' + QString::number(s_.LedY);
+        const QString key =
+            empty + QLatin1Char('\n') + QString::number(s_.LedX) + u'x' + QString::number(s_.LedY);
         if (key != thumbnailSizeKey_) {
             thumbnailSizeKey_ = key;
             thumbnailSize_ = GetFontSize(family, empty, s_.LedX, s_.LedY);
@@ -699,7 +702,6 @@ void TextFrameController::AdvGlowButton4Click() {
 }
 
 void TextFrameController::ScrollBarRotateChange(int position) {
-    scrollBarRotate_ = position;
     labelRotate_ = QString::number(position);
     AdvGlowButton3Click();
 }

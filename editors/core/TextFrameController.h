@@ -226,7 +226,6 @@ private:
     QString labelRotate_;
     QString thumbnailSizeKey_;
     int thumbnailSize_ = 1;
-    int scrollBarRotate_ = 0;
     bool createOn_ = false;
     bool dragging_ = false;
     QPoint catch_;

@@ -241,10 +241,11 @@ void TTextFrame::buildEffectPanel() {
     cbTimeOut = list(effects, "cbTimeOut");
     cbExtendText = new QCheckBox(effects);
     cbExtendText->setObjectName(QStringLiteral("cbExtendText"));
-    for (QWidget* w : {static_cast<QWidget*>(lEfOpen), static_cast<QWidget*>(cbIN), static_cast<QWidget*>(LTimeIn),
-                       static_cast<QWidget*>(cbTimeIn), static_cast<QWidget*>(LabTimAll),
-                       static_cast<QWidget*>(cbTimAll), static_cast<QWidget*>(lEfZam), static_cast<QWidget*>(cbOUT),
-                       static_cast<QWidget*>(LTimeOut), static_cast<QWidget*>(cbTimeOut)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lEfOpen), static_cast<QWidget*>(cbIN), static_cast<QWidget*>(LTimeIn),
+          static_cast<QWidget*>(cbTimeIn), static_cast<QWidget*>(LabTimAll), static_cast<QWidget*>(cbTimAll),
+          static_cast<QWidget*>(lEfZam), static_cast<QWidget*>(cbOUT), static_cast<QWidget*>(LTimeOut),
+          static_cast<QWidget*>(cbTimeOut)})
         v->addWidget(w);
     v->addStretch(1);
     v->addWidget(cbExtendText);
@@ -271,7 +272,8 @@ void TTextFrame::buildRegion() {
     v->setSpacing(3);
     auto* panel = new LedPanel(pRegionText);
     ImageTextPanel = panel;
-    TextImage = new PictureView("TextImage", [this]() -> const QImage& { return c_.BMP(); }, panel);
+    TextImage = new PictureView(
+        "TextImage", [this]() -> const QImage& { return c_.BMP(); }, panel);
     auto* box = new TextBoxView(c_, panel);
     TextLabel = box;
     v->addWidget(panel, 1);
@@ -306,9 +308,9 @@ void TTextFrame::buildParameters() {
     auto* pv = new QVBoxLayout(positions);
     pv->setContentsMargins(0, 0, 0, 0);
     pv->setSpacing(4);
-    const auto block = [positions](const char* shader, QRadioButton*& rb, const char* rbName, QLabel*& caption,
-                                   const char* captionName, QLabel*& lx, QSpinBox*& ex, const char* exName,
-                                   QLabel*& ly, QSpinBox*& ey, const char* eyName) {
+    const auto block = [positions](const char* shader, QRadioButton*& rb, const char* rbName,
+                                   QLabel*& caption, const char* captionName, QLabel*& lx, QSpinBox*& ex,
+                                   const char* exName, QLabel*& ly, QSpinBox*& ey, const char* eyName) {
         auto* host = new QWidget(positions);
         auto* g = new QGridLayout(host);
         g->setContentsMargins(3, 2, 3, 2);
@@ -333,7 +335,8 @@ void TTextFrame::buildParameters() {
         g->addWidget(ey, 2, 1);
         return marker;
     };
-    ShaderS = block("ShaderS", rbTextStart, "rbTextStart", LStart, "LStart", lSX, eSX, "eSX", lSY, eSY, "eSY");
+    ShaderS =
+        block("ShaderS", rbTextStart, "rbTextStart", LStart, "LStart", lSX, eSX, "eSX", lSY, eSY, "eSY");
     ShaderE = block("ShaderE", rbTextEnd, "rbTextEnd", LKoniec, "LKoniec", lEX, eEX, "eEX", lEY, eEY, "eEY");
     lSX->setObjectName(QStringLiteral("lSX"));
     lSY->setObjectName(QStringLiteral("lSY"));
@@ -348,7 +351,8 @@ void TTextFrame::buildParameters() {
     auto* tv = new QVBoxLayout(target);
     tv->setContentsMargins(0, 0, 0, 0);
     tv->setSpacing(2);
-    auto* thumb = new PictureView("ImageSpot", [this]() -> const QImage& { return c_.imageSpot(); }, target);
+    auto* thumb = new PictureView(
+        "ImageSpot", [this]() -> const QImage& { return c_.imageSpot(); }, target);
     thumb->setFixedSize(167, 37);
     thumb->setCursor(Qt::PointingHandCursor);
     ImageSpot = thumb;
@@ -423,7 +427,8 @@ void TTextFrame::bind() {
     static_cast<ClickArea*>(imageColorText)->clicked = colourClick;
     static_cast<ClickArea*>(ShaderS)->clicked = colourClick;
     static_cast<ClickArea*>(ShaderE)->clicked = colourClick;
-    connect(cbAntiAlias, &QCheckBox::clicked, this, [this](bool on) { act([&] { c_.cbAntiAliasClick(on); }); });
+    connect(cbAntiAlias, &QCheckBox::clicked, this,
+            [this](bool on) { act([&] { c_.cbAntiAliasClick(on); }); });
     connect(cbExtendText, &QCheckBox::clicked, this,
             [this](bool on) { act([&] { c_.cbExtendTextClick(on); }); });
     connect(btnSrodek, &QPushButton::clicked, this, [this] { act([&] { c_.btnSrodekClick(); }); });

@@ -30,11 +30,12 @@ std::optional<TextFontChoice> chooseTextFont(QWidget* parent, const TextFontChoi
     TextFontChoice c = start;
     // The family as installed, so the spot is drawn with what the dialog showed.
     c.font.family = QFontInfo(chosen).family();
-    const int points = chosen.pointSize() > 0 ? chosen.pointSize()
-                                              : int(std::nearbyint(chosen.pixelSize() * 72.0 / 96.0));
+    const int points =
+        chosen.pointSize() > 0 ? chosen.pointSize() : int(std::nearbyint(chosen.pixelSize() * 72.0 / 96.0));
     c.font.pointSize = std::max(points, 1);
-    c.font.style = std::uint8_t((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
-                                (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
+    c.font.style =
+        std::uint8_t((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
+                     (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
     return c;
 }
 

@@ -87,9 +87,7 @@ protected:
 // --- Reset and page opening ---
 
 TEST_F(TextFrameTest, ResetTakesTheBoxFontSizeFromTheDisplayHeight) {
-    const struct {
-        int ledY, points;
-    } cases[] = {{32, 21}, {8, 5}, {16, 10}};
+    const struct { int ledY, points; } cases[] = {{32, 21}, {8, 5}, {16, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ledY);
         st.LedY = c.ledY;
@@ -138,7 +136,7 @@ TEST_F(TextFrameTest, OpeningThePageAfterAResetShowsTheDialogFontInTheDepthsColo
 }
 
 TEST_F(TextFrameTest, OpeningThePageKeepsTheOperatorsEffectsAndPositions) {
-    editor->cbINChange(4); // "Pokaż od razu"
+    editor->cbINChange(4);  // "Pokaż od razu"
     editor->cbOUTChange(6); // "Do pozycji końca"
     editor->cbTimeOutChange(2);
     editor->eSXChange(-3);
@@ -232,7 +230,8 @@ TEST_F(TextFrameTest, ChosenFontSizesTheBoxAndTheFieldTakesItAtTenPoints) {
     EXPECT_EQ(editor->DefText.FontSize, before.FontSize);
     EXPECT_EQ(box().height, 13);
 
-    nextFont = TextFontChoice{TextFont{QStringLiteral("DejaVu Serif"), 16, fsItalic, true}, makeColor(0, 0, 255)};
+    nextFont =
+        TextFontChoice{TextFont{QStringLiteral("DejaVu Serif"), 16, fsItalic, true}, makeColor(0, 0, 255)};
     editor->btnGetFontClick();
     const tDefText& d = editor->DefText;
     EXPECT_EQ(d.FontName, QStringLiteral("DejaVu Serif"));
@@ -401,9 +400,7 @@ TEST_F(TextFrameTest, GridSelectionMarksItsTargetItem) {
 }
 
 TEST_F(TextFrameTest, ThumbnailShowsTheTargetsMiddleFrame) {
-    const struct {
-        int frames, shown;
-    } cases[] = {{10, 5}, {1, 0}, {3, 1}};
+    const struct { int frames, shown; } cases[] = {{10, 5}, {1, 0}, {3, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frames);
         addSpot(stObrazek, QStringLiteral("pic"), c.frames);
@@ -439,7 +436,9 @@ TEST_F(TextFrameTest, ThumbnailTextSizeIsBounded) {
     const struct {
         int ledX, ledY;
         QString text;
-    } cases[] = {{128, 32, TTranslator::Get(2)}, {0, 0, QString()}, {1000000, 100000, QStringLiteral("x")},
+    } cases[] = {{128, 32, TTranslator::Get(2)},
+                 {0, 0, QString()},
+                 {1000000, 100000, QStringLiteral("x")},
                  {32, 8, TTranslator::Get(2)}};
     for (const auto& c : cases) {
         const int size = GetFontSize(family, c.text, c.ledX, c.ledY);
@@ -591,8 +590,8 @@ TEST_F(TextFrameTest, ApplyWritesTheChosenTargetRow) {
     EXPECT_EQ(r.pLEDXY, (tLEDXY{true, 128, 32}));
     EXPECT_EQ(r.pSize, (tSIZES{true, std::int32_t(out.bytes.size())}));
     EXPECT_EQ(r.list, (QStringList{QStringLiteral("PLAY"), QStringLiteral("NAME=pic"),
-                                   QStringLiteral("SIZE=%1").arg(out.bytes.size()), QStringLiteral("LEDX=128"),
-                                   QStringLiteral("LEDY=32")}));
+                                   QStringLiteral("SIZE=%1").arg(out.bytes.size()),
+                                   QStringLiteral("LEDX=128"), QStringLiteral("LEDY=32")}));
     EXPECT_TRUE(st.Edycja);
     EXPECT_EQ(row(0).anim.bytes, numberedFrames(2, 128, 32));
     EXPECT_EQ(st.Schedule.cbWybranySpot_ItemIndex, 1);
@@ -603,7 +602,7 @@ TEST_F(TextFrameTest, ApplyWritesTheChosenTargetRow) {
 TEST_F(TextFrameTest, ApplyRefusesWithoutAUsableTarget) {
     const struct {
         const char* name;
-        int select;      // TabPRG_Select
+        int select; // TabPRG_Select
         int odRamki;
         QString message;
     } cases[] = {
