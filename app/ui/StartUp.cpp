@@ -1,11 +1,16 @@
 #include "app/ui/StartUp.h"
 
+#include "app/ui/DemoMode.h"
+#include "app/ui/DisplayLinkSetup.h"
 #include "app/ui/PeloritApplication.h"
 #include "app/ui/ProjectFileCommands.h"
 #include "app/ui/ScheduleBinding.h"
 #include "app/ui/T_MainForm.h"
 #include "app/ui/TFScreen.h"
 #include "app/ui/TextEditorBinding.h"
+#include "displaylink/core/DisplayLinkModule.h"
+#include "displaylink/ui/ConnectionBinding.h"
+#include "project/core/IniFile.h"
 #include "project/core/MainState.h"
 #include "project/core/Settings.h"
 #include "project/core/SingleInstance.h"
@@ -15,6 +20,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -40,8 +46,11 @@ int runProgram(int argc, char** argv) {
     const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("Use this settings file."),
                                             QStringLiteral("file"));
     const QCommandLineOption quickOption(QStringLiteral("quick-start"), QStringLiteral("No pauses while starting."));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Try the program with a display emulated on this computer."));
     cli.addOption(settingsOption);
     cli.addOption(quickOption);
+    cli.addOption(demoOption);
     cli.process(app);
 
     QtQuestionPort questions;
@@ -71,10 +80,25 @@ int runProgram(int argc, char** argv) {
 
     MainState& s = mainState();
     s.MainPath = QDir::currentPath();
-    const QString settingsPath =
+    QString settingsPath =
         settingsFilePath(s.MainPath, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
                          cli.value(settingsOption));
-    auto secrets = makeKeychainStore();
+    std::unique_ptr<SecretStore> secrets;
+    std::unique_ptr<DemoDisplay> demo;
+    QTemporaryDir demoFolder;
+    if (cli.isSet(demoOption)) {
+        demo = std::make_unique<DemoDisplay>();
+        QString why;
+        if (!demo->start(&why) || !demoFolder.isValid()) {
+            ask::inform(questions, why, ask::Icon::Error);
+            return 1;
+        }
+        QApplication::setApplicationDisplayName(QStringLiteral("Pelorit RGB (demo)"));
+        secrets = std::make_unique<SessionSecretStore>();
+        settingsPath = demoSettingsFile(settingsPath, demoFolder.path());
+    } else {
+        secrets = makeKeychainStore();
+    }
     T_MainForm::Options options{settingsPath,
                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     T_MainForm _MainForm(s, *secrets, questions, options);
@@ -82,6 +106,15 @@ int runProgram(int argc, char** argv) {
     auto* schedule = new ScheduleBinding(_MainForm, s, questions); // owned by the window
     new ProjectFileCommands(_MainForm, s, questions); // owned by the window
     new TextEditorBinding(_MainForm, s, questions, schedule->grid());
+
+    DisplayLinkModule& link = displayLinkModule();
+    link.discovery = demo ? demo->searchSettings()
+                          : readDiscoverySettings(IniFile::load(settingsPath).value_or(IniFile()));
+    ConnectionBinding* connection = bindDisplayLink(_MainForm, s, link, questions, *secrets);
+    if (demo) {
+        demo->answerSearches(connection->discovery().listenPort(), link.discovery);
+        demo->rememberIn(s, *secrets);
+    }
     FScreen.step(Time);
 
     // The dialogs and tool windows, each a start-up step.

@@ -420,6 +420,7 @@ void T_MainForm::retranslate() {
     for (auto& e : editors_)
         if (e)
             e->retranslate();
+    emit retranslated();
 }
 
 void T_MainForm::setEditor(Page page, std::unique_ptr<EditorPage> editor) {

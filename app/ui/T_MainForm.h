@@ -173,6 +173,7 @@ public:
 
 signals:
     void pageChanged(Page page);
+    void retranslated(); // the window's texts were set again: windows bound to it follow
 
 protected:
     void closeEvent(QCloseEvent* e) override;

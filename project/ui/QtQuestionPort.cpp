@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 int QtQuestionPort::message(const ask::Message& m) {
@@ -46,12 +47,17 @@ ask::TaskResult QtQuestionPort::task(const ask::TaskDialog& d) {
 }
 
 std::optional<QString> QtQuestionPort::input(const ask::InputLine& q) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent_, q.caption, q.prompt,
-                                               q.password ? QLineEdit::Password : QLineEdit::Normal, q.text, &ok);
-    if (!ok)
+    QInputDialog dlg(parent_);
+    dlg.setWindowTitle(q.caption);
+    dlg.setLabelText(q.prompt);
+    dlg.setTextEchoMode(q.password ? QLineEdit::Password : QLineEdit::Normal);
+    dlg.setTextValue(q.text);
+    // Prompts may carry text from the network: never read it as markup.
+    for (QLabel* l : dlg.findChildren<QLabel*>())
+        l->setTextFormat(Qt::PlainText);
+    if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dlg.textValue();
 }
 
 std::optional<QString> QtQuestionPort::file(const ask::FileDialog& q) {

@@ -105,7 +105,12 @@ QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>>& headers, cons
 } // namespace
 
 ControllerEmulator::ControllerEmulator(QByteArray user, QByteArray password, QByteArray address)
-    : address_(std::move(address)), user_(std::move(user)), password_(std::move(password)) {}
+    : address_(std::move(address)), user_(std::move(user)), password_(std::move(password)) {
+    discovery_ = std::make_unique<DiscoveryResponder>(address_, [this] {
+        std::lock_guard lock(m_);
+        return DiscoveryResponder::Shown{state_.hostName, state_.width, state_.height};
+    });
+}
 
 ControllerEmulator::~ControllerEmulator() {
     stop();
@@ -137,12 +142,12 @@ bool ControllerEmulator::listen(std::uint16_t port) {
     return true;
 }
 
-bool ControllerEmulator::start() {
+bool ControllerEmulator::start(std::uint16_t port) {
     if (acceptThread_.joinable()) return true;
     stopping_ = false;
     if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     if (acceptWake_[0] < 0 && ::pipe2(acceptWake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    if (!listen(0)) return false;
+    if (!listen(port)) return false;
     acceptThread_ = std::thread([this] { acceptLoop(); });
     return true;
 }
@@ -169,9 +174,7 @@ void ControllerEmulator::stop() {
         [[maybe_unused]] auto n = ::write(wake_[1], &c, 1);
     }
     stopAccepting();
-    if (udpThread_.joinable()) udpThread_.join();
-    if (udpFd_ >= 0) ::close(udpFd_);
-    udpFd_ = -1;
+    discovery_->stop();
     reap(true);
     for (int* p : {wake_, acceptWake_})
         for (int i = 0; i < 2; ++i)
@@ -530,46 +533,11 @@ void ControllerEmulator::serve(int fd) {
 }
 
 std::uint16_t ControllerEmulator::startDiscovery(std::uint16_t replyPort) {
-    in_addr a{};
-    if (udpFd_ >= 0 || !inLoopback(address_, a)) return 0;
-    if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return 0;
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr = a;
-    socklen_t len = sizeof sa;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
-        ::close(fd);
-        return 0;
-    }
-    udpFd_ = fd;
-    udpReplyPort_ = replyPort;
-    udpThread_ = std::thread([this] { discoveryLoop(); });
-    return ntohs(sa.sin_port);
+    return startDiscovery(DiscoveryOptions{{}, 0, replyPort});
 }
 
-void ControllerEmulator::discoveryLoop() {
-    char buf[1500];
-    for (;;) {
-        if (waitReadable(udpFd_, wake_[0], -1) != 1) return;
-        sockaddr_in from{};
-        socklen_t len = sizeof from;
-        const ssize_t n = ::recvfrom(udpFd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-        if (n != 4 || QByteArrayView(buf, 4) != "EHLO") continue;
-        // Only loopback senders get an answer.
-        if ((ntohl(from.sin_addr.s_addr) >> 24) != 127) continue;
-        QByteArray line;
-        {
-            std::lock_guard lock(m_);
-            line = "HELO|" + address_ + '[' + state_.hostName + "](" + QByteArray::number(state_.width) +
-                   "){" + QByteArray::number(state_.height) + '}';
-        }
-        if (udpReplyPort_ != 0) from.sin_port = htons(udpReplyPort_);
-        ::sendto(udpFd_, line.constData(), size_t(line.size()), 0, reinterpret_cast<sockaddr*>(&from),
-                 sizeof from);
-    }
+std::uint16_t ControllerEmulator::startDiscovery(const DiscoveryOptions& options) {
+    return discovery_->start(options);
 }
 
 } // namespace emu

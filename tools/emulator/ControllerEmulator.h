@@ -12,6 +12,7 @@
 #pragma once
 
 #include "tools/emulator/ControllerState.h"
+#include "tools/emulator/DiscoveryResponder.h"
 #include "tools/emulator/Fault.h"
 
 #include <QByteArray>
@@ -52,8 +53,9 @@ public:
     ControllerEmulator(const ControllerEmulator&) = delete;
     ControllerEmulator& operator=(const ControllerEmulator&) = delete;
 
-    // Binds a port of the system's choice and starts serving; false when that fails.
-    bool start();
+    // Binds a port of the system's choice (or the given one) and starts serving; false when that
+    // fails.
+    bool start(std::uint16_t port = 0);
     void stop();
 
     std::uint16_t port() const { return port_; }
@@ -94,6 +96,10 @@ public:
     // goes to the sender, or to replyPort on the sender's address when it is not 0.
     // Returns the UDP port it listens on, 0 on failure.
     std::uint16_t startDiscovery(std::uint16_t replyPort = 0);
+    // The same with where it listens (DiscoveryResponder.h).
+    std::uint16_t startDiscovery(const DiscoveryOptions& options);
+    // Its faults and counters.
+    DiscoveryResponder& discovery() { return *discovery_; }
 
 private:
     struct Connection {
@@ -114,7 +120,6 @@ private:
     bool listen(std::uint16_t port);
     void stopAccepting();
     void acceptLoop();
-    void discoveryLoop();
     void serve(int fd);
     void reap(bool all);
     bool takeFault(const QByteArray& command, Fault& out);
@@ -132,9 +137,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::thread acceptThread_;
 
-    int udpFd_ = -1;
-    std::uint16_t udpReplyPort_ = 0;
-    std::thread udpThread_;
+    std::unique_ptr<DiscoveryResponder> discovery_;
 
     mutable std::mutex m_;
     mutable std::condition_variable handled_;

@@ -1,19 +1,34 @@
 // led-emulator: an emulated display controller on loopback, to try the program by hand.
 //
 //   LED_EMULATOR_USER=admin LED_EMULATOR_PASSWORD=... led-emulator [--address 127.0.0.1]
+//       [--broadcast] [--discovery-port N] [--reply-port N]
+//       [--others N] [--twice] [--late MS] [--silent] [--malformed] [--advertise 127.x.y.z]
 //
 // Without LED_EMULATOR_PASSWORD it makes up a password and prints it once, so nothing
 // built in opens it. It prints the address to give the program and runs until interrupted.
+//
+// The search: --broadcast hears the loopback broadcast 127.255.255.255 instead of its own
+// address only, --discovery-port the port it hears on (else one of the system's choice),
+// --reply-port where answers go (the program's listening port; else the sender's). Faults:
+// --others N further displays (web servers at the next loopback addresses, announced with
+// it), --twice every answer twice, --late MS answers that late, --silent no answer,
+// --malformed broken lines before its own, --advertise another address in its answer.
 #include "tools/emulator/ControllerEmulator.h"
 
 #include <QRandomGenerator>
 
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <unistd.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 volatile std::sig_atomic_t quit = 0;
@@ -32,11 +47,38 @@ QByteArray madeUpPassword() {
 
 int main(int argc, char** argv) {
     QByteArray address = "127.0.0.1";
+    emu::DiscoveryOptions search;
+    emu::DiscoveryFaults faults;
+    int others = 0;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--address") == 0 && i + 1 < argc) {
+        const auto is = [&](const char* name, bool withValue = false) {
+            return std::strcmp(argv[i], name) == 0 && (!withValue || i + 1 < argc);
+        };
+        if (is("--address", true)) {
             address = argv[++i];
+        } else if (is("--broadcast")) {
+            search.listenAddress = "127.255.255.255";
+        } else if (is("--discovery-port", true)) {
+            search.listenPort = std::uint16_t(std::atoi(argv[++i]));
+        } else if (is("--reply-port", true)) {
+            search.replyPort = std::uint16_t(std::atoi(argv[++i]));
+        } else if (is("--others", true)) {
+            others = std::clamp(std::atoi(argv[++i]), 0, 16);
+        } else if (is("--twice")) {
+            faults.repeats = 2;
+        } else if (is("--late", true)) {
+            faults.delayMs = std::max(0, std::atoi(argv[++i]));
+        } else if (is("--silent")) {
+            faults.silent = true;
+        } else if (is("--malformed")) {
+            faults.extraLines = {"HELO|" + address + "[broken](wide){32}", "HELO|" + address, "rubbish"};
+        } else if (is("--advertise", true)) {
+            faults.advertisedAddress = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--address 127.x.y.z]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--address 127.x.y.z] [--broadcast] [--discovery-port N] [--reply-port N]\n"
+                         "       [--others N] [--twice] [--late MS] [--silent] [--malformed] [--advertise A]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -50,11 +92,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot listen on %s (only 127.0.0.0/8 is allowed)\n", address.constData());
         return 1;
     }
-    const std::uint16_t udp = e.startDiscovery();
+    // The further displays: web servers of their own at the next loopback addresses, on the
+    // same port, since a search tells the program no port.
+    std::vector<std::unique_ptr<emu::ControllerEmulator>> more;
+    in_addr a{};
+    ::inet_pton(AF_INET, address.constData(), &a);
+    for (int k = 1; k <= others; ++k) {
+        in_addr next{htonl(ntohl(a.s_addr) + std::uint32_t(k))};
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &next, text, sizeof text);
+        auto d = std::make_unique<emu::ControllerEmulator>(u, p, QByteArray(text));
+        const QByteArray host = "LEDpanel" + QByteArray::number(k + 1);
+        d->update([&](emu::ControllerState& s) { s.hostName = host; });
+        if (!d->start(e.port())) continue;
+        faults.others.append({QByteArray(text), host, 128, 32});
+        more.push_back(std::move(d));
+    }
+    e.discovery().setFaults(faults);
+    const std::uint16_t udp = e.startDiscovery(search);
     std::printf("display address: %s\n", e.addressText().constData());
+    for (const auto& d : more)
+        std::printf("further display: %s\n", d->addressText().constData());
     std::printf("user: %s\n", u.constData());
     if (!password) std::printf("password (made up for this run): %s\n", p.constData());
-    if (udp) std::printf("discovery (UDP): %s:%u\n", address.constData(), unsigned(udp));
+    if (udp)
+        std::printf("discovery (UDP): %s:%u\n",
+                    (search.listenAddress.isEmpty() ? address : search.listenAddress).constData(), unsigned(udp));
     std::fflush(stdout);
 
     std::signal(SIGINT, onSignal);

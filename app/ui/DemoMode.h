@@ -1,0 +1,44 @@
+// The demo mode (--demo): a display emulated inside the program on loopback, which the
+// search finds, so a new user can find, connect and send without hardware. Its password is
+// made up for the run and remembered for it, so the password prompt comes filled in; nothing
+// of the demo reaches the keyring or the real settings file.
+#pragma once
+
+#include "displaylink/core/DiscoverySettings.h"
+
+#include <QString>
+
+#include <memory>
+
+class SecretStore;
+struct MainState;
+namespace emu {
+class ControllerEmulator;
+}
+
+class DemoDisplay {
+public:
+    DemoDisplay();
+    ~DemoDisplay();
+
+    // Starts the display's web server; false with the reason.
+    bool start(QString* why);
+
+    // The search on loopback: answers come to a port of the system's choice.
+    DiscoverySettings searchSettings() const;
+    // Lets the display hear the search and answer the listener at listenPort; points the
+    // search (settings) at it.
+    bool answerSearches(std::uint16_t listenPort, DiscoverySettings& settings);
+    // The web user the display asks for, and its password remembered for its address.
+    void rememberIn(MainState& st, SecretStore& secrets) const;
+
+    QString addressText() const;
+
+private:
+    std::unique_ptr<emu::ControllerEmulator> emu_;
+    QByteArray password_;
+};
+
+// A copy of the settings file in folder (or a fresh file there when there is none), so the
+// demo starts with the user's language and leaves the real file alone.
+QString demoSettingsFile(const QString& settingsPath, const QString& folder);

@@ -1,0 +1,35 @@
+#include "app/ui/DisplayLinkSetup.h"
+
+#include "app/ui/T_MainForm.h"
+#include "displaylink/ui/ConnectionBinding.h"
+
+ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLinkModule& link,
+                                   ask::QuestionPort& questions, SecretStore& secrets) {
+    DisplayControls c;
+    c.window = &form;
+    c.status = &form;
+    c.mnWybierzEkran = form.mnWybierzEkran;
+    c.mnLED1 = form.mnLED1;
+    c.mnLED6 = form.mnLED6;
+    c.mnLED2 = form.mnLED2;
+    c.mnLED3 = form.mnLED3;
+    c.mnLED4 = form.mnLED4;
+    c.mnLED5 = form.mnLED5;
+    c.mnLED7 = form.mnLED7;
+    c.mnLED9 = form.mnLED9;
+    c.mnLED8 = form.mnLED8;
+    c.mnLED10 = form.mnLED10;
+    c.labelLEDX = form.labelLEDX;
+    c.labelLEDY = form.labelLEDY;
+    c.lNazwaHosta = form.lNazwaHosta;
+    c.lNumerIP = form.lNumerIP;
+    c.PanelNoPraca = form.PanelNoPraca;
+    c.PanelPraca = form.PanelPraca;
+    c.btnHardwareManager = form.btnHardwareManager;
+    c.setDefaultLedType = [&form] { form.SetDefaultLedType(); };
+    c.openNetworkPanel = [&form] { form.PolaczeniaSieciowe(); };
+    auto* binding = new ConnectionBinding(std::move(c), state, link, questions, secrets, &form);
+    QObject::connect(&form, &T_MainForm::retranslated, binding, &ConnectionBinding::retranslate);
+    binding->retranslate();
+    return binding;
+}

@@ -1,0 +1,6 @@
+#include "displaylink/core/DisplayLinkModule.h"
+
+DisplayLinkModule& displayLinkModule() {
+    static DisplayLinkModule m;
+    return m;
+}

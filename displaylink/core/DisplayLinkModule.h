@@ -1,0 +1,33 @@
+// The display link's module state: the display being found or connected, where the search
+// goes, and the hooks through which the connection reaches windows built elsewhere (the
+// project fetch, the display settings dialog, the hardware manager). One instance lives for
+// the program's run; core routines take it by reference so tests can use their own.
+#pragma once
+
+#include "displaylink/core/DiscoverySettings.h"
+#include "displaylink/core/LedSkan.h"
+
+#include <functional>
+
+// Pages of the display settings dialog.
+enum class SettingsPage { PagePraca, PageZegar, PageJasnosc, PageEthernet, PageObsluga };
+
+struct DisplayLinkHooks {
+    // Reads the connected display's project into the schedule (size and version again, then
+    // the fetch). Unset: the connection starts a fresh one-spot project.
+    std::function<void()> ShowLedStatus;
+    // Shows the display settings dialog modally on a page.
+    std::function<void(SettingsPage)> openSettings;
+    // Shows the hardware manager modally.
+    std::function<void()> openHardwareManager;
+    // Other windows' own reactions to a connection (the frame tool's box, the film strip).
+    std::function<void()> connected;
+};
+
+struct DisplayLinkModule {
+    tLedSkan LedSkan;
+    DiscoverySettings discovery;
+    DisplayLinkHooks hooks;
+};
+
+DisplayLinkModule& displayLinkModule();

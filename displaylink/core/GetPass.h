@@ -1,0 +1,48 @@
+// The address and password questions of a connection. The window (TFormGetPAss) only shows
+// the fields and returns what was typed; the rules for the typed address are here.
+#pragma once
+
+#include "displaylink/core/AddressText.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ask {
+class QuestionPort;
+}
+
+// An address typed by the operator.
+struct tIP {
+    IPv4Bytes IP{};
+    QString IPs; // "a.b.c.d" or "a.b.c.d:port"
+    int Port = 80;
+};
+
+struct TypedAddress {
+    QString address;
+    QString password;
+    bool passwordTyped = false; // the operator changed the password field
+};
+
+// The dialog itself; tests answer it from a script.
+class GetPassPort {
+public:
+    virtual ~GetPassPort() = default;
+    // The password field alone, preset with password; nothing when cancelled.
+    virtual std::optional<QString> askPassword(const QString& password) = 0;
+    // Both fields, preset; nothing when cancelled.
+    virtual std::optional<TypedAddress> askAddressAndPassword(const QString& address,
+                                                              const QString& password) = 0;
+};
+
+// True with the edited password when confirmed; a cancel leaves password unchanged.
+bool QueryGetPASS(GetPassPort& dialog, QString& password);
+
+// True when the operator confirmed a valid address; ip and password then hold it. An address
+// outside a.b.c.d with parts 0..255 and an optional port 1..65535 shows text 616 and gives
+// false. A password the operator did not touch was offered for the address shown first: for
+// another address the one remembered for that address is taken instead (rememberedFor).
+bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip, QString& password,
+                     const std::function<QString(const QString& address)>& rememberedFor);

@@ -1,0 +1,211 @@
+// The display link in the main window, in demo mode: the display emulated inside the program
+// is found, connected and shown; the status panel and the host-name label work on it.
+#include "app/ui/DemoMode.h"
+#include "app/ui/DisplayLinkSetup.h"
+#include "app/ui/ScheduleBinding.h"
+#include "app/ui/T_MainForm.h"
+#include "displaylink/ui/ConnectionBinding.h"
+#include "displaylink/ui/StatusPanel.h"
+#include "displaylink/ui/TFormGetPAss.h"
+#include "project/core/TextTable.h"
+#include "tests/support/ScriptedQuestions.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+void type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+    }
+}
+
+void click(QWidget* w) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// Runs act once dialog is open (the search before it processes events too).
+void whenShown(QWidget* dialog, std::function<void()> act) {
+    QTimer::singleShot(1, dialog, [dialog, act] {
+        if (dialog->isVisible())
+            act();
+        else
+            whenShown(dialog, act);
+    });
+}
+
+class DemoConnection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TTranslator::InitializeLanguage(Polski);
+        ASSERT_TRUE(demo.start(nullptr));
+        form = std::make_unique<T_MainForm>(
+            state, secrets, questions,
+            T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
+        form->retranslate();
+        new ScheduleBinding(*form, state, questions);
+        link.discovery = demo.searchSettings();
+        binding = bindDisplayLink(*form, state, link, questions, secrets);
+        ASSERT_TRUE(demo.answerSearches(binding->discovery().listenPort(), link.discovery));
+        demo.rememberIn(state, secrets);
+        ASSERT_EQ(link.discovery.broadcastAddress[0], 127);
+        binding->setCommandTimings(CommandTimings{HttpTimeouts{2000, 5000}, 100, 1, 0, [](int) {}});
+        binding->setSearchWait([this](int step) {
+            QCoreApplication::processEvents();
+            // The operator chooses again while the search runs: nothing starts inside it.
+            if (step == 50) {
+                form->mnWybierzEkran->trigger();
+                click(form->lNazwaHosta);
+            }
+            if (step < 100) return;
+            QElapsedTimer t;
+            t.start();
+            while (binding->discovery().datagramsReceived() < answers && t.elapsed() < 10000) {
+                QThread::msleep(1);
+                QCoreApplication::processEvents();
+            }
+            QCoreApplication::processEvents();
+        });
+    }
+
+    // The password window: its field comes filled with the demo display's password.
+    void confirmPassword() {
+        TFormGetPAss* f = binding->formGetPass();
+        whenShown(f, [this, f] {
+            offered = f->ePass->text();
+            f->btnOK->click();
+        });
+    }
+
+    void connect() {
+        questions.answerTask(101, 200); // automatic search
+        questions.answerTask(101, 200); // the one display found
+        confirmPassword();
+        questions.answerMessage(ask::Ok); // connecting
+        form->mnWybierzEkran->trigger();
+    }
+
+    TempDir dir;
+    MainState state;
+    SessionSecretStore secrets;
+    ScriptedQuestions questions;
+    ScopedPort port{questions};
+    DemoDisplay demo;
+    DisplayLinkModule link;
+    std::unique_ptr<T_MainForm> form;
+    ConnectionBinding* binding = nullptr;
+    QString offered;
+    int answers = 1;
+};
+
+TEST_F(DemoConnection, TheDemoDisplayIsFoundConnectedAndShown) {
+    EXPECT_FALSE(form->mnLED3->isEnabled());
+    connect();
+    ASSERT_TRUE(state.LEDOnline);
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_EQ(questions.pending(), 0u);
+
+    EXPECT_EQ(form->windowTitle(), TTranslator::Get(628) + QStringLiteral(" Demo1 IP:") + demo.addressText());
+    EXPECT_EQ(form->lNazwaHosta->text(), QStringLiteral("Demo1"));
+    EXPECT_EQ(form->lNumerIP->text(), demo.addressText());
+    EXPECT_EQ(form->labelLEDX->text(), QStringLiteral("128"));
+    EXPECT_EQ(form->labelLEDY->text(), QStringLiteral("32"));
+    EXPECT_TRUE(form->PanelPraca->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->PanelNoPraca->isVisibleTo(form.get()));
+    for (QAction* a : {form->mnLED1, form->mnLED2, form->mnLED3, form->mnLED4, form->mnLED5, form->mnLED7,
+                       form->mnLED9, form->mnLED8, form->mnLED10})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(form->mnLED6->isEnabled());
+    EXPECT_FALSE(form->Zapisz1->isEnabled());
+    EXPECT_EQ(state.Schedule.TabPRG_Count, 1);
+
+    // The status panel: the box starts the refresh and shows the readings.
+    StatusPanel* panel = binding->statusPanel();
+    panel->RefreshLEDAuto->click();
+    EXPECT_TRUE(panel->TimerAutoRefresh->isActive());
+    EXPECT_EQ(panel->TimerAutoRefresh->interval(), 3000);
+    EXPECT_TRUE(panel->lActualPlay->isVisibleTo(form.get()));
+    binding->TimerAutoRefreshTimer();
+    EXPECT_EQ(panel->lActualPlay->text(), QStringLiteral("001.PRG"));
+    EXPECT_EQ(panel->lTempLight->text(), QStringLiteral("21(C), 55 %"));
+
+    // The host-name label renames the display.
+    questions.answerInput(QStringLiteral("Demo_22"));
+    questions.answerMessage(ask::Ok); // renamed
+    click(form->lNazwaHosta);
+    EXPECT_EQ(form->lNazwaHosta->text(), QStringLiteral("Demo_22"));
+
+    // A display that stops answering stops the refresh once, with its message.
+    state.LEDIPStr = QStringLiteral("127.0.0.1:1");
+    questions.answerMessage(ask::Ok);
+    binding->TimerAutoRefreshTimer();
+    EXPECT_FALSE(panel->TimerAutoRefresh->isActive());
+    EXPECT_FALSE(panel->RefreshLEDAuto->isChecked());
+    EXPECT_FALSE(panel->lActualPlay->isVisibleTo(form.get()));
+    EXPECT_EQ(questions.asked().back().text, TTranslator::Get(703));
+    EXPECT_EQ(questions.pending(), 0u);
+}
+
+TEST_F(DemoConnection, ACancelledSearchLeavesOnlyChoosingAndSending) {
+    questions.answerTask(100); // the search dialog cancelled
+    questions.answerMessage(ask::Ok);
+    form->mnWybierzEkran->trigger();
+    EXPECT_FALSE(state.LEDOnline);
+    EXPECT_EQ(questions.asked().back().text, TTranslator::Get(627));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorit - ") + TTranslator::Get(687));
+    EXPECT_TRUE(form->mnWybierzEkran->isEnabled());
+    EXPECT_TRUE(form->mnLED2->isEnabled());
+    for (QAction* a : {form->mnLED1, form->mnLED6, form->mnLED3, form->mnLED4, form->mnLED5, form->mnLED7,
+                       form->mnLED9, form->mnLED8, form->mnLED10})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_TRUE(form->PanelNoPraca->isVisibleTo(form.get()));
+}
+
+TEST_F(DemoConnection, TheAddressWindowDropsAnOfferedPasswordWhenTheAddressChanges) {
+    TFormGetPAss* f = binding->formGetPass();
+    tIP ip;
+    ip.IPs = demo.addressText();
+    QString password = QStringLiteral("offered");
+    whenShown(f, [&] {
+        EXPECT_TRUE(f->eIP->isVisible());
+        EXPECT_EQ(f->ePass->text(), QStringLiteral("offered"));
+        f->eIP->selectAll();
+        type(f->eIP, QStringLiteral("127.0.0.9:8080"));
+        EXPECT_TRUE(f->ePass->text().isEmpty());
+        f->btnOK->click();
+    });
+    ASSERT_TRUE(f->QueryGetIP_PASS(ip, password, questions,
+                                   [](const QString&) { return QStringLiteral("its-own"); }));
+    EXPECT_EQ(ip.IPs, QStringLiteral("127.0.0.9:8080"));
+    EXPECT_EQ(ip.Port, 8080);
+    EXPECT_EQ(password, QStringLiteral("its-own"));
+
+    // Only the password: the address field is hidden, Cancel keeps the password.
+    whenShown(f, [&] {
+        EXPECT_FALSE(f->eIP->isVisible());
+        type(f->ePass, QStringLiteral("x"));
+        f->btnAnuluj->click();
+    });
+    EXPECT_FALSE(f->QueryGetPASS(password));
+    EXPECT_EQ(password, QStringLiteral("its-own"));
+}
+
+} // namespace
