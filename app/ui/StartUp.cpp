@@ -7,6 +7,7 @@
 #include "app/ui/ScheduleBinding.h"
 #include "app/ui/T_MainForm.h"
 #include "app/ui/TFScreen.h"
+#include "app/ui/TextEditorBinding.h"
 #include "displaylink/core/DisplayLinkModule.h"
 #include "displaylink/ui/ConnectionBinding.h"
 #include "project/core/IniFile.h"
@@ -102,8 +103,9 @@ int runProgram(int argc, char** argv) {
                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     T_MainForm _MainForm(s, *secrets, questions, options);
     questions.setParentWindow(&_MainForm);
-    new ScheduleBinding(_MainForm, s, questions); // owned by the window
+    auto* schedule = new ScheduleBinding(_MainForm, s, questions); // owned by the window
     new ProjectFileCommands(_MainForm, s, questions); // owned by the window
+    new TextEditorBinding(_MainForm, s, questions, schedule->grid());
 
     DisplayLinkModule& link = displayLinkModule();
     link.discovery = demo ? demo->searchSettings()

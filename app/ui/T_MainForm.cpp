@@ -570,6 +570,8 @@ void T_MainForm::Nowyekran1Click() {
         scheduleHooks_.allClear(newProject_.localNazwa, newProject_.localTyp);
     projectOpened();
     s_.Edycja = false;
+    if (s_.Schedule.hooks.setTextLabelFontSize)
+        s_.Schedule.hooks.setTextLabelFontSize(s_.LedY * 20 / 30);
     _InForm->SetNewSize();
     // A new project has no file yet: the first "Zapisz" asks for a name.
     s_.SaveFile.clear();
@@ -592,6 +594,9 @@ void T_MainForm::Nowyekran1Click() {
     setDisplayMenuConnected(false);
 
     UpdateAllForms();
+    for (auto& e : editors_)
+        if (e)
+            e->projectCreated();
     s_.LEDOnline = false;
     s_.LedHDD = false;
     mnLED2->setEnabled(true); // sending first searches for a display

@@ -140,11 +140,26 @@ void TextEffectChooser::cbINChange() {
     InitComboBoxOut();
     ui_.ShaderSVisible = ui_.ShaderEVisible = false;
     const int o = selectedOpening();
-    switch (o) {
+    applyPreset();
+    if (o == oeFromStart) ui_.ShaderSVisible = true;
+    def_.sX[0] = ui_.TextPosx;
+    def_.sY[0] = ui_.TextPosY;
+    def_.OpenEffect = o;
+    def_.TextHeight = ui_.TextLabel.height;
+    def_.TextWidth = ui_.TextLabel.width;
+    def_.TextWrap = ui_.TextLabel.wordWrap;
+    cbTimeInChange();
+    if (o <= oeFromStart)
+        cbOUTChange();
+    else if (o >= oeFadeIn)
+        SetAll();
+}
+
+void TextEffectChooser::applyPreset() {
+    switch (selectedOpening()) {
     case oeLeft:
     case oeFromStart:
         SetOnlyRight();
-        if (o == oeFromStart) ui_.ShaderSVisible = true;
         break;
     case oeRight:
         SetOnlyLeft();
@@ -165,17 +180,6 @@ void TextEffectChooser::cbINChange() {
         SetAll();
         break;
     }
-    def_.sX[0] = ui_.TextPosx;
-    def_.sY[0] = ui_.TextPosY;
-    def_.OpenEffect = o;
-    def_.TextHeight = ui_.TextLabel.height;
-    def_.TextWidth = ui_.TextLabel.width;
-    def_.TextWrap = ui_.TextLabel.wordWrap;
-    cbTimeInChange();
-    if (o <= oeFromStart)
-        cbOUTChange();
-    else if (o >= oeFadeIn)
-        SetAll();
 }
 
 void TextEffectChooser::autoSizeBox() {

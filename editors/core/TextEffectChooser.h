@@ -102,6 +102,9 @@ public:
     void SetAll();
     void SetOnlyStart();
     void SetOnlyStartInterval() { SetOnlyStart(); }
+    // The selected opening's preset: the box's style and size for the current text and its
+    // start position, as choosing the opening sets them; the lists are left alone.
+    void applyPreset();
 
     int selectedOpening() const { return ui_.cbIN.hasSelection() ? ui_.cbIN.itemIndex : 0; }
 

@@ -18,6 +18,8 @@ public:
     virtual void afterShow() {}
     // The demo content rebuilt for a new project or display.
     virtual void demoCreate() {}
+    // A new project was made (after its demo content).
+    virtual void projectCreated() {}
     // New default colours for the colour depth.
     virtual void applyDefaults(TLedType, const LedTypeDefaults&) {}
     // Texts from the text table again (start and language change).

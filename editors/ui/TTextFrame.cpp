@@ -1,0 +1,582 @@
+#include "editors/ui/TTextFrame.h"
+
+#include "project/core/MainState.h"
+#include "project/core/TextTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+QColor qcolor(TColor c) {
+    return QColor(colorRed(c), colorGreen(c), colorBlue(c));
+}
+
+// A plain area that reports clicks and may be filled with a colour.
+class ClickArea : public QWidget {
+public:
+    ClickArea(const char* name, QWidget* parent) : QWidget(parent) {
+        setObjectName(QString::fromLatin1(name));
+        setCursor(Qt::PointingHandCursor);
+    }
+    std::function<void()> clicked;
+    void setColour(const QColor& c) {
+        if (c == colour_) return;
+        colour_ = c;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), colour_);
+        p.setPen(Qt::darkGray);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && clicked) clicked();
+    }
+
+private:
+    QColor colour_ = Qt::black;
+};
+
+// A picture stretched over the control without smoothing; a click reports.
+class PictureView : public QWidget {
+public:
+    PictureView(const char* name, std::function<const QImage&()> picture, QWidget* parent)
+        : QWidget(parent), picture_(std::move(picture)) {
+        setObjectName(QString::fromLatin1(name));
+    }
+    std::function<void()> clicked;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QImage& img = picture_();
+        if (img.isNull())
+            p.fillRect(rect(), Qt::black);
+        else
+            p.drawImage(rect(), img);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && clicked) clicked();
+    }
+
+private:
+    std::function<const QImage&()> picture_;
+};
+
+// The panel around the LED window; it places the window on every resize.
+class LedPanel : public QWidget {
+public:
+    explicit LedPanel(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("ImageTextPanel"));
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(64, 64, 64));
+        setPalette(pal);
+        setMinimumSize(64, 40);
+    }
+    std::function<void()> resized;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (resized) resized();
+    }
+};
+
+// The text box over the LED window: the part of the box inside the panel, drawn as the
+// renderer draws the text. Mouse positions are handed on in the box's own coordinates.
+class TextBoxView : public QWidget {
+public:
+    TextBoxView(TextFrameController& c, QWidget* parent) : QWidget(parent), c_(c) {
+        setObjectName(QStringLiteral("TextLabel"));
+        setCursor(Qt::SizeAllCursor);
+    }
+    std::function<void()> moved;
+
+    // Places the view over the visible part of the box.
+    void place() {
+        const QRect box = c_.textBoxInPanel();
+        const QRect visible = box.intersected(parentWidget()->rect());
+        if (visible.isEmpty()) {
+            hide();
+            return;
+        }
+        offset_ = visible.topLeft() - box.topLeft();
+        setGeometry(visible);
+        show();
+        raise();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, c_.textBoxPicture(QRect(offset_, size())));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        c_.TextLabelMouseDown(e->button(), e->buttons(), e->modifiers(), e->position().toPoint() + offset_);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (c_.TextLabelMouseMove(e->buttons(), e->modifiers(), e->position().toPoint() + offset_) && moved)
+            moved();
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { c_.TextLabelMouseUp(); }
+
+private:
+    TextFrameController& c_;
+    QPoint offset_;
+};
+
+QLabel* label(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QComboBox* list(QWidget* parent, const char* name) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(false);
+    return c;
+}
+
+QSpinBox* positionField(QWidget* parent, const char* name) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(-kTextPositionLimit, kTextPositionLimit);
+    s->setFixedWidth(72);
+    s->setKeyboardTracking(true);
+    return s;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+void fill(QComboBox* cb, const ChoiceList& l) {
+    const QSignalBlocker block(cb);
+    QStringList shown;
+    for (int i = 0; i < cb->count(); ++i)
+        shown << cb->itemText(i);
+    if (shown != l.items) {
+        cb->clear();
+        cb->addItems(l.items);
+    }
+    cb->setCurrentIndex(l.hasSelection() ? l.itemIndex : -1);
+    cb->setVisible(l.visible);
+}
+
+void setValue(QSpinBox* s, int v) {
+    const QSignalBlocker block(s);
+    s->setValue(v);
+}
+
+void setChecked(QAbstractButton* b, bool on) {
+    const QSignalBlocker block(b);
+    b->setChecked(on);
+}
+
+} // namespace
+
+TTextFrame::TTextFrame(TextFrameController& controller, QWidget* parent) : QWidget(parent), c_(controller) {
+    setObjectName(QStringLiteral("TextFrame"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(4);
+    buildEffectPanel();
+    buildRegion();
+    buildParameters();
+    buildHidden();
+    row->addWidget(PanelTextParametry);
+    row->addWidget(pRegionText, 1);
+    row->addWidget(pParamText);
+    bind();
+    refresh();
+}
+
+void TTextFrame::buildEffectPanel() {
+    PanelTextParametry = new QGroupBox(this);
+    PanelTextParametry->setObjectName(QStringLiteral("PanelTextParametry"));
+    auto* cols = new QHBoxLayout(PanelTextParametry);
+    cols->setContentsMargins(3, 3, 3, 3);
+    cols->setSpacing(6);
+
+    auto* effects = new QWidget(PanelTextParametry);
+    effects->setFixedWidth(kParameterPanelNarrow - 12);
+    auto* v = new QVBoxLayout(effects);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(1);
+    lEfOpen = label(effects, "lEfOpen");
+    cbIN = list(effects, "cbIN");
+    LTimeIn = label(effects, "LTimeIn");
+    cbTimeIn = list(effects, "cbTimeIn");
+    LabTimAll = label(effects, "LabTimAll");
+    cbTimAll = list(effects, "cbTimAll");
+    lEfZam = label(effects, "lEfZam");
+    cbOUT = list(effects, "cbOUT");
+    LTimeOut = label(effects, "LTimeOut");
+    cbTimeOut = list(effects, "cbTimeOut");
+    cbExtendText = new QCheckBox(effects);
+    cbExtendText->setObjectName(QStringLiteral("cbExtendText"));
+    for (QWidget* w :
+         {static_cast<QWidget*>(lEfOpen), static_cast<QWidget*>(cbIN), static_cast<QWidget*>(LTimeIn),
+          static_cast<QWidget*>(cbTimeIn), static_cast<QWidget*>(LabTimAll), static_cast<QWidget*>(cbTimAll),
+          static_cast<QWidget*>(lEfZam), static_cast<QWidget*>(cbOUT), static_cast<QWidget*>(LTimeOut),
+          static_cast<QWidget*>(cbTimeOut)})
+        v->addWidget(w);
+    v->addStretch(1);
+    v->addWidget(cbExtendText);
+    cols->addWidget(effects);
+
+    PanelExtended = new QWidget(PanelTextParametry);
+    PanelExtended->setObjectName(QStringLiteral("PanelExtended"));
+    auto* x = new QVBoxLayout(PanelExtended);
+    x->setContentsMargins(0, 0, 0, 0);
+    cbAntiAlias = new QCheckBox(PanelExtended);
+    cbAntiAlias->setObjectName(QStringLiteral("cbAntiAlias"));
+    btnSrodek = button(PanelExtended, "btnSrodek", QString());
+    x->addWidget(cbAntiAlias);
+    x->addWidget(btnSrodek);
+    x->addStretch(1);
+    cols->addWidget(PanelExtended, 1);
+}
+
+void TTextFrame::buildRegion() {
+    pRegionText = new QGroupBox(this);
+    pRegionText->setObjectName(QStringLiteral("pRegionText"));
+    auto* v = new QVBoxLayout(pRegionText);
+    v->setContentsMargins(3, 3, 3, 3);
+    v->setSpacing(3);
+    auto* panel = new LedPanel(pRegionText);
+    ImageTextPanel = panel;
+    TextImage = new PictureView(
+        "TextImage", [this]() -> const QImage& { return c_.BMP(); }, panel);
+    auto* box = new TextBoxView(c_, panel);
+    TextLabel = box;
+    v->addWidget(panel, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(3);
+    TextEdit = new QLineEdit(pRegionText);
+    TextEdit->setObjectName(QStringLiteral("TextEdit"));
+    btnGetFont = button(pRegionText, "btnGetFont", QStringLiteral("A"));
+    btnGetFont->setFixedSize(28, 24);
+    QFont bold = btnGetFont->font();
+    bold.setBold(true);
+    btnGetFont->setFont(bold);
+    auto* swatch = new ClickArea("imageColorText", pRegionText);
+    swatch->setFixedSize(28, 24);
+    imageColorText = swatch;
+    bottom->addWidget(TextEdit, 1);
+    bottom->addWidget(btnGetFont);
+    bottom->addWidget(swatch);
+    v->addLayout(bottom);
+}
+
+void TTextFrame::buildParameters() {
+    pParamText = new QGroupBox(this);
+    pParamText->setObjectName(QStringLiteral("pParamText"));
+    auto* cols = new QHBoxLayout(pParamText);
+    cols->setContentsMargins(3, 3, 3, 3);
+    cols->setSpacing(6);
+
+    // Positions: each block over its marker panel.
+    auto* positions = new QWidget(pParamText);
+    auto* pv = new QVBoxLayout(positions);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->setSpacing(4);
+    const auto block = [positions](const char* shader, QRadioButton*& rb, const char* rbName,
+                                   QLabel*& caption, const char* captionName, QLabel*& lx, QSpinBox*& ex,
+                                   const char* exName, QLabel*& ly, QSpinBox*& ey, const char* eyName) {
+        auto* host = new QWidget(positions);
+        auto* g = new QGridLayout(host);
+        g->setContentsMargins(3, 2, 3, 2);
+        g->setHorizontalSpacing(3);
+        g->setVerticalSpacing(1);
+        auto* marker = new ClickArea(shader, host);
+        g->addWidget(marker, 0, 0, 3, 2);
+        rb = new QRadioButton(host);
+        rb->setObjectName(QString::fromLatin1(rbName));
+        caption = label(host, captionName);
+        auto* head = new QHBoxLayout;
+        head->addWidget(rb);
+        head->addWidget(caption, 1);
+        g->addLayout(head, 0, 0, 1, 2);
+        lx = label(host, "");
+        ex = positionField(host, exName);
+        ly = label(host, "");
+        ey = positionField(host, eyName);
+        g->addWidget(lx, 1, 0);
+        g->addWidget(ex, 1, 1);
+        g->addWidget(ly, 2, 0);
+        g->addWidget(ey, 2, 1);
+        return marker;
+    };
+    ShaderS =
+        block("ShaderS", rbTextStart, "rbTextStart", LStart, "LStart", lSX, eSX, "eSX", lSY, eSY, "eSY");
+    ShaderE = block("ShaderE", rbTextEnd, "rbTextEnd", LKoniec, "LKoniec", lEX, eEX, "eEX", lEY, eEY, "eEY");
+    lSX->setObjectName(QStringLiteral("lSX"));
+    lSY->setObjectName(QStringLiteral("lSY"));
+    lEX->setObjectName(QStringLiteral("lEX"));
+    lEY->setObjectName(QStringLiteral("lEY"));
+    pv->addWidget(ShaderS->parentWidget());
+    pv->addWidget(ShaderE->parentWidget());
+    pv->addStretch(1);
+    cols->addWidget(positions);
+
+    auto* target = new QWidget(pParamText);
+    auto* tv = new QVBoxLayout(target);
+    tv->setContentsMargins(0, 0, 0, 0);
+    tv->setSpacing(2);
+    auto* thumb = new PictureView(
+        "ImageSpot", [this]() -> const QImage& { return c_.imageSpot(); }, target);
+    thumb->setFixedSize(167, 37);
+    thumb->setCursor(Qt::PointingHandCursor);
+    ImageSpot = thumb;
+    LabelWybranySpot = label(target, "LabelWybranySpot");
+    cbWybranySpot = list(target, "cbWybranySpot");
+    cbWybranySpot->setFixedWidth(167);
+    labelColorText = label(target, "labelColorText");
+    edOdRamki = new QSpinBox(target);
+    edOdRamki->setObjectName(QStringLiteral("edOdRamki"));
+    edOdRamki->setRange(0, kMaxStartFrame);
+    btnPlayText = button(target, "btnPlayText", QStringLiteral("\u25B6"));
+    btnSaveToStreamText = button(target, "btnSaveToStreamText", QStringLiteral("\u25CF"));
+    QPalette red = btnSaveToStreamText->palette();
+    red.setColor(QPalette::ButtonText, QColor(200, 0, 0));
+    btnSaveToStreamText->setPalette(red);
+    for (QPushButton* b : {btnPlayText, btnSaveToStreamText})
+        b->setFixedSize(48, 30);
+    tv->addWidget(thumb);
+    tv->addWidget(LabelWybranySpot);
+    tv->addWidget(cbWybranySpot);
+    auto* start = new QHBoxLayout;
+    start->addWidget(labelColorText);
+    start->addWidget(edOdRamki, 1);
+    tv->addLayout(start);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPlayText);
+    buttons->addWidget(btnSaveToStreamText);
+    buttons->addStretch(1);
+    tv->addLayout(buttons);
+    tv->addStretch(1);
+    cols->addWidget(target);
+}
+
+void TTextFrame::buildHidden() {
+    cbAktywnyTekst = list(this, "cbAktywnyTekst");
+    btnWyslij = button(this, "btnWyslij", QString());
+    Label1 = label(this, "Label1");
+    labelNumerIP = label(this, "labelNumerIP");
+    AdvGlowButton1 = button(this, "AdvGlowButton1", QStringLiteral("Podgląd"));
+    AdvGlowButton2 = button(this, "AdvGlowButton2", QStringLiteral("Blur"));
+    AdvGlowButton3 = button(this, "AdvGlowButton3", QStringLiteral("Test liter"));
+    AdvGlowButton4 = button(this, "AdvGlowButton4", QStringLiteral("Animacja"));
+    ScrollBarRotate = new QScrollBar(Qt::Horizontal, this);
+    ScrollBarRotate->setObjectName(QStringLiteral("ScrollBarRotate"));
+    ScrollBarRotate->setRange(0, 359);
+    LabelRotate = label(this, "LabelRotate");
+    for (QWidget* w : {static_cast<QWidget*>(cbAktywnyTekst), static_cast<QWidget*>(btnWyslij),
+                       static_cast<QWidget*>(Label1), static_cast<QWidget*>(labelNumerIP),
+                       static_cast<QWidget*>(AdvGlowButton1), static_cast<QWidget*>(AdvGlowButton2),
+                       static_cast<QWidget*>(AdvGlowButton3), static_cast<QWidget*>(AdvGlowButton4),
+                       static_cast<QWidget*>(ScrollBarRotate), static_cast<QWidget*>(LabelRotate)})
+        w->hide();
+}
+
+void TTextFrame::bind() {
+    // Lists: only the operator's picks (activated) reach the handlers.
+    connect(cbIN, &QComboBox::activated, this, [this](int i) { act([&] { c_.cbINChange(i); }); });
+    connect(cbOUT, &QComboBox::activated, this, [this](int i) { act([&] { c_.cbOUTChange(i); }); });
+    connect(cbTimeIn, &QComboBox::activated, this, [this](int i) { act([&] { c_.cbTimeInChange(i); }); });
+    connect(cbTimeOut, &QComboBox::activated, this, [this](int i) { act([&] { c_.cbTimeOutChange(i); }); });
+    connect(cbTimAll, &QComboBox::activated, this, [this](int i) { act([&] { c_.cbTimAllChange(i); }); });
+    connect(cbWybranySpot, &QComboBox::activated, this,
+            [this](int i) { act([&] { c_.cbWybranySpotChange(i); }); });
+    cbTimeIn->installEventFilter(this);
+    cbTimeOut->installEventFilter(this);
+
+    connect(TextEdit, &QLineEdit::textEdited, this,
+            [this](const QString& t) { act([&] { c_.TextEditChange(t); }); });
+    TextEdit->installEventFilter(this);
+    connect(btnGetFont, &QPushButton::clicked, this, [this] { act([&] { c_.btnGetFontClick(); }); });
+    const auto colourClick = [this] { act([&] { c_.imageColorTextClick(); }); };
+    static_cast<ClickArea*>(imageColorText)->clicked = colourClick;
+    static_cast<ClickArea*>(ShaderS)->clicked = colourClick;
+    static_cast<ClickArea*>(ShaderE)->clicked = colourClick;
+    connect(cbAntiAlias, &QCheckBox::clicked, this,
+            [this](bool on) { act([&] { c_.cbAntiAliasClick(on); }); });
+    connect(cbExtendText, &QCheckBox::clicked, this,
+            [this](bool on) { act([&] { c_.cbExtendTextClick(on); }); });
+    connect(btnSrodek, &QPushButton::clicked, this, [this] { act([&] { c_.btnSrodekClick(); }); });
+
+    // Spin fields: refresh() blocks their signals, so valueChanged comes from the operator.
+    connect(eSX, &QSpinBox::valueChanged, this, [this](int v) { act([&] { c_.eSXChange(v); }); });
+    connect(eSY, &QSpinBox::valueChanged, this, [this](int v) { act([&] { c_.eSYChange(v); }); });
+    connect(eEX, &QSpinBox::valueChanged, this, [this](int v) { act([&] { c_.eEXChange(v); }); });
+    connect(eEY, &QSpinBox::valueChanged, this, [this](int v) { act([&] { c_.eEYChange(v); }); });
+    connect(edOdRamki, &QSpinBox::valueChanged, this, [this](int v) { act([&] { c_.edOdRamkiChange(v); }); });
+    connect(rbTextStart, &QRadioButton::clicked, this, [this] { act([&] { c_.rbTextStartClick(); }); });
+    connect(rbTextEnd, &QRadioButton::clicked, this, [this] { act([&] { c_.rbTextEndClick(); }); });
+
+    static_cast<LedPanel*>(ImageTextPanel)->resized = [this] {
+        c_.ImageTextPanelResize(ImageTextPanel->width(), ImageTextPanel->height());
+        placeLedWindow();
+    };
+    static_cast<TextBoxView*>(TextLabel)->moved = [this] { refresh(); };
+    static_cast<PictureView*>(ImageSpot)->clicked = [this] { act([&] { c_.ImageSpotClick(); }); };
+
+    connect(btnPlayText, &QPushButton::clicked, this, [this] { act([&] { c_.btnPlayTextClick(); }); });
+    connect(btnSaveToStreamText, &QPushButton::clicked, this,
+            [this] { act([&] { c_.btnSaveToStreamTextClick(); }); });
+
+    connect(AdvGlowButton1, &QPushButton::clicked, this, [this] { act([&] { c_.AdvGlowButton1Click(); }); });
+    connect(AdvGlowButton2, &QPushButton::clicked, this, [this] { act([&] { c_.AdvGlowButton2Click(); }); });
+    connect(AdvGlowButton3, &QPushButton::clicked, this, [this] { act([&] { c_.AdvGlowButton3Click(); }); });
+    connect(AdvGlowButton4, &QPushButton::clicked, this, [this] { act([&] { c_.AdvGlowButton4Click(); }); });
+    connect(ScrollBarRotate, &QScrollBar::valueChanged, this,
+            [this](int v) { act([&] { c_.ScrollBarRotateChange(v); }); });
+}
+
+bool TTextFrame::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == TextEdit) {
+        if (e->type() == QEvent::MouseButtonPress) act([&] { c_.TextEditClick(); });
+        if (e->type() == QEvent::KeyPress) act([&] { c_.TextEditKeyPress(); });
+        return false;
+    }
+    if ((watched == cbTimeIn || watched == cbTimeOut) && e->type() == QEvent::KeyPress) {
+        // A typed character takes the first item; the keys that move through the list stay.
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+            act([&] { watched == cbTimeIn ? c_.cbTimeInKeyPress() : c_.cbTimeOutKeyPress(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TTextFrame::placeLedWindow() {
+    TextImage->setGeometry(c_.textImage());
+    TextImage->update();
+    static_cast<TextBoxView*>(TextLabel)->place();
+}
+
+void TTextFrame::refresh() {
+    const TextEffectControls& ui = c_.controls();
+    PanelTextParametry->setFixedWidth(c_.parameterPanelWidth());
+    PanelExtended->setVisible(c_.extendTextChecked());
+
+    fill(cbIN, ui.cbIN);
+    fill(cbTimeIn, ui.cbTimeIn);
+    fill(cbTimAll, ui.cbTimAll);
+    fill(cbOUT, ui.cbOUT);
+    fill(cbTimeOut, ui.cbTimeOut);
+    LTimeIn->setText(ui.LTimeIn.text);
+    LTimeIn->setVisible(ui.LTimeIn.visible);
+    LTimeOut->setText(ui.LTimeOut.text.isEmpty() ? TTranslator::Get(850) : ui.LTimeOut.text);
+    LTimeOut->setVisible(ui.LTimeOut.visible);
+    lEfZam->setVisible(ui.lEfZam.visible);
+    LabTimAll->setVisible(ui.LabTimAll.visible);
+
+    LStart->setVisible(ui.LStart.visible);
+    LKoniec->setVisible(ui.LKoniec.visible);
+    rbTextStart->setVisible(ui.rbTextStartVisible);
+    rbTextEnd->setVisible(ui.rbTextEndVisible);
+    setChecked(rbTextStart, ui.rbTextStartChecked);
+    setChecked(rbTextEnd, !ui.rbTextStartChecked);
+    const std::pair<QLabel*, QSpinBox*> fields[] = {{lSX, eSX}, {lSY, eSY}, {lEX, eEX}, {lEY, eEY}};
+    const PositionField* model[] = {&ui.eSX, &ui.eSY, &ui.eEX, &ui.eEY};
+    for (int i = 0; i < 4; ++i) {
+        fields[i].first->setText(model[i]->caption);
+        fields[i].second->setVisible(model[i]->visible);
+        setValue(fields[i].second, model[i]->value);
+    }
+    static_cast<ClickArea*>(imageColorText)->setColour(qcolor(c_.swatchColour()));
+    // The marker stands out from the window whatever the text colour is.
+    for (QWidget* w : {ShaderS, ShaderE})
+        static_cast<ClickArea*>(w)->setColour(QColor(255, 200, 0));
+    ShaderS->setVisible(ui.ShaderSVisible);
+    ShaderE->setVisible(ui.ShaderEVisible);
+
+    if (TextEdit->text() != c_.textEdit()) {
+        const QSignalBlocker block(TextEdit);
+        TextEdit->setText(c_.textEdit());
+    }
+    const TextFont& ef = c_.textEditFont();
+    QFont f(installedFamily(ef.family));
+    f.setPointSize(ef.pointSize);
+    f.setBold(ef.style & fsBold);
+    f.setItalic(ef.style & fsItalic);
+    f.setUnderline(ef.style & fsUnderline);
+    f.setStrikeOut(ef.style & fsStrikeOut);
+    if (TextEdit->font() != f) TextEdit->setFont(f);
+    setChecked(cbAntiAlias, c_.antiAliasChecked());
+    setChecked(cbExtendText, c_.extendTextChecked());
+    setValue(edOdRamki, c_.odRamki());
+
+    // The target list follows the schedule's rows with frames.
+    const ScheduleModule& s = c_.schedule();
+    fill(cbWybranySpot, ChoiceList{s.cbWybranySpot, s.cbWybranySpot_ItemIndex, true});
+    cbWybranySpot->setPlaceholderText(c_.targetListText());
+    ImageSpot->update();
+    LabelRotate->setText(c_.labelRotate());
+
+    placeLedWindow();
+}
+
+void TTextFrame::retranslate() {
+    const auto T = [](int id) { return TTranslator::Get(id); };
+    btnGetFont->setToolTip(T(963));
+    btnPlayText->setToolTip(T(866));
+    btnSaveToStreamText->setToolTip(T(962));
+    btnSrodek->setText(T(961));
+    btnWyslij->setText(T(854));
+    for (QComboBox* cb : {cbAktywnyTekst, cbIN, cbOUT})
+        cb->setPlaceholderText(T(954));
+    cbTimAll->setPlaceholderText(T(812));
+    cbWybranySpot->setToolTip(T(922));
+    edOdRamki->setToolTip(T(863));
+    imageColorText->setToolTip(T(964));
+    ImageSpot->setToolTip(T(891));
+    Label1->setText(T(806));
+    labelColorText->setText(T(864).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    LabelRotate->setText(T(851));
+    LabelWybranySpot->setText(T(923));
+    LabTimAll->setText(T(842));
+    cbAntiAlias->setText(T(971));
+    lEfOpen->setText(T(830));
+    lEfZam->setText(T(831));
+    cbExtendText->setText(T(895));
+    LKoniec->setText(T(849));
+    LStart->setText(T(928));
+    LTimeOut->setText(T(850));
+    pParamText->setTitle(T(880));
+    pRegionText->setTitle(T(907));
+    PanelTextParametry->setTitle(T(950));
+    // The sample text (913) into the field and the box, and the effect lists anew.
+    c_.languageChanged();
+    refresh();
+}
