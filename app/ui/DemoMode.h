@@ -33,6 +33,8 @@ public:
     void rememberIn(MainState& st, SecretStore& secrets) const;
 
     QString addressText() const;
+    // The emulated display itself (what it was sent); null before start.
+    const emu::ControllerEmulator* display() const { return emu_.get(); }
 
 private:
     std::unique_ptr<emu::ControllerEmulator> emu_;
