@@ -1,0 +1,247 @@
+// Sending a 256-spot project to the emulated controller, beside curl uploading the same files
+// to the same emulator in the same run.
+//
+// Ours is the whole send as the menu runs it: the switching commands, packing each row's
+// frames, drawing and encoding each row's picture, the 769 uploads. curl gets the finished
+// files from a folder and posts them in one run (one process, a fresh connection per file,
+// as the controller wants). The machine is shared, so each round times both back to back and
+// the result is the median of the rounds' ratios. The same files are also posted by our
+// client alone, to tell the client's share from the preparation's.
+#include "displaylink/core/ProjectUpload.h"
+#include "project/core/MainState.h"
+#include "project/core/QuestionPort.h"
+#include "project/core/Schedule.h"
+#include "project/core/StatusPort.h"
+#include "project/core/TextTable.h"
+#include "tools/emulator/ControllerEmulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFramesPerSpot = 25; // one second of each spot
+constexpr int kEveryParam = 8;     // every 8th spot is a parameter spot (no frames)
+
+emu::ControllerEmulator& emulator() {
+    static emu::ControllerEmulator e("bench", "bench-pass");
+    static const bool started = e.start();
+    (void)started;
+    return e;
+}
+
+void forgetUploads() {
+    emulator().clearRequests();
+    emulator().update([](emu::ControllerState& s) {
+        s.files.clear();
+        s.uploadLog.clear();
+    });
+}
+
+class YesToEverything final : public ask::QuestionPort {
+public:
+    int message(const ask::Message&) override { return ask::Yes; }
+    ask::TaskResult task(const ask::TaskDialog&) override { return {}; }
+    std::optional<QString> input(const ask::InputLine&) override { return std::nullopt; }
+    std::optional<QString> file(const ask::FileDialog&) override { return std::nullopt; }
+};
+
+class NoWindow final : public TransferView {
+public:
+    void setLabel(LabelId, const QString&) override {}
+    void setBarRange(BarId, std::int64_t) override {}
+    void setBarValue(BarId, std::int64_t) override {}
+    void setButtonCaption(const QString&) override {}
+    void clearLogs() override {}
+    void addLogLine(const QString&, const QString&) override {}
+    void Next() override {}
+    void showWindow() override {}
+    void hideWindow() override {}
+    bool fdAnuluj() const override { return false; }
+    void setFdAnuluj(bool) override {}
+};
+
+// 256 spots of 128 x 32 colour LEDs: text spots with a second of frames, and parameter spots.
+MainState& project() {
+    static MainState st = [] {
+        MainState s;
+        s.LedX = 128;
+        s.LedY = 32;
+        s.LedType = ltRGB4096;
+        const qsizetype frame = qsizetype(s.LedX) * s.LedY * 3;
+        for (int i = 0; i < kMaxSpots; ++i) {
+            const bool param = i % kEveryParam == kEveryParam - 1;
+            TabPRG_AddNew(s, param ? stParam : stText, QStringLiteral("Spot %1").arg(i + 1));
+            tTabPRG& r = s.Schedule.TabPRG[std::size_t(i)];
+            if (param) {
+                r.list = {QStringLiteral("NAME=Spot %1").arg(i + 1),
+                          QStringLiteral("TIME=100"),
+                          QStringLiteral("POSITION=0,0"),
+                          QStringLiteral("COLOR=15,15,15,0,0,0"),
+                          QStringLiteral("MOVES=0,0"),
+                          QStringLiteral("SIZE=0")};
+                continue;
+            }
+            QByteArray bytes(frame * kFramesPerSpot, Qt::Uninitialized);
+            for (qsizetype k = 0; k < bytes.size(); ++k)
+                bytes[k] = char((k / 7 + i) % 16);
+            r.anim = FrameStream{s.LedX, s.LedY, s.LedType, bytes};
+            r.size_anim = bytes.size();
+            r.list[2] = QStringLiteral("SIZE=%1").arg(r.size_anim);
+        }
+        s.LEDOnline = true;
+        s.LEDIP = {127, 0, 0, 1};
+        s.LEDIPPORT = emulator().port();
+        s.LEDIPStr = QString::fromLatin1(emulator().addressText());
+        s.UserName = QStringLiteral("bench");
+        s.Password = QStringLiteral("bench-pass");
+        return s;
+    }();
+    return st;
+}
+
+// The whole send; its wall time in seconds, < 0 on failure.
+double ourSend() {
+    forgetUploads();
+    DisplayLinkModule link;
+    YesToEverything q;
+    NullStatus status;
+    NoWindow view;
+    TransferContext c{project(), link, q, status, view, CommandTimings::production(), {}};
+    const auto t0 = Clock::now();
+    const SendReport r = UploadHTTPAll(c);
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    return r.result == SendResult::Sent ? s : -1;
+}
+
+// The files of one send, in sending order, written to a folder for curl.
+struct SentFiles {
+    QTemporaryDir dir;
+    QList<QPair<QByteArray, QByteArray>> files;
+    qint64 bytes = 0;
+};
+
+SentFiles& sentFiles() {
+    static SentFiles f = [] {
+        SentFiles out;
+        ourSend();
+        const auto s = emulator().state();
+        for (const QByteArray& name : s.uploadLog)
+            for (const auto& file : s.files)
+                if (file.first == name) {
+                    out.files.append(file);
+                    out.bytes += file.second.size();
+                    QFile disk(QDir(out.dir.path()).filePath(QString::fromLatin1(name)));
+                    if (disk.open(QIODevice::WriteOnly)) disk.write(file.second);
+                }
+        return out;
+    }();
+    return f;
+}
+
+// One curl run posting every file; its wall time in seconds, < 0 on failure.
+double curlUploads() {
+    forgetUploads();
+    SentFiles& f = sentFiles();
+    const QByteArray url = "http://" + emulator().addressText() + "/upload.cgi";
+    QByteArray config;
+    for (qsizetype i = 0; i < f.files.size(); ++i) {
+        if (i > 0) config += "next\n";
+        const QByteArray path =
+            QDir(f.dir.path()).filePath(QString::fromLatin1(f.files[i].first)).toLocal8Bit();
+        config += "url = \"" + url +
+                  "\"\nuser = \"bench:bench-pass\"\nhttp1.0\nsilent\nfail\n"
+                  "output = \"/dev/null\"\nform = \"File=@" +
+                  path + ";filename=" + f.files[i].first + ";type=Application/octet-stream\"\n";
+    }
+    QProcess p;
+    const auto t0 = Clock::now();
+    p.start(QStringLiteral("curl"), {QStringLiteral("-K"), QStringLiteral("-")});
+    if (!p.waitForStarted()) return -1;
+    p.write(config);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    return emulator().state().uploadLog.size() == f.files.size() ? s : -1;
+}
+
+// Our client posting the same finished files.
+double ourUploads() {
+    forgetUploads();
+    const SentFiles& f = sentFiles();
+    const QString address = QString::fromLatin1(emulator().addressText());
+    const auto t0 = Clock::now();
+    for (const auto& [name, data] : f.files)
+        if (!HTTP_put(data, address, QString::fromLatin1(name), QStringLiteral("bench"),
+                      QStringLiteral("bench-pass"))
+                 .ok)
+            return -1;
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+std::vector<double> sendRatios, clientRatios, sends, curls, clients;
+
+void BM_SendVersusCurl(benchmark::State& state) {
+    for (auto _ : state) {
+        const double curl = curlUploads();
+        const double ours = ourSend();
+        const double client = ourUploads();
+        if (curl <= 0 || ours <= 0 || client <= 0) {
+            state.SkipWithError("a send failed");
+            break;
+        }
+        sends.push_back(ours);
+        curls.push_back(curl);
+        clients.push_back(client);
+        sendRatios.push_back(ours / curl);
+        clientRatios.push_back(client / curl);
+        state.SetIterationTime(ours);
+    }
+    forgetUploads();
+}
+BENCHMARK(BM_SendVersusCurl)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TTranslator::InitializeLanguage(Polski);
+    benchmark::Initialize(&argc, argv);
+    if (!emulator().port()) {
+        std::fprintf(stderr, "the emulator did not start\n");
+        return 1;
+    }
+    std::printf("project: %d spots, %lld files, %.1f MB\n", kMaxSpots,
+                static_cast<long long>(sentFiles().files.size()), double(sentFiles().bytes) / (1024 * 1024));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!sendRatios.empty()) {
+        std::printf(
+            "\nmedian of %zu rounds: whole send %.0f ms, curl posting the same files %.0f ms, our client "
+            "posting them %.0f ms\n",
+            sendRatios.size(), median(sends) * 1e3, median(curls) * 1e3, median(clients) * 1e3);
+        std::printf("ratio whole send / curl: %.2f (goal: at most 1.3); our client / curl: %.2f\n",
+                    median(sendRatios), median(clientRatios));
+    }
+    emulator().stop();
+    return 0;
+}
