@@ -161,13 +161,24 @@ private:
     SendReport& report_;
 };
 
-// "ledon=0" and "leddataoff=0", both tried whatever the other did; the operator is told when
-// the display may stay dark.
-bool switchBackOn(TransferContext& c, DisplayCommands& commands, bool tellWhenFailed) {
-    tLedAnswer a;
-    const bool on = commands.LEDGetData("ledon=0", c.link.LedSkan, a);
-    const bool dataOff = commands.LEDGetData("leddataoff=0", c.link.LedSkan, a);
-    if (!(on && dataOff) && tellWhenFailed) ask::inform(c.questions, displayDarkText(), ask::Icon::Warning);
+// "ledon=0" and "leddataoff=0", both tried whatever the other did. With retries the operator
+// is asked as for any command; without, each is tried once (the display never confirmed that
+// it went dark). True when both went through.
+bool switchBackOn(TransferContext& c, DisplayCommands& commands, bool withRetries) {
+    const tLedSkan& led = c.link.LedSkan;
+    const auto once = [&](const QByteArray& command) {
+        const auto req = displayRequest({led.IPs, c.st.UserName, led.Pass}, "/ask.cgi?" + command + '\0',
+                                        c.timings.request);
+        if (!req) return false;
+        const HttpResponse r = HttpGetBinary(*req);
+        return r.ok() && replyPasses(splitReplyLines(r.body), u"OK");
+    };
+    const auto send = [&](const QByteArray& command) {
+        tLedAnswer a;
+        return withRetries ? commands.LEDGetData(command, led, a) : once(command);
+    };
+    const bool on = send("ledon=0");
+    const bool dataOff = send("leddataoff=0");
     return on && dataOff;
 }
 
@@ -290,8 +301,10 @@ SendReport UploadHTTPAll(TransferContext& c) {
     // The display is switched off from here: every way out switches it on again.
     tLedAnswer a;
     report.switchedOff = true;
-    if (!commands.LEDGetData("ledoff=0", led, a) || !commands.LEDGetData("leddataon=0", led, a)) {
-        report.displayOn = switchBackOn(c, commands, true);
+    const bool switchedOff = commands.LEDGetData("ledoff=0", led, a);
+    if (!switchedOff || !commands.LEDGetData("leddataon=0", led, a)) {
+        report.displayOn = switchBackOn(c, commands, switchedOff);
+        if (!report.displayOn) ask::inform(q, displayDarkText(), ask::Icon::Warning);
         c.status.setActivity(sendFailedStatus());
         c.status.setProgress(0);
         return report;
@@ -334,7 +347,7 @@ SendReport UploadHTTPAll(TransferContext& c) {
     v.hideWindow();
 
     const bool complete = !aborted && report.failedFiles.isEmpty();
-    report.displayOn = switchBackOn(c, commands, false);
+    report.displayOn = switchBackOn(c, commands, true);
     if (!report.displayOn) {
         ask::inform(q,
                     complete ? displayDarkText()

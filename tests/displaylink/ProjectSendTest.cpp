@@ -327,6 +327,21 @@ TEST_F(ProjectSend, RefusedConnectionsMidSendAreReportedAndTheOperatorToldTheDis
     EXPECT_FALSE(emu.state().ledOn);
 }
 
+TEST_F(ProjectSend, AnUnreachableDisplayIsAskedAboutOnceAndTheOperatorWarnedItMayStayDark) {
+    addFramesSpot(QStringLiteral("A"), 1);
+    emu.setRefusing(true);
+    confirmSend();
+    q.answerMessage(ask::No); // "ledoff=0": no retry
+    q.answerMessage(ask::Ok); // the warning
+    const SendReport r = send();
+
+    EXPECT_EQ(r.result, SendResult::NotSent);
+    EXPECT_FALSE(r.displayOn);
+    EXPECT_EQ(askedTexts(), (std::vector<QString>{text(789), text(745), q.asked().back().text}));
+    EXPECT_TRUE(q.asked().back().text.contains(QString::fromUtf8("wygaszony")));
+    EXPECT_EQ(view.shows, 0);
+}
+
 TEST_F(ProjectSend, SwitchingOnRefusedAtTheEndStillTurnsTheDataInputOffAndTellsTheOperator) {
     addFramesSpot(QStringLiteral("A"), 1);
     emu.injectFault("ledon", emu::Fault::status("ERROR"), -1);
