@@ -359,6 +359,23 @@ TEST_F(ProjectSend, SwitchingOnRefusedAtTheEndStillTurnsTheDataInputOffAndTellsT
     EXPECT_TRUE(q.asked().back().text.contains(QString::fromUtf8("wygaszony")));
 }
 
+TEST_F(ProjectSend, ARestartThatDoesNotHappenIsToldNotPassedOffAsDone) {
+    addFramesSpot(QStringLiteral("A"), 1);
+    emu.injectFault("restart", emu::Fault::of(emu::Fault::Kind::NoReply), 1);
+    timings.request.readMs = 300;
+    confirmSend();
+    q.answerMessage(ask::No); // "restart=0": no retry
+    q.answerMessage(ask::Ok); // told
+    const SendReport r = send();
+
+    EXPECT_EQ(r.result, SendResult::Sent);
+    EXPECT_TRUE(r.displayOn);
+    EXPECT_FALSE(r.restarted);
+    ASSERT_EQ(q.asked().size(), 3u);
+    EXPECT_EQ(q.asked()[1].text, text(745));
+    EXPECT_NE(status.activity, QStringLiteral("-"));
+}
+
 TEST_F(ProjectSend, APartialProjectIsRestartedOnlyWhenTheOperatorSaysSo) {
     addFramesSpot(QStringLiteral("A"), 1);
     emu.injectFault("upload.cgi", emu::Fault::of(emu::Fault::Kind::Unauthorized), 1);
