@@ -1,40 +1,19 @@
 // The display link in the main window, in demo mode: the display emulated inside the program
 // is found, connected and shown; the status panel and the host-name label work on it.
-#include "app/ui/DemoMode.h"
-#include "app/ui/DisplayLinkSetup.h"
+#include "tests/app/MainWindowFixture.h"
+
 #include "app/ui/ScheduleBinding.h"
-#include "app/ui/T_MainForm.h"
-#include "displaylink/ui/ConnectionBinding.h"
 #include "displaylink/ui/StatusPanel.h"
 #include "displaylink/ui/TFormGetPAss.h"
-#include "project/core/TextTable.h"
-#include "tests/support/ScriptedQuestions.h"
-#include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
-
-void type(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &press);
-    }
-}
 
 void click(QWidget* w) {
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)),
@@ -42,53 +21,26 @@ void click(QWidget* w) {
     QCoreApplication::sendEvent(w, &release);
 }
 
-// Runs act once dialog is open (the search before it processes events too).
-void whenShown(QWidget* dialog, std::function<void()> act) {
-    QTimer::singleShot(1, dialog, [dialog, act] {
-        if (dialog->isVisible())
-            act();
-        else
-            whenShown(dialog, act);
-    });
-}
-
-class DemoConnection : public ::testing::Test {
+class DemoConnection : public DemoWindowTest {
 protected:
     void SetUp() override {
-        TTranslator::InitializeLanguage(Polski);
-        ASSERT_TRUE(demo.start(nullptr));
-        form = std::make_unique<T_MainForm>(
-            state, secrets, questions,
-            T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
+        DemoWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startDemo());
+        openWindow();
         form->retranslate();
         new ScheduleBinding(*form, state, questions);
-        link.discovery = demo.searchSettings();
-        binding = bindDisplayLink(*form, state, link, questions, secrets);
-        ASSERT_TRUE(demo.answerSearches(binding->discovery().listenPort(), link.discovery));
-        demo.rememberIn(state, secrets);
-        ASSERT_EQ(link.discovery.broadcastAddress[0], 127);
-        binding->setCommandTimings(CommandTimings{HttpTimeouts{2000, 5000}, 100, 1, 0, [](int) {}});
-        binding->setSearchWait([this](int step) {
-            QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(bindDemoDisplay([this](int step) {
             // The operator chooses again while the search runs: nothing starts inside it.
             if (step == 50) {
                 form->mnWybierzEkran->trigger();
                 click(form->lNazwaHosta);
             }
-            if (step < 100) return;
-            QElapsedTimer t;
-            t.start();
-            while (binding->discovery().datagramsReceived() < answers && t.elapsed() < 10000) {
-                QThread::msleep(1);
-                QCoreApplication::processEvents();
-            }
-            QCoreApplication::processEvents();
-        });
+        }));
     }
 
     // The password window: its field comes filled with the demo display's password.
     void confirmPassword() {
-        TFormGetPAss* f = binding->formGetPass();
+        TFormGetPAss* f = connection->formGetPass();
         whenShown(f, [this, f] {
             offered = f->ePass->text();
             f->btnOK->click();
@@ -103,17 +55,7 @@ protected:
         form->mnWybierzEkran->trigger();
     }
 
-    TempDir dir;
-    MainState state;
-    SessionSecretStore secrets;
-    ScriptedQuestions questions;
-    ScopedPort port{questions};
-    DemoDisplay demo;
-    DisplayLinkModule link;
-    std::unique_ptr<T_MainForm> form;
-    ConnectionBinding* binding = nullptr;
     QString offered;
-    int answers = 1;
 };
 
 TEST_F(DemoConnection, TheDemoDisplayIsFoundConnectedAndShown) {
@@ -138,12 +80,12 @@ TEST_F(DemoConnection, TheDemoDisplayIsFoundConnectedAndShown) {
     EXPECT_EQ(state.Schedule.TabPRG_Count, 1);
 
     // The status panel: the box starts the refresh and shows the readings.
-    StatusPanel* panel = binding->statusPanel();
+    StatusPanel* panel = connection->statusPanel();
     panel->RefreshLEDAuto->click();
     EXPECT_TRUE(panel->TimerAutoRefresh->isActive());
     EXPECT_EQ(panel->TimerAutoRefresh->interval(), 3000);
     EXPECT_TRUE(panel->lActualPlay->isVisibleTo(form.get()));
-    binding->TimerAutoRefreshTimer();
+    connection->TimerAutoRefreshTimer();
     EXPECT_EQ(panel->lActualPlay->text(), QStringLiteral("001.PRG"));
     EXPECT_EQ(panel->lTempLight->text(), QStringLiteral("21(C), 55 %"));
 
@@ -156,7 +98,7 @@ TEST_F(DemoConnection, TheDemoDisplayIsFoundConnectedAndShown) {
     // A display that stops answering stops the refresh once, with its message.
     state.LEDIPStr = QStringLiteral("127.0.0.1:1");
     questions.answerMessage(ask::Ok);
-    binding->TimerAutoRefreshTimer();
+    connection->TimerAutoRefreshTimer();
     EXPECT_FALSE(panel->TimerAutoRefresh->isActive());
     EXPECT_FALSE(panel->RefreshLEDAuto->isChecked());
     EXPECT_FALSE(panel->lActualPlay->isVisibleTo(form.get()));
@@ -180,7 +122,7 @@ TEST_F(DemoConnection, ACancelledSearchLeavesOnlyChoosingAndSending) {
 }
 
 TEST_F(DemoConnection, TheAddressWindowDropsAnOfferedPasswordWhenTheAddressChanges) {
-    TFormGetPAss* f = binding->formGetPass();
+    TFormGetPAss* f = connection->formGetPass();
     tIP ip;
     ip.IPs = demo.addressText();
     QString password = QStringLiteral("offered");

@@ -1,30 +1,18 @@
-#include "app/ui/TFormNewProject.h"
-#include "app/ui/T_MainForm.h"
+#include "tests/app/MainWindowFixture.h"
 
-#include "project/core/PreviewController.h"
-#include "project/core/TextTable.h"
 #include "project/ui/TFormColorDialog.h"
 #include "project/ui/T_InForm.h"
-#include "tests/support/ScriptedQuestions.h"
-#include "tests/support/TempDir.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QPushButton>
-#include <QTimer>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class MainFormPreviewTest : public ::testing::Test {
+class MainFormPreviewTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        TTranslator::InitializeLanguage(Polski);
-        state.MainPath = dir.path();
-        T_MainForm::Options o{dir.file("pelorit_rgb.ini"), dir.file("Documents")};
-        o.preview = &preview;
-        form = std::make_unique<T_MainForm>(state, secrets, questions, o);
+        MainWindowTest::SetUp();
+        openWindow(true);
         form->retranslate();
         questions.answerAllMessages(ask::Ok);
     }
@@ -38,15 +26,6 @@ protected:
         r.anim = FrameStream{state.LedX, state.LedY, state.LedType,
                              QByteArray(qsizetype(state.LedX) * state.LedY * 3 * frames, 2)};
     }
-
-    TempDir dir;
-    MainState state;
-    SessionSecretStore secrets;
-    ScriptedQuestions questions;
-    ScopedPort port{questions};
-    ManualPreviewTimer timer;
-    PreviewController preview{state, timer};
-    std::unique_ptr<T_MainForm> form;
 };
 
 } // namespace
@@ -110,15 +89,13 @@ TEST_F(MainFormPreviewTest, PageSwitchClearsTheScreen) {
 TEST_F(MainFormPreviewTest, NewProjectStopsThePreviewAndTakesTheNewSize) {
     oneSpot(2);
     form->harmPlayAnimView->click();
-    QTimer::singleShot(0, form.get(), [this] {
+    newProject([this](TFormNewProject& d) {
         EXPECT_FALSE(preview.isRunning()); // stopped before the dialog shows
-        auto* d = form->newProjectForm();
-        d->cbX->setCurrentIndex(0);   // 32
-        d->cbY->setCurrentIndex(0);   // 8
-        d->cbTyp->setCurrentIndex(2); // R 8
-        d->btnOKClick();
+        d.cbX->setCurrentIndex(0);         // 32
+        d.cbY->setCurrentIndex(0);         // 8
+        d.cbTyp->setCurrentIndex(2);       // R 8
+        d.btnOKClick();
     });
-    form->Nowyekran1Click();
     EXPECT_EQ(preview.picture().size(), QSize(32, 8));
     EXPECT_EQ(form->colorDialog()->model().ledType(), ltR8);
 }

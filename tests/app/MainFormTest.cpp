@@ -1,11 +1,7 @@
-#include "app/ui/PeloritApplication.h"
-#include "app/ui/T_MainForm.h"
-#include "app/ui/TFormNewProject.h"
+#include "tests/app/MainWindowFixture.h"
 
+#include "app/ui/PeloritApplication.h"
 #include "project/core/IniFile.h"
-#include "project/core/TextTable.h"
-#include "tests/support/ScriptedQuestions.h"
-#include "tests/support/TempDir.h"
 #include "tools/emulator/ControllerEmulator.h"
 
 #include <QAction>
@@ -20,28 +16,13 @@
 
 #include <gtest/gtest.h>
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        TTranslator::InitializeLanguage(Polski);
-        state.MainPath = dir.path();
-        form = std::make_unique<T_MainForm>(state, secrets, questions,
-                                            T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
+        MainWindowTest::SetUp();
+        openWindow();
         form->retranslate();
     }
-
-    // Answers the modal new-project dialog from inside its event loop.
-    void newProject(std::function<void(TFormNewProject&)> fill) {
-        QTimer::singleShot(0, form.get(), [this, fill] { fill(*form->newProjectForm()); });
-        form->Nowyekran1Click();
-    }
-
-    TempDir dir;
-    MainState state;
-    SessionSecretStore secrets;
-    ScriptedQuestions questions;
-    ScopedPort port{questions};
-    std::unique_ptr<T_MainForm> form;
 };
 
 TEST_F(MainFormTest, StartsWithOnlyTheSchedulePageAndItsTexts) {

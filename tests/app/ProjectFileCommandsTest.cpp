@@ -1,22 +1,14 @@
+#include "tests/app/MainWindowFixture.h"
+
 #include "app/ui/ProjectFileCommands.h"
 #include "app/ui/ScheduleBinding.h"
-#include "app/ui/TFormNewProject.h"
-#include "app/ui/T_MainForm.h"
-
 #include "project/core/ProjectFile.h"
 #include "project/core/Schedule.h"
-#include "project/core/TextTable.h"
 #include "tests/support/FileSizeLimit.h"
-#include "tests/support/ScriptedQuestions.h"
-#include "tests/support/TempDir.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QTimer>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,14 +19,11 @@ QByteArray readAll(const QString& path) {
 
 } // namespace
 
-class ProjectFileCommandsTest : public ::testing::Test {
+class ProjectFileCommandsTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        TTranslator::InitializeLanguage(Polski);
-        state.MainPath = dir.path();
-        form = std::make_unique<T_MainForm>(
-            state, secrets, questions,
-            T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
+        MainWindowTest::SetUp();
+        openWindow();
         form->retranslate();
         new ScheduleBinding(*form, state, questions);
         commands = new ProjectFileCommands(*form, state, questions);
@@ -42,11 +31,10 @@ protected:
 
     // A new project of one text spot with frames, in the given colour depth, edited.
     void newEditedProject(int colourType) {
-        QTimer::singleShot(0, form.get(), [this, colourType] {
-            form->newProjectForm()->cbTyp->setCurrentIndex(colourType);
-            form->newProjectForm()->btnOKClick();
+        newProject([colourType](TFormNewProject& d) {
+            d.cbTyp->setCurrentIndex(colourType);
+            d.btnOKClick();
         });
-        form->Nowyekran1Click();
         tTabPRG& spot = state.Schedule.TabPRG[0];
         spot.anim = FrameStream{state.LedX, state.LedY, state.LedType,
                                 QByteArray(state.LedX * state.LedY * 3 * 2, char(5))};
@@ -55,12 +43,6 @@ protected:
 
     QString lastText() const { return questions.asked().empty() ? QString() : questions.asked().back().text; }
 
-    TempDir dir;
-    MainState state;
-    SessionSecretStore secrets;
-    ScriptedQuestions questions;
-    ScopedPort port{questions};
-    std::unique_ptr<T_MainForm> form;
     ProjectFileCommands* commands = nullptr; // owned by the window
 };
 
@@ -134,12 +116,11 @@ TEST_F(ProjectFileCommandsTest, OpenTakesTheFilesDisplayAndLeavesNoConnection) {
     ASSERT_TRUE(form->Zapiszjako1Click());
 
     // Another project, connected and edited.
-    QTimer::singleShot(0, form.get(), [this] {
-        form->newProjectForm()->cbX->setCurrentIndex(0);
-        form->newProjectForm()->cbTyp->setCurrentIndex(0);
-        form->newProjectForm()->btnOKClick();
+    newProject([](TFormNewProject& d) {
+        d.cbX->setCurrentIndex(0);
+        d.cbTyp->setCurrentIndex(0);
+        d.btnOKClick();
     });
-    form->Nowyekran1Click();
     ASSERT_EQ(state.LedType, ltRGB4096);
     state.Edycja = true;
     state.LEDOnline = true;

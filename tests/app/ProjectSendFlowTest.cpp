@@ -1,53 +1,22 @@
 // Sending from the main window in demo mode: a text spot made on the "Tekst" page reaches the
 // display emulated inside the program, with or without a connection first; nothing else of
 // the display link starts while the send runs.
-#include "app/ui/DemoMode.h"
-#include "app/ui/DisplayLinkSetup.h"
+#include "tests/app/MainWindowFixture.h"
+
 #include "app/ui/ScheduleBinding.h"
-#include "app/ui/TFormNewProject.h"
-#include "app/ui/T_MainForm.h"
 #include "app/ui/TextEditorBinding.h"
 #include "displaylink/core/ProjectUpload.h"
-#include "displaylink/ui/ConnectionBinding.h"
 #include "displaylink/ui/TFormDownload.h"
 #include "displaylink/ui/TFormGetPAss.h"
 #include "displaylink/ui/TransferBinding.h"
 #include "editors/ui/TextEditorPage.h"
-#include "project/core/PreviewController.h"
-#include "project/core/TextTable.h"
-#include "tests/support/ScriptedQuestions.h"
-#include "tests/support/TempDir.h"
 #include "tools/emulator/ControllerEmulator.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
-
-#include <gtest/gtest.h>
 
 namespace {
-
-void type(QWidget* w, const QString& text) {
-    for (QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-    }
-}
-
-void whenShown(QWidget* dialog, std::function<void()> act) {
-    QTimer::singleShot(1, dialog, [dialog, act] {
-        if (dialog->isVisible())
-            act();
-        else
-            whenShown(dialog, act);
-    });
-}
 
 QByteArray stored(const emu::ControllerEmulator& e, const char* name) {
     for (const auto& [n, data] : e.state().files)
@@ -56,40 +25,21 @@ QByteArray stored(const emu::ControllerEmulator& e, const char* name) {
     return {};
 }
 
-class ProjectSendFlow : public ::testing::Test {
+class ProjectSendFlow : public DemoWindowTest {
 protected:
     void SetUp() override {
-        TTranslator::InitializeLanguage(Polski);
-        ASSERT_TRUE(demo.start(nullptr));
-        state.MainPath = dir.path();
-        T_MainForm::Options o{dir.file("pelorit_rgb.ini"), dir.file("Documents")};
-        o.preview = &preview;
-        form = std::make_unique<T_MainForm>(state, secrets, questions, o);
+        DemoWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startDemo());
+        openWindow(true);
         auto* schedule = new ScheduleBinding(*form, state, questions);
         editor = new TextEditorBinding(*form, state, questions, schedule->grid());
         form->retranslate();
-        link.discovery = demo.searchSettings();
-        connection = bindDisplayLink(*form, state, link, questions, secrets);
-        ASSERT_TRUE(demo.answerSearches(connection->discovery().listenPort(), link.discovery));
-        demo.rememberIn(state, secrets);
-        ASSERT_EQ(link.discovery.broadcastAddress[0], 127);
-        connection->setCommandTimings(CommandTimings{HttpTimeouts{2000, 5000}, 100, 1, 0, [](int) {}});
-        connection->setSearchWait([this](int step) {
-            QApplication::processEvents();
-            if (step < 100) return;
-            QElapsedTimer t;
-            t.start();
-            while (connection->discovery().datagramsReceived() < 1 && t.elapsed() < 10000) {
-                QThread::msleep(1);
-                QApplication::processEvents();
-            }
-        });
+        ASSERT_NO_FATAL_FAILURE(bindDemoDisplay());
         transfer = form->findChild<TransferBinding*>();
         ASSERT_NE(transfer, nullptr);
         form->resize(1100, 700);
         form->show();
     }
-    void TearDown() override { form.reset(); }
 
     // The demo display found by the automatic search, its password confirmed.
     void answerSearch() {
@@ -97,18 +47,6 @@ protected:
         questions.answerTask(101, 200); // the one display found
         TFormGetPAss* f = connection->formGetPass();
         whenShown(f, [f] { f->btnOK->click(); });
-    }
-
-    // A new 128 x 32 colour project whose first spot is a text.
-    void newProject() {
-        QTimer::singleShot(0, form.get(), [this] {
-            auto* d = form->newProjectForm();
-            d->cbX->setCurrentIndex(6); // 128
-            d->cbY->setCurrentIndex(3); // 32
-            d->cbTyp->setCurrentIndex(0);
-            d->btnOKClick();
-        });
-        form->Nowyekran1Click();
     }
 
     // The operator's text on the "Tekst" page, applied to the first spot.
@@ -139,23 +77,12 @@ protected:
         EXPECT_EQ(s.restarts, 1);
     }
 
-    TempDir dir;
-    MainState state;
-    SessionSecretStore secrets;
-    ScriptedQuestions questions;
-    ScopedPort port{questions};
-    DemoDisplay demo;
-    DisplayLinkModule link;
-    ManualPreviewTimer timer;
-    PreviewController preview{state, timer};
-    std::unique_ptr<T_MainForm> form;
     TextEditorBinding* editor = nullptr;
-    ConnectionBinding* connection = nullptr;
     TransferBinding* transfer = nullptr;
 };
 
 TEST_F(ProjectSendFlow, AProjectMadeInTheEditorIsSentToTheDisplayFoundForIt) {
-    newProject();
+    newTextProject128x32();
     writeText(QStringLiteral("Promocja"));
     ASSERT_TRUE(state.Edycja);
     ASSERT_FALSE(state.LEDOnline);

@@ -1,35 +1,23 @@
-#include "app/ui/ScheduleBinding.h"
-#include "app/ui/TFormNewProject.h"
-#include "app/ui/T_MainForm.h"
+#include "tests/app/MainWindowFixture.h"
 
+#include "app/ui/ScheduleBinding.h"
 #include "project/core/Schedule.h"
-#include "project/core/TextTable.h"
-#include "tests/support/ScriptedQuestions.h"
 #include "project/ui/ScheduleGrid.h"
 #include "project/ui/SpotPanel.h"
-#include "tests/support/TempDir.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
-#include <gtest/gtest.h>
-
-class ScheduleBindingTest : public ::testing::Test {
+class ScheduleBindingTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        TTranslator::InitializeLanguage(Polski);
-        state.MainPath = dir.path();
-        form = std::make_unique<T_MainForm>(
-            state, secrets, questions,
-            T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
+        MainWindowTest::SetUp();
+        openWindow();
         form->retranslate();
         binding = new ScheduleBinding(*form, state, questions);
-        // A new project from the window's own dialog.
-        QTimer::singleShot(0, form.get(), [this] { form->newProjectForm()->btnOKClick(); });
-        form->Nowyekran1Click();
+        newProject([](TFormNewProject& d) { d.btnOKClick(); });
     }
 
     QStringList shown() const {
@@ -39,12 +27,6 @@ protected:
         return items;
     }
 
-    TempDir dir;
-    MainState state;
-    SessionSecretStore secrets;
-    ScriptedQuestions questions;
-    ScopedPort port{questions};
-    std::unique_ptr<T_MainForm> form;
     ScheduleBinding* binding = nullptr; // owned by the window
 };
 

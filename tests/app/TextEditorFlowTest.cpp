@@ -1,65 +1,32 @@
 // The text editor in the main window: a text spot made on the "Tekst" page plays in the
 // preview and lands in the schedule.
-#include "app/ui/ScheduleBinding.h"
-#include "app/ui/TFormNewProject.h"
-#include "app/ui/T_MainForm.h"
-#include "app/ui/TextEditorBinding.h"
+#include "tests/app/MainWindowFixture.h"
 
+#include "app/ui/ScheduleBinding.h"
+#include "app/ui/TextEditorBinding.h"
 #include "editors/ui/TextEditorPage.h"
-#include "project/core/PreviewController.h"
-#include "project/core/TextTable.h"
 #include "project/ui/ScheduleGrid.h"
-#include "tests/support/ScriptedQuestions.h"
-#include "tests/support/TempDir.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class TextEditorFlowTest : public ::testing::Test {
+class TextEditorFlowTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        TTranslator::InitializeLanguage(Polski);
-        state.MainPath = dir.path();
-        T_MainForm::Options o{dir.file("pelorit_rgb.ini"), dir.file("Documents")};
-        o.preview = &preview;
-        form = std::make_unique<T_MainForm>(state, secrets, questions, o);
+        MainWindowTest::SetUp();
+        openWindow(true);
         schedule = new ScheduleBinding(*form, state, questions);
         binding = new TextEditorBinding(*form, state, questions, schedule->grid());
         form->retranslate();
         questions.answerAllMessages(ask::Ok);
         form->resize(1100, 700);
         form->show();
-    }
-    void TearDown() override { form.reset(); }
-
-    // A new 128 x 32 colour project whose first spot is a text.
-    void newProject() {
-        QTimer::singleShot(0, form.get(), [this] {
-            auto* d = form->newProjectForm();
-            d->cbX->setCurrentIndex(6); // 128
-            d->cbY->setCurrentIndex(3); // 32
-            d->cbTyp->setCurrentIndex(0);
-            d->btnOKClick();
-        });
-        form->Nowyekran1Click();
-    }
-
-    static void type(QWidget* w, const QString& text) {
-        for (QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(w, &press);
-        }
     }
     static void mouse(QWidget* w, QEvent::Type t, QPoint at, Qt::MouseButton b, Qt::MouseButtons held) {
         QMouseEvent e(t, QPointF(at), w->mapToGlobal(QPointF(at)), b, held, Qt::NoModifier);
@@ -70,14 +37,6 @@ protected:
         emit cb->activated(i);
     }
 
-    TempDir dir;
-    MainState state;
-    SessionSecretStore secrets;
-    ScriptedQuestions questions;
-    ScopedPort port{questions};
-    ManualPreviewTimer timer;
-    PreviewController preview{state, timer};
-    std::unique_ptr<T_MainForm> form;
     ScheduleBinding* schedule = nullptr;
     TextEditorBinding* binding = nullptr;
 };
@@ -85,7 +44,7 @@ protected:
 } // namespace
 
 TEST_F(TextEditorFlowTest, TextSpotPlaysInThePreviewAndLandsInTheSchedule) {
-    newProject();
+    newTextProject128x32();
     ASSERT_EQ(form->currentPage(), Page::Text);
     TextEditorPage* page = binding->page();
     ASSERT_NE(page, nullptr);
@@ -151,7 +110,7 @@ TEST_F(TextEditorFlowTest, TextSpotPlaysInThePreviewAndLandsInTheSchedule) {
 }
 
 TEST_F(TextEditorFlowTest, OpeningARowMarksItsTargetAndAddingASpotShowsIt) {
-    newProject();
+    newTextProject128x32();
     TextEditorPage* page = binding->page();
     TTextFrame* f = page->textFrame();
     state.Schedule.cbWybranySpot_ItemIndex = -1;
@@ -167,7 +126,7 @@ TEST_F(TextEditorFlowTest, OpeningARowMarksItsTargetAndAddingASpotShowsIt) {
 }
 
 TEST_F(TextEditorFlowTest, LanguageSwitchRefillsTheEffectLists) {
-    newProject();
+    newTextProject128x32();
     TTextFrame* f = binding->page()->textFrame();
     pick(f->cbIN, 3);
     form->ChoiceLanguage(Polski);
@@ -179,17 +138,17 @@ TEST_F(TextEditorFlowTest, LanguageSwitchRefillsTheEffectLists) {
 }
 
 TEST_F(TextEditorFlowTest, NewProjectStartsTheStartFrameAtZero) {
-    newProject();
+    newTextProject128x32();
     TTextFrame* f = binding->page()->textFrame();
     f->edOdRamki->setValue(9);
     EXPECT_EQ(binding->page()->controller().DefText.OdRamki, 9);
-    newProject();
+    newTextProject128x32();
     EXPECT_EQ(f->edOdRamki->value(), 0);
     EXPECT_EQ(binding->page()->controller().DefText.OdRamki, 0);
 }
 
 TEST_F(TextEditorFlowTest, TypedCharacterInAStepListTakesTheFirstStep) {
-    newProject();
+    newTextProject128x32();
     TTextFrame* f = binding->page()->textFrame();
     TextFrameController& c = binding->page()->controller();
     pick(f->cbTimeIn, 6);
