@@ -4,32 +4,20 @@
 // Starting a curl process costs far more than a request, so curl's figure is the difference
 // between one run fetching many URLs and one fetching a single URL, per extra URL: both
 // sides then pay for a fresh connection, the request and the reply, nothing else.
+#include "bench/BenchSupport.h"
 #include "displaylink/core/DisplayCommands.h"
 #include "displaylink/core/HttpRoutines.h"
 #include "project/core/MainState.h"
-#include "project/core/QuestionPort.h"
-#include "tools/emulator/ControllerEmulator.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-emu::ControllerEmulator& emulator() {
-    static emu::ControllerEmulator e("bench", "bench-pass");
-    static const bool started = e.start();
-    (void)started;
-    return e;
-}
+using bench::Clock;
+using bench::emulator;
+using bench::secondsSince;
 
 struct Mean {
     double seconds = 0;
@@ -42,14 +30,6 @@ struct Mean {
 };
 Mean ours, oursWrapper, curl;
 
-class NoQuestions final : public ask::QuestionPort {
-public:
-    int message(const ask::Message&) override { return ask::No; }
-    ask::TaskResult task(const ask::TaskDialog&) override { return {}; }
-    std::optional<QString> input(const ask::InputLine&) override { return std::nullopt; }
-    std::optional<QString> file(const ask::FileDialog&) override { return std::nullopt; }
-};
-
 void BM_OurClient(benchmark::State& state) {
     auto req = displayRequest({QString::fromLatin1(emulator().addressText()), QStringLiteral("bench"),
                                QStringLiteral("bench-pass")},
@@ -57,7 +37,7 @@ void BM_OurClient(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const HttpResponse r = HttpGetBinary(*req);
-        ours.add(std::chrono::duration<double>(Clock::now() - t0).count(), 1);
+        ours.add(secondsSince(t0), 1);
         if (!r.ok() || r.status != 200) state.SkipWithError("request failed");
         benchmark::DoNotOptimize(r.body.data());
     }
@@ -69,12 +49,12 @@ void BM_LedOnCommand(benchmark::State& state) {
     s.LEDIPStr = QString::fromLatin1(emulator().addressText());
     s.UserName = QStringLiteral("bench");
     s.Password = QStringLiteral("bench-pass");
-    NoQuestions q;
+    bench::AnswerAll q(ask::No);
     DisplayCommands c(s, q);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const bool ok = c.LED_ON();
-        oursWrapper.add(std::chrono::duration<double>(Clock::now() - t0).count(), 1);
+        oursWrapper.add(secondsSince(t0), 1);
         if (!ok) state.SkipWithError("command failed");
     }
 }
@@ -86,14 +66,7 @@ double runCurl(int n) {
     const QByteArray url = "http://" + emulator().addressText() + "/ask.cgi?ledon=0";
     for (int i = 0; i < n; ++i)
         config += "url = \"" + url + "\"\noutput = \"/dev/null\"\n";
-    QProcess p;
-    const auto t0 = Clock::now();
-    p.start(QStringLiteral("curl"), {QStringLiteral("-K"), QStringLiteral("-")});
-    if (!p.waitForStarted()) return -1;
-    p.write(config);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return bench::runCurl(config, 60000);
 }
 
 constexpr int kUrls = 200;
@@ -128,7 +101,7 @@ void BM_RoundsLedOnVersusCurl(benchmark::State& state) {
     s.LEDIPStr = QString::fromLatin1(emulator().addressText());
     s.UserName = QStringLiteral("bench");
     s.Password = QStringLiteral("bench-pass");
-    NoQuestions q;
+    bench::AnswerAll q(ask::No);
     DisplayCommands c(s, q);
     for (auto _ : state) {
         const double curlTime = curlPerRequest();
@@ -136,7 +109,7 @@ void BM_RoundsLedOnVersusCurl(benchmark::State& state) {
         bool ok = curlTime > 0;
         for (int i = 0; ok && i < kUrls - 1; ++i)
             ok = c.LED_ON();
-        const double oursTime = std::chrono::duration<double>(Clock::now() - t0).count() / (kUrls - 1);
+        const double oursTime = secondsSince(t0) / (kUrls - 1);
         if (!ok) {
             state.SkipWithError("request failed");
             break;
@@ -146,12 +119,6 @@ void BM_RoundsLedOnVersusCurl(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RoundsLedOnVersusCurl)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 } // namespace
 
@@ -172,7 +139,7 @@ int main(int argc, char** argv) {
     }
     if (!roundRatios.empty())
         std::printf("median over %zu interleaved rounds, LED_ON / curl: %.2f (goal: at most 1.5)\n",
-                    roundRatios.size(), median(roundRatios));
+                    roundRatios.size(), bench::median(roundRatios));
     emulator().stop();
     return 0;
 }

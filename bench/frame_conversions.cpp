@@ -1,36 +1,21 @@
 // Packers and frame-to-picture conversion on a 60-second spot of 256 x 128 LEDs, beside
 // memcpy of the same bytes. The result is the ratio printed at the end.
+#include "bench/BenchSupport.h"
 #include "project/core/FrameBitmap.h"
 #include "project/core/FramePacking.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QImage>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 
 namespace {
 
 constexpr int kW = 256, kH = 128, kFrames = 60 * kFramesPerSecond;
 
 const FrameStream& spot() {
-    static const FrameStream s = [] {
-        FrameStream f;
-        f.width = kW;
-        f.height = kH;
-        f.type = ltRGB4096;
-        f.bytes = QByteArray(qsizetype(kFrames) * kW * kH * 3, Qt::Uninitialized);
-        std::uint32_t x = 12345;
-        for (char& c : f.bytes) {
-            x = x * 1103515245u + 12345u;
-            c = char(x >> 28);
-        }
-        return f;
-    }();
+    static const FrameStream s = bench::noiseFrames(kW, kH, kFrames);
     return s;
 }
 
@@ -143,17 +128,6 @@ BENCHMARK(BM_call_ConvertRGB4096_2_RG64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_call_ConvertRG64_2_RGB4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_call_memcpy_new_buffer)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -161,7 +135,7 @@ int main(int argc, char** argv) {
     spot();
     packedRG();
     packedR();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto base = reporter.times.find("BM_memcpy");
     if (base == reporter.times.end() || base->second <= 0) return 0;

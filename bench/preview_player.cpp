@@ -1,9 +1,8 @@
 // The preview player at its largest display (256 x 128 LEDs): one tick of the controller and
 // the scaled drawing of its picture, beside memcpy of the same bytes; then the player on the
 // real 40 ms timer for two seconds, beside the 25 pictures a second it is meant to give.
+#include "bench/BenchSupport.h"
 #include "project/core/PreviewController.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,22 +12,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 
 namespace {
 
 constexpr int kW = 256, kH = 128, kZoom = 4;
 
 FrameStream spot() {
-    FrameStream f{kW, kH, ltRGB4096,
-                  QByteArray(qsizetype(kFramesPerSecond) * kW * kH * 3, Qt::Uninitialized)};
-    std::uint32_t x = 12345;
-    for (char& c : f.bytes) {
-        x = x * 1103515245u + 12345u;
-        c = char(x >> 28);
-    }
-    return f;
+    return bench::noiseFrames(kW, kH, kFramesPerSecond);
 }
 
 MainState display() {
@@ -86,16 +76,6 @@ BENCHMARK(BM_PlayerTick);
 BENCHMARK(BM_memcpy_screen);
 BENCHMARK(BM_DrawZoomed);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times; // nanoseconds
-};
-
 // The player on the program's own timer and event loop.
 void realTimeRun(int ms) {
     const MainState s = display();
@@ -123,7 +103,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* a, const char* b) {
         const double ta = reporter.times[a], tb = reporter.times[b];

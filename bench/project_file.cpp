@@ -1,14 +1,13 @@
 // Saving and opening a project of 256 spots of 256 x 128 LEDs, beside zlib's raw deflate and
 // inflate of the same body in memory, and the peak memory of each against the body's size.
 // The results are the ratios printed at the end.
+#include "bench/BenchSupport.h"
 #include "project/core/MainState.h"
 #include "project/core/ProjectArchive.h"
 #include "project/core/ProjectFile.h"
 #include "project/core/QuestionPort.h"
 #include "project/core/StatusPort.h"
 #include "project/core/TextTable.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +16,8 @@
 
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -177,16 +174,6 @@ BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_zlib_inflate_new_memory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_zlib_inflate_touched_memory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 // Resident-set high-water mark in bytes (reset by resetPeak).
 qint64 peakResident() {
     std::ifstream in("/proc/self/status");
@@ -208,10 +195,8 @@ int main(int argc, char** argv) {
     // Peak memory first, while nothing but the project is held: one save, then one open over
     // it (the program holds the old project until the new one is whole, so every page of the
     // new one is fresh memory, as when the operator opens a file).
-    using Clock = std::chrono::steady_clock;
-    const auto seconds = [](Clock::time_point a) {
-        return std::chrono::duration<double>(Clock::now() - a).count();
-    };
+    using bench::Clock;
+    const auto seconds = bench::secondsSince;
     resetPeak();
     const qint64 before = peakResident();
     auto start = Clock::now();
@@ -229,7 +214,7 @@ int main(int argc, char** argv) {
     }
     w.makeReference();
 
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto t = [&](const std::string& n) {
         for (const auto& [name, time] : reporter.times)

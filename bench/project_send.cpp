@@ -2,45 +2,34 @@
 // to the same emulator in the same run.
 //
 // Ours is the whole send as the menu runs it: the switching commands, packing each row's
-// frames, drawing and encoding each row's picture, the 769 uploads. curl gets the finished
+// frames, drawing and encoding each row's picture, every upload. curl gets the finished
 // files from a folder and posts them in one run (one process, a fresh connection per file,
 // as the controller wants). The machine is shared, so each round times both back to back and
 // the result is the median of the rounds' ratios. The same files are also posted by our
 // client alone, to tell the client's share from the preparation's.
+#include "bench/BenchSupport.h"
 #include "displaylink/core/ProjectUpload.h"
 #include "project/core/MainState.h"
-#include "project/core/QuestionPort.h"
 #include "project/core/Schedule.h"
 #include "project/core/StatusPort.h"
 #include "project/core/TextTable.h"
-#include "tools/emulator/ControllerEmulator.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::emulator;
+using bench::median;
+using bench::secondsSince;
 
 constexpr int kFramesPerSpot = 25; // one second of each spot
 constexpr int kEveryParam = 8;     // every 8th spot is a parameter spot (no frames)
-
-emu::ControllerEmulator& emulator() {
-    static emu::ControllerEmulator e("bench", "bench-pass");
-    static const bool started = e.start();
-    (void)started;
-    return e;
-}
 
 void forgetUploads() {
     emulator().clearRequests();
@@ -49,14 +38,6 @@ void forgetUploads() {
         s.uploadLog.clear();
     });
 }
-
-class YesToEverything final : public ask::QuestionPort {
-public:
-    int message(const ask::Message&) override { return ask::Yes; }
-    ask::TaskResult task(const ask::TaskDialog&) override { return {}; }
-    std::optional<QString> input(const ask::InputLine&) override { return std::nullopt; }
-    std::optional<QString> file(const ask::FileDialog&) override { return std::nullopt; }
-};
 
 class NoWindow final : public TransferView {
 public:
@@ -116,13 +97,13 @@ MainState& project() {
 double ourSend() {
     forgetUploads();
     DisplayLinkModule link;
-    YesToEverything q;
+    bench::AnswerAll q(ask::Yes);
     NullStatus status;
     NoWindow view;
     TransferContext c{project(), link, q, status, view, CommandTimings::production(), {}};
     const auto t0 = Clock::now();
     const SendReport r = UploadHTTPAll(c);
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double s = secondsSince(t0);
     return r.result == SendResult::Sent ? s : -1;
 }
 
@@ -166,15 +147,8 @@ double curlUploads() {
                   "output = \"/dev/null\"\nform = \"File=@" +
                   path + ";filename=" + f.files[i].first + ";type=Application/octet-stream\"\n";
     }
-    QProcess p;
-    const auto t0 = Clock::now();
-    p.start(QStringLiteral("curl"), {QStringLiteral("-K"), QStringLiteral("-")});
-    if (!p.waitForStarted()) return -1;
-    p.write(config);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    return emulator().state().uploadLog.size() == f.files.size() ? s : -1;
+    const double s = bench::runCurl(config, 300000);
+    return s >= 0 && emulator().state().uploadLog.size() == f.files.size() ? s : -1;
 }
 
 // Our client posting the same finished files.
@@ -188,7 +162,7 @@ double ourUploads() {
                       QStringLiteral("bench-pass"))
                  .ok)
             return -1;
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return secondsSince(t0);
 }
 
 std::vector<double> sendRatios, clientRatios, sends, curls, clients;
@@ -212,12 +186,6 @@ void BM_SendVersusCurl(benchmark::State& state) {
     forgetUploads();
 }
 BENCHMARK(BM_SendVersusCurl)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 } // namespace
 

@@ -1,17 +1,15 @@
 // A 60-second text spot at 256 x 128 over a 60-second animation: a motion opening ("W lewo"
 // with its own closing and a pause) and a fade ("Pojawianie", pause, "Zanikanie"), each
 // beside memset of the same frame bytes measured in the same run.
+#include "bench/BenchSupport.h"
 #include "editors/core/FrameBuffer.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextOverSpot.h"
 #include "editors/core/TextRasteriser.h"
 #include "project/core/TextTable.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QGuiApplication>
 
-#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -44,27 +42,23 @@ struct Spot {
     }
 };
 
-double since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // Seconds of memset over `bytes` bytes, best of a few runs: into memory already touched,
 // and into a fresh block (allocated as the renderers allocate theirs), which is what any
 // producer of new frames pays at least.
 std::pair<double, double> memsetSeconds(std::int64_t bytes) {
     double warm = 1e9, fresh = 1e9;
     for (int run = 0; run < 3; ++run) {
-        auto t0 = std::chrono::steady_clock::now();
+        auto t0 = bench::Clock::now();
         QByteArray b = newFrameBytes(bytes);
         std::memset(b.data(), run, std::size_t(bytes));
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
-        fresh = std::min(fresh, since(t0));
-        t0 = std::chrono::steady_clock::now();
+        fresh = std::min(fresh, bench::secondsSince(t0));
+        t0 = bench::Clock::now();
         std::memset(b.data(), run + 1, std::size_t(bytes));
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
-        warm = std::min(warm, since(t0));
+        warm = std::min(warm, bench::secondsSince(t0));
     }
     return {warm, fresh};
 }
@@ -89,9 +83,9 @@ void run(benchmark::State& state, const Spot& s) {
     double total = 0;
     for (auto _ : state) {
         tDefText def = s.def;
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = bench::Clock::now();
         const TextRenderResult r = CreateAnimationAllTypes(def, s.ctx);
-        total += since(t0);
+        total += bench::secondsSince(t0);
         frames = r.stream.frameCount();
         benchmark::DoNotOptimize(r.stream.bytes.constData());
     }

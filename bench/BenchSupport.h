@@ -1,0 +1,93 @@
+// What the benchmarks share: wall-clock seconds, the median of a run's rounds, a reporter
+// that keeps each benchmark's time for the ratios printed after the table, a curl run fed
+// its configuration on stdin, the controller emulator on loopback, and a frame stream of
+// noise (hardly compressible, no pattern a packer could shortcut).
+#pragma once
+
+#include "project/core/FrameStream.h"
+#include "project/core/QuestionPort.h"
+#include "tools/emulator/ControllerEmulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Keeps each run's time (nanoseconds, by benchmark name) so ratios can follow the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+// One curl process reading its configuration ("curl -K -"); its wall time in seconds, < 0
+// when it does not start, crashes, fails or outlasts timeoutMs.
+inline double runCurl(const QByteArray& config, int timeoutMs) {
+    QProcess p;
+    const auto t0 = Clock::now();
+    p.start(QStringLiteral("curl"), {QStringLiteral("-K"), QStringLiteral("-")});
+    if (!p.waitForStarted()) return -1;
+    p.write(config);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    return secondsSince(t0);
+}
+
+// The emulated controller (web user "bench", password "bench-pass"), started on first use.
+inline emu::ControllerEmulator& emulator() {
+    static emu::ControllerEmulator e("bench", "bench-pass");
+    static const bool started = e.start();
+    (void)started;
+    return e;
+}
+
+// Every message answered with one button; no task, input or file is chosen.
+class AnswerAll final : public ask::QuestionPort {
+public:
+    explicit AnswerAll(int button) : button_(button) {}
+    int message(const ask::Message&) override { return button_; }
+    ask::TaskResult task(const ask::TaskDialog&) override { return {}; }
+    std::optional<QString> input(const ask::InputLine&) override { return std::nullopt; }
+    std::optional<QString> file(const ask::FileDialog&) override { return std::nullopt; }
+
+private:
+    int button_;
+};
+
+// frames frames of width x height colour LEDs, every byte a level from a fixed-seed LCG.
+inline FrameStream noiseFrames(int width, int height, int frames) {
+    FrameStream f{width, height, ltRGB4096,
+                  QByteArray(qsizetype(frames) * width * height * 3, Qt::Uninitialized)};
+    std::uint32_t x = 12345;
+    for (char& c : f.bytes) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 28);
+    }
+    return f;
+}
+
+} // namespace bench
