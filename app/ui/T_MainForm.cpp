@@ -5,8 +5,7 @@
 #include "app/ui/TFormInfo.h"
 #include "app/ui/TFormNewProject.h"
 #include "calendar/core/Cities.h"
-#include "displaylink/core/DisplayCommands.h"
-#include "displaylink/core/HttpRoutines.h"
+#include "displaylink/core/ProjectUpload.h"
 #include "project/core/IniFile.h"
 #include "project/core/LedTypeDefaults.h"
 #include "project/core/PlaySpot.h"
@@ -678,17 +677,12 @@ void T_MainForm::btnWyslijClick() {
         ask::inform(ask_, f.errorString(), ask::Icon::Error);
         return;
     }
-    const QByteArray data = f.readAll();
-    DisplayCommands commands(s_, ask_);
-    const auto request = commands.request("/upload.cgi");
-    HttpResponse reply;
-    reply.error = HttpError::Refused;
-    if (request)
-        reply = HttpPostFile(*request, "File", kTextDumpFileName, data);
-    if (reply.ok() && reply.status >= 200 && reply.status < 300)
+    const UploadResult r =
+        HTTP_put(f.readAll(), s_.LEDIPStr, QString::fromLatin1(kTextDumpFileName), s_.UserName, s_.Password);
+    if (r.ok)
         ask::inform(ask_, QStringLiteral("File Uploaded "));
     else
-        ask::inform(ask_, reply.why.isEmpty() ? QStringLiteral("HTTP %1").arg(reply.status) : reply.why,
+        ask::inform(ask_, r.why.isEmpty() ? QStringLiteral("HTTP %1").arg(r.status) : r.why,
                     ask::Icon::Error);
 }
 
