@@ -480,39 +480,23 @@ void T_MainForm::showPage(Page page) {
 
 void T_MainForm::btnProgramClick() { showPage(Page::Program); }
 
-void T_MainForm::btnTextClick() {
-    if (EditorPage* e = editor(Page::Text))
+void T_MainForm::showEditorPage(Page page) {
+    if (EditorPage* e = editor(page))
         e->beforeShow();
-    showPage(Page::Text);
-    if (EditorPage* e = editor(Page::Text))
+    showPage(page);
+    if (EditorPage* e = editor(page))
         e->afterShow();
 }
 
-void T_MainForm::btnObrazekClick() {
-    if (EditorPage* e = editor(Page::Obrazek))
-        e->beforeShow();
-    showPage(Page::Obrazek);
-    if (EditorPage* e = editor(Page::Obrazek))
-        e->afterShow();
-}
-
-void T_MainForm::btnAnimacjaClick() {
-    if (EditorPage* e = editor(Page::Animacja))
-        e->beforeShow();
-    showPage(Page::Animacja);
-    if (EditorPage* e = editor(Page::Animacja))
-        e->afterShow();
-}
+void T_MainForm::btnTextClick() { showEditorPage(Page::Text); }
+void T_MainForm::btnObrazekClick() { showEditorPage(Page::Obrazek); }
+void T_MainForm::btnAnimacjaClick() { showEditorPage(Page::Animacja); }
 
 void T_MainForm::btnParametryClick() {
     // Only a parameter row opens this page; otherwise nothing at all happens.
     if (!scheduleHooks_.selectedIsParam || !scheduleHooks_.selectedIsParam())
         return;
-    if (EditorPage* e = editor(Page::Parametry))
-        e->beforeShow();
-    showPage(Page::Parametry);
-    if (EditorPage* e = editor(Page::Parametry))
-        e->afterShow();
+    showEditorPage(Page::Parametry);
 }
 
 void T_MainForm::projectOpened() {

@@ -186,6 +186,8 @@ private:
     void buildBottom();
     void buildStatusBar();
     void showPage(Page page);
+    // An editor's page, with the editor told before and after it shows.
+    void showEditorPage(Page page);
     void applyPageButtons();
     static void btnActivate(QPushButton* b);
     static void btnDeactivate(QPushButton* b);
