@@ -83,12 +83,10 @@ bool ProjectFileCommands::openFile(const QString& path) {
     s_.Password.clear();
     form_.setDisplayMenuConnected(false);
     s_.LedHDD = true;
-    form_.setWindowTitle(QStringLiteral("Pelorit - ") + TTranslator::Get(674) + QStringLiteral(" - ") +
-                         QFileInfo(path).fileName());
-    form_.labelLEDX->setText(QString::number(s_.LedX));
-    form_.labelLEDY->setText(QString::number(s_.LedY));
-    form_.lNazwaHosta->setText(TTranslator::Get(607));
-    form_.lNumerIP->setText(QStringLiteral("---"));
+    form_.showProjectDisplay({TTranslator::Get(607),
+                              QStringLiteral("Pelorit - ") + TTranslator::Get(674) + QStringLiteral(" - ") +
+                                  QFileInfo(path).fileName(),
+                              QStringLiteral("---"), s_.LedX, s_.LedY});
 
     ScheduleModule& sch = s_.Schedule;
     sch.TabPRG_Select = sch.isSpot(0) ? 0 : -1;

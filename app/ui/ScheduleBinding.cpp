@@ -82,11 +82,7 @@ ScheduleBinding::ScheduleBinding(T_MainForm& form, MainState& state, ask::Questi
     h.enableSave = [this](bool on) { form_.Zapisz1->setEnabled(on); };
     h.newProject = [this] { form_.Nowyekran1Click(); };
     h.showFreshProject = [this](const FreshProjectView& v) {
-        form_.labelLEDX->setText(QString::number(v.ledX));
-        form_.labelLEDY->setText(QString::number(v.ledY));
-        form_.lNazwaHosta->setText(v.hostName);
-        form_.lNumerIP->setText(v.address);
-        form_.setWindowTitle(v.caption);
+        form_.showProjectDisplay(v);
         form_.projectOpened();
     };
     h.disableDisplayMenu = [this] { form_.setDisplayMenuConnected(false); };

@@ -506,6 +506,14 @@ void T_MainForm::projectOpened() {
     applyPageButtons();
 }
 
+void T_MainForm::showProjectDisplay(const FreshProjectView& v) {
+    labelLEDX->setText(QString::number(v.ledX));
+    labelLEDY->setText(QString::number(v.ledY));
+    lNazwaHosta->setText(v.hostName);
+    lNumerIP->setText(v.address);
+    setWindowTitle(v.caption);
+}
+
 void T_MainForm::setDisplayMenuConnected(bool connected) {
     for (QAction* a : {mnLED1, mnLED6, mnLED2, mnLED3, mnLED4, mnLED5, mnLED7, mnLED9, mnLED8, mnLED10})
         a->setEnabled(connected);
@@ -569,11 +577,8 @@ void T_MainForm::Nowyekran1Click() {
     default: break;
     }
 
-    labelLEDX->setText(QString::number(s_.LedX));
-    labelLEDY->setText(QString::number(s_.LedY));
-    lNazwaHosta->setText(TTranslator::Get(606));
-    setWindowTitle(QStringLiteral("Pelorit - ") + TTranslator::Get(606));
-    lNumerIP->setText(QStringLiteral("---"));
+    const QString fresh = TTranslator::Get(606);
+    showProjectDisplay({fresh, QStringLiteral("Pelorit - ") + fresh, QStringLiteral("---"), s_.LedX, s_.LedY});
     setDisplayMenuConnected(false);
 
     UpdateAllForms();

@@ -107,6 +107,8 @@ public:
 
     // A project exists (new, opened, connected or fetched): pages and commands open up.
     void projectOpened();
+    // The display a new or opened project is for: its size, host name, address and caption.
+    void showProjectDisplay(const FreshProjectView& v);
 
     // StatusPort: the status bar's three panels.
     void setActivity(const QString& text) override;
