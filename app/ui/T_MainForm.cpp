@@ -40,8 +40,6 @@
 
 namespace {
 
-T_MainForm* theMainForm = nullptr;
-
 QString threeDigits(int v) { return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0')); }
 
 QGroupBox* group(QWidget* parent, const char* name) {
@@ -65,21 +63,16 @@ QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
 
 } // namespace
 
-T_MainForm* mainForm() { return theMainForm; }
-
 QString T_MainForm::makerAddress() { return mainState().ProducerLinks[0].address; }
 
 T_MainForm::T_MainForm(MainState& state, SecretStore& secrets, ask::QuestionPort& questions, Options options,
                        QWidget* parent)
     : QMainWindow(parent), s_(state), secrets_(secrets), ask_(questions), options_(std::move(options)) {
-    theMainForm = this;
     setObjectName(QStringLiteral("_MainForm"));
     FormCreate();
 }
 
 T_MainForm::~T_MainForm() {
-    if (theMainForm == this)
-        theMainForm = nullptr;
     // The schedule outlives the window: none of its preview hooks may stay behind.
     s_.Schedule.hooks.stopPlayedAnimation = nullptr;
     s_.Schedule.hooks.resetPlayer = nullptr;
@@ -475,7 +468,6 @@ void T_MainForm::showPage(Page page) {
                              s_.LedY);
     }
     _InForm->ClearScreen();
-    emit pageChanged(page);
 }
 
 void T_MainForm::btnProgramClick() { showPage(Page::Program); }

@@ -174,7 +174,6 @@ public:
     TFormInfo* infoForm() const { return FormInfo; }
 
 signals:
-    void pageChanged(Page page);
     void retranslated(); // the window's texts were set again: windows bound to it follow
 
 protected:
@@ -252,5 +251,3 @@ private:
     TDisplayForm* DisplayForm = nullptr;
     TFormColorDialog* FormColorDialog = nullptr;
 };
-
-T_MainForm* mainForm();
