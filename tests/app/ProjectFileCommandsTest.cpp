@@ -10,15 +10,6 @@
 #include <QFile>
 #include <QLabel>
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 class ProjectFileCommandsTest : public MainWindowTest {
 protected:
     void SetUp() override {

@@ -152,11 +152,7 @@ TEST_F(GifExportTest, FullDiskIsReportedAndKeepsTheOldFile) {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("spot.gif"));
     ASSERT_TRUE(SaveGifAnimation(path, smallSpot(2)));
-    const QByteArray before = [&] {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    const QByteArray before = readAll(path);
 
     FrameStream big;
     big.width = 64;

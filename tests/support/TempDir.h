@@ -1,7 +1,9 @@
-// A temporary folder that tests write into; removed with the object.
+// A temporary folder that tests write into; removed with the object. And a file read back
+// whole.
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,3 +17,9 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
