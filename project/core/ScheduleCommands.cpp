@@ -63,8 +63,8 @@ QStringList renamedScript(const QStringList& script, const QString& name) {
     return out;
 }
 
-// The input line carries what the original dialog shows around its field: the instruction,
-// the naming rules with the allowed characters, and the connected display.
+// A one-line input has no room beside its field, so its prompt carries the instruction, the
+// naming rules with the allowed characters, and the connected display.
 QString AskForName(MainState& st, ask::QuestionPort& q, const QString& name) {
     const QString allowed = allowedNameCharacters();
     ask::InputLine in;
