@@ -9,8 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormInfo::TFormInfo(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TFormInfo::TFormInfo(const MainState& state, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      state_(state) {
     setObjectName(QStringLiteral("FormInfo"));
     setWindowTitle(QStringLiteral("Informacja"));
     setFixedSize(398, 656);
@@ -61,6 +62,6 @@ QString TFormInfo::infoText(int language) {
 }
 
 void TFormInfo::showEvent(QShowEvent* e) {
-    text_->setText(infoText(mainState().Language));
+    text_->setText(infoText(state_.Language));
     QDialog::showEvent(e);
 }

@@ -63,8 +63,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
 
 } // namespace
 
-QString T_MainForm::makerAddress() { return mainState().ProducerLinks[0].address; }
-
 T_MainForm::T_MainForm(MainState& state, SecretStore& secrets, ask::QuestionPort& questions, Options options,
                        QWidget* parent)
     : QMainWindow(parent), s_(state), secrets_(secrets), ask_(questions), options_(std::move(options)) {
@@ -92,7 +90,7 @@ void T_MainForm::FormCreate() {
     const auto ini = IniFile::load(options_.settingsPath, &error);
     LoadIni(s_, ini.value_or(IniFile()), secrets_, options_.documentsFolder);
 
-    setWindowTitle(QStringLiteral("Pelorit - ") + makerAddress());
+    setWindowTitle(QStringLiteral("Pelorit - ") + s_.ProducerLinks[0].address);
     auto* central = new QWidget(this);
     setCentralWidget(central);
     auto* rows = new QVBoxLayout(central);
@@ -151,7 +149,7 @@ void T_MainForm::FormCreate() {
     ImportCities();
 
     FormNewProject = new TFormNewProject(s_, this);
-    FormInfo = new TFormInfo(this);
+    FormInfo = new TFormInfo(s_, this);
     FormColorDialog = new TFormColorDialog(s_.LedType, this);
     DisplayForm = new TDisplayForm(this);
     connect(harmPlayAnimView, &QPushButton::clicked, this, &T_MainForm::harmPlayAnimViewClick);

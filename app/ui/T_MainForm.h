@@ -169,7 +169,6 @@ public:
     bool confirmClose();
     void FormClose();
 
-    static QString makerAddress();
     TFormNewProject* newProjectForm() const { return FormNewProject; }
     TFormInfo* infoForm() const { return FormInfo; }
 

@@ -1,6 +1,7 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/ui/PeloritApplication.h"
+#include "app/ui/TFormInfo.h"
 #include "project/core/IniFile.h"
 #include "tools/emulator/ControllerEmulator.h"
 
@@ -73,6 +74,25 @@ TEST_F(MainFormTest, LeavingWritesTheSettings) {
     EXPECT_EQ(ini->readInteger("Main", "width", 0), 780);
     EXPECT_EQ(ini->readString("File", "Path", {}), dir.path());
     EXPECT_FALSE(ini->hasKey("LED", "Supervisor"));
+}
+
+// The window's own settings, not the program-wide state, give the caption and the about box's language.
+TEST_F(MainFormTest, CaptionAndAboutBoxFollowTheWindowsOwnSettings) {
+    form.reset();
+    QFile ini(dir.file("pelorit_rgb.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Main]\r\nLanguage=1\r\n[Producer]\r\nUrl1=https://maker.example/\r\n");
+    ini.close();
+    mainState().Language = 0;
+    openWindow();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorit - https://maker.example/"));
+
+    form->infoForm()->show();
+    QStringList texts;
+    for (const QLabel* l : form->infoForm()->findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(TFormInfo::infoText(1))) << texts.join(u'|').toStdString();
+    form->infoForm()->hide();
 }
 
 TEST_F(MainFormTest, UnsavedEditsAreNeverLostWithoutAQuestion) {
