@@ -39,19 +39,21 @@ bool AtomicFileWriter::open(const QString& path) {
     return true;
 }
 
-bool AtomicFileWriter::write(QByteArrayView data) {
-    if (fd_ < 0)
-        return false;
+namespace {
+
+// All of data through put, which takes what it can of the rest as write(2) does: a short
+// write goes on from where it stopped. False with errno set.
+template <class Put> bool writeWhole(QByteArrayView data, Put put) {
     const char* p = data.data();
     qsizetype left = data.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd_, p, std::size_t(left));
+        const ssize_t n = put(p, std::size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             if (n == 0)
                 errno = ENOSPC;
-            return fail(QStringLiteral("Cannot write"));
+            return false;
         }
         p += n;
         left -= n;
@@ -59,25 +61,24 @@ bool AtomicFileWriter::write(QByteArrayView data) {
     return true;
 }
 
+} // namespace
+
+bool AtomicFileWriter::write(QByteArrayView data) {
+    if (fd_ < 0)
+        return false;
+    return writeWhole(data, [this](const char* p, std::size_t n) { return ::write(fd_, p, n); }) ||
+           fail(QStringLiteral("Cannot write"));
+}
+
 bool AtomicFileWriter::writeAt(qint64 offset, QByteArrayView data) {
     if (fd_ < 0 || offset < 0)
         return false;
-    const char* p = data.data();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::pwrite(fd_, p, std::size_t(left), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return fail(QStringLiteral("Cannot write"));
-        }
-        p += n;
-        left -= n;
-        offset += n;
-    }
-    return true;
+    const char* start = data.data();
+    return writeWhole(data,
+                      [&](const char* p, std::size_t n) {
+                          return ::pwrite(fd_, p, n, off_t(offset + (p - start)));
+                      }) ||
+           fail(QStringLiteral("Cannot write"));
 }
 
 bool AtomicFileWriter::commit() {
