@@ -25,14 +25,6 @@ TPix pixAt(const QImage& img, int x, int y) {
     return TPix{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))};
 }
 
-void fillArea(QImage& img, const QRect& area, TColor colour) {
-    const std::uint32_t px = pixelOf(colour);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
-        std::fill(line + area.left(), line + area.left() + area.width(), px);
-    }
-}
-
 // A slide of the line effects lasts Round(LedX / p) frames.
 std::int64_t slideFrames(int ledX, int p) {
     return std::int64_t(std::nearbyint(double(ledX) / fadeParam(p)));
