@@ -197,7 +197,6 @@ private:
     // The box measured for the text and font; preset start coordinates placed again.
     void textSizeChanged();
     void fitBox();
-    void copyBoxToDefText();
     void placeBoxAtChecked();
     // After a list handler: rbTextStart checked again runs its click handler.
     void afterEffectHandler(bool startWasChecked);
