@@ -80,6 +80,10 @@ QString uncarriableTextCharacters(const QString& text) {
     return bad;
 }
 
+QString ledTypeUnreadText() {
+    return QString::fromUtf8("Nie udało się odczytać typu wyświetlacza (liczby kolorów).");
+}
+
 DisplayCommands::DisplayCommands(MainState& state, ask::QuestionPort& questions, CommandTimings timings)
     : state_(state), questions_(questions), timings_(std::move(timings)) {}
 

@@ -43,6 +43,9 @@ bool isMacText(const QString& mac);
 // The characters of text that a stored text cannot carry (empty when it can be sent).
 QString uncarriableTextCharacters(const QString& text);
 
+// Our own text (the text table has none) for a display whose colour depth cannot be read.
+QString ledTypeUnreadText();
+
 struct CommandTimings {
     HttpTimeouts request;     // every command query and fetch
     int formPostReadMs = 100; // the "/config.cgi" posts do not wait for their answer

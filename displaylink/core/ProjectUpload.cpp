@@ -49,10 +49,6 @@ QString depthMismatchText(int project, int display) {
         .arg(ledTypeName(project), ledTypeName(display));
 }
 
-QString depthUnknownText() {
-    return QString::fromUtf8("Nie udało się odczytać typu wyświetlacza (liczby kolorów).");
-}
-
 QString uploadFailedText(const QString& file, const QString& why) {
     return QString::fromUtf8("Nie udało się wysłać pliku %1 do wyświetlacza (%2).\r\n"
                              "Ponów: wyślij go jeszcze raz. Ignoruj: pomiń ten plik. Przerwij: zakończ "
@@ -122,7 +118,7 @@ bool acceptFoundDisplay(TransferContext& c, DisplayCommands& commands) {
     }
     const int type = readLedType(commands, led);
     if (type < 0) {
-        ask::inform(c.questions, found + kCrLf + kCrLf + depthUnknownText() + kCrLf + T(733),
+        ask::inform(c.questions, found + kCrLf + kCrLf + ledTypeUnreadText() + kCrLf + T(733),
                     ask::Icon::Warning);
         return false;
     }
