@@ -143,6 +143,14 @@ std::optional<QStringList> DisplayCommands::QueryOnce(const QByteArray& query, b
     return lines;
 }
 
+std::optional<QStringList> DisplayCommands::QueryOnce(const QByteArray& query, bool nul, QStringView status,
+                                                      const tLedSkan& display) {
+    QStringList lines;
+    if (!run(endpointOf(display), Command{query, nul, status.toString(), 0, {}, {}}, &lines))
+        return std::nullopt;
+    return lines;
+}
+
 // --- switching ---
 
 bool DisplayCommands::LED_ON() {

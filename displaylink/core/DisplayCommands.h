@@ -132,6 +132,9 @@ public:
     // One attempt of a command query at the connected display: the reply lines when they
     // pass for status, else nothing. For the reads that run without a question.
     std::optional<QStringList> QueryOnce(const QByteArray& query, bool nul, QStringView status);
+    // The same at the display given.
+    std::optional<QStringList> QueryOnce(const QByteArray& query, bool nul, QStringView status,
+                                         const tLedSkan& display);
 
     // A GET of target at the connected display (the listing, the files).
     std::optional<HttpRequest> request(const QByteArray& target) const;

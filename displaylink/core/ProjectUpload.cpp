@@ -162,16 +162,10 @@ private:
 // it went dark). True when both went through.
 bool switchBackOn(TransferContext& c, DisplayCommands& commands, bool withRetries) {
     const tLedSkan& led = c.link.LedSkan;
-    const auto once = [&](const QByteArray& command) {
-        const auto req = displayRequest({led.IPs, c.st.UserName, led.Pass}, "/ask.cgi?" + command + '\0',
-                                        c.timings.request);
-        if (!req) return false;
-        const HttpResponse r = HttpGetBinary(*req);
-        return r.ok() && replyPasses(splitReplyLines(r.body), u"OK");
-    };
     const auto send = [&](const QByteArray& command) {
         tLedAnswer a;
-        return withRetries ? commands.LEDGetData(command, led, a) : once(command);
+        return withRetries ? commands.LEDGetData(command, led, a)
+                           : commands.QueryOnce(command, true, u"OK", led).has_value();
     };
     const bool on = send("ledon=0");
     const bool dataOff = send("leddataoff=0");
