@@ -36,7 +36,8 @@ QString runtimeFolder() {
 int runProgram(int argc, char** argv) {
     PeloritApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelorit"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pelorit RGB"));
+    // Not the display name: Qt would append it to every window's caption.
+    ask::setApplicationTitle(QStringLiteral("Pelorit RGB"));
     QApplication::setApplicationVersion(QStringLiteral("1.5"));
 
     QCommandLineParser cli;
@@ -93,7 +94,7 @@ int runProgram(int argc, char** argv) {
             ask::inform(questions, why, ask::Icon::Error);
             return 1;
         }
-        QApplication::setApplicationDisplayName(QStringLiteral("Pelorit RGB (demo)"));
+        ask::setApplicationTitle(QStringLiteral("Pelorit RGB (demo)"));
         secrets = std::make_unique<SessionSecretStore>();
         settingsPath = demoSettingsFile(settingsPath, demoFolder.path());
     } else {

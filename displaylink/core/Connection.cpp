@@ -33,10 +33,6 @@ QString sizeRefusedText(int x, int y) {
         .arg(y);
 }
 
-QString typeRefusedText() {
-    return QString::fromUtf8("Nie udało się odczytać typu wyświetlacza (liczby kolorów).");
-}
-
 QString connectingText(const tLedSkan& d) {
     return T(621) + u' ' + d.Host + QStringLiteral(" IP:") + d.IPs + kCrLf + T(622) + u' ' +
            QString::number(d.X) + u'x' + QString::number(d.Y) + u' ' + T(623) + kCrLf + T(624) + u' ' +
@@ -99,7 +95,7 @@ bool mnWybierzEkranClick(ConnectContext& c) {
         st.LEDIP = saved.LEDIP;
         st.LEDIPPORT = saved.LEDIPPORT;
         st.LEDIPStr = saved.LEDIPStr;
-        notConnected(c, typeRefusedText());
+        notConnected(c, ledTypeUnreadText());
         return false;
     }
 

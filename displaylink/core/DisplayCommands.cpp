@@ -80,6 +80,10 @@ QString uncarriableTextCharacters(const QString& text) {
     return bad;
 }
 
+QString ledTypeUnreadText() {
+    return QString::fromUtf8("Nie udało się odczytać typu wyświetlacza (liczby kolorów).");
+}
+
 DisplayCommands::DisplayCommands(MainState& state, ask::QuestionPort& questions, CommandTimings timings)
     : state_(state), questions_(questions), timings_(std::move(timings)) {}
 
@@ -136,6 +140,14 @@ bool DisplayCommands::run(const Command& c, QStringList* lines) {
 std::optional<QStringList> DisplayCommands::QueryOnce(const QByteArray& query, bool nul, QStringView status) {
     QStringList lines;
     if (!run(Command{query, nul, status.toString(), 0, {}, {}}, &lines)) return std::nullopt;
+    return lines;
+}
+
+std::optional<QStringList> DisplayCommands::QueryOnce(const QByteArray& query, bool nul, QStringView status,
+                                                      const tLedSkan& display) {
+    QStringList lines;
+    if (!run(endpointOf(display), Command{query, nul, status.toString(), 0, {}, {}}, &lines))
+        return std::nullopt;
     return lines;
 }
 

@@ -43,6 +43,9 @@ bool isMacText(const QString& mac);
 // The characters of text that a stored text cannot carry (empty when it can be sent).
 QString uncarriableTextCharacters(const QString& text);
 
+// Our own text (the text table has none) for a display whose colour depth cannot be read.
+QString ledTypeUnreadText();
+
 struct CommandTimings {
     HttpTimeouts request;     // every command query and fetch
     int formPostReadMs = 100; // the "/config.cgi" posts do not wait for their answer
@@ -129,6 +132,9 @@ public:
     // One attempt of a command query at the connected display: the reply lines when they
     // pass for status, else nothing. For the reads that run without a question.
     std::optional<QStringList> QueryOnce(const QByteArray& query, bool nul, QStringView status);
+    // The same at the display given.
+    std::optional<QStringList> QueryOnce(const QByteArray& query, bool nul, QStringView status,
+                                         const tLedSkan& display);
 
     // A GET of target at the connected display (the listing, the files).
     std::optional<HttpRequest> request(const QByteArray& target) const;

@@ -49,10 +49,6 @@ QString depthMismatchText(int project, int display) {
         .arg(ledTypeName(project), ledTypeName(display));
 }
 
-QString depthUnknownText() {
-    return QString::fromUtf8("Nie udało się odczytać typu wyświetlacza (liczby kolorów).");
-}
-
 QString uploadFailedText(const QString& file, const QString& why) {
     return QString::fromUtf8("Nie udało się wysłać pliku %1 do wyświetlacza (%2).\r\n"
                              "Ponów: wyślij go jeszcze raz. Ignoruj: pomiń ten plik. Przerwij: zakończ "
@@ -122,7 +118,7 @@ bool acceptFoundDisplay(TransferContext& c, DisplayCommands& commands) {
     }
     const int type = readLedType(commands, led);
     if (type < 0) {
-        ask::inform(c.questions, found + kCrLf + kCrLf + depthUnknownText() + kCrLf + T(733),
+        ask::inform(c.questions, found + kCrLf + kCrLf + ledTypeUnreadText() + kCrLf + T(733),
                     ask::Icon::Warning);
         return false;
     }
@@ -166,16 +162,10 @@ private:
 // it went dark). True when both went through.
 bool switchBackOn(TransferContext& c, DisplayCommands& commands, bool withRetries) {
     const tLedSkan& led = c.link.LedSkan;
-    const auto once = [&](const QByteArray& command) {
-        const auto req = displayRequest({led.IPs, c.st.UserName, led.Pass}, "/ask.cgi?" + command + '\0',
-                                        c.timings.request);
-        if (!req) return false;
-        const HttpResponse r = HttpGetBinary(*req);
-        return r.ok() && replyPasses(splitReplyLines(r.body), u"OK");
-    };
     const auto send = [&](const QByteArray& command) {
         tLedAnswer a;
-        return withRetries ? commands.LEDGetData(command, led, a) : once(command);
+        return withRetries ? commands.LEDGetData(command, led, a)
+                           : commands.QueryOnce(command, true, u"OK", led).has_value();
     };
     const bool on = send("ledon=0");
     const bool dataOff = send("leddataoff=0");

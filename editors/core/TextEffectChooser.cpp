@@ -12,6 +12,21 @@ void showField(PositionField& f, bool shown, int captionId) {
     f.caption = shown ? TTranslator::Get(captionId) : QStringLiteral(" ");
 }
 
+// An effect's parameter list under its caption, at its default item; without parameters both
+// are hidden and the old items stay.
+void showParameters(const TListaNode* effect, ChoiceList& list, Caption& caption) {
+    if (!effect || !effect->ParamBool) {
+        caption.visible = list.visible = false;
+        return;
+    }
+    list.clear();
+    for (int i = 0; i < effect->ParamCount && i < kListItems; ++i)
+        list.items.append(effect->sParam[std::size_t(i)]);
+    caption.text = effect->ParamName;
+    caption.visible = list.visible = true;
+    list.select(effect->ParamDefault);
+}
+
 } // namespace
 
 void TextEffectChooser::fillPauseList() {
@@ -60,17 +75,7 @@ void TextEffectChooser::showEndControls(bool shown) {
 void TextEffectChooser::ComboBoxInChange() {
     const TListaNode& o = opening();
     const std::uint8_t f = o.Flags;
-    if (o.ParamBool) {
-        ui_.cbTimeIn.clear();
-        for (int i = 0; i < o.ParamCount && i < kListItems; ++i)
-            ui_.cbTimeIn.items.append(o.sParam[std::size_t(i)]);
-        ui_.LTimeIn.text = o.ParamName;
-        ui_.LTimeIn.visible = ui_.cbTimeIn.visible = true;
-        ui_.cbTimeIn.select(o.ParamDefault);
-    } else {
-        // The old items stay; only hidden.
-        ui_.LTimeIn.visible = ui_.cbTimeIn.visible = false;
-    }
+    showParameters(&o, ui_.cbTimeIn, ui_.LTimeIn);
     showField(ui_.eSX, f & cSX, tPositionX);
     showField(ui_.eSY, f & cSY, tPositionY);
     showField(ui_.eEX, f & cEX, tPositionX);
@@ -92,17 +97,7 @@ void TextEffectChooser::ComboBoxInChange() {
 void TextEffectChooser::ComboBoxOutChange() {
     const int j = ui_.cbOUT.itemIndex;
     const bool hasRow = j >= 0 && j < tables_.UsableCount;
-    if (hasRow && tables_.UsableListaClose[std::size_t(j)].ParamBool) {
-        const TListaNode& c = tables_.UsableListaClose[std::size_t(j)];
-        ui_.cbTimeOut.clear();
-        for (int i = 0; i < c.ParamCount && i < kListItems; ++i)
-            ui_.cbTimeOut.items.append(c.sParam[std::size_t(i)]);
-        ui_.LTimeOut.text = c.ParamName;
-        ui_.LTimeOut.visible = ui_.cbTimeOut.visible = true;
-        ui_.cbTimeOut.select(c.ParamDefault);
-    } else {
-        ui_.LTimeOut.visible = ui_.cbTimeOut.visible = false;
-    }
+    showParameters(hasRow ? &tables_.UsableListaClose[std::size_t(j)] : nullptr, ui_.cbTimeOut, ui_.LTimeOut);
     // The full table at the same position; for every opening it gives the usable row's view.
     const std::uint8_t g = hasRow ? tables_.ListaClose[std::size_t(j)].Flags : 0;
     showField(ui_.eEX, g & cEX, tPositionX);
@@ -142,12 +137,8 @@ void TextEffectChooser::cbINChange() {
     const int o = selectedOpening();
     applyPreset();
     if (o == oeFromStart) ui_.ShaderSVisible = true;
-    def_.sX[0] = ui_.TextPosx;
-    def_.sY[0] = ui_.TextPosY;
+    // The preset has stored the box and its start in the record.
     def_.OpenEffect = o;
-    def_.TextHeight = ui_.TextLabel.height;
-    def_.TextWidth = ui_.TextLabel.width;
-    def_.TextWrap = ui_.TextLabel.wordWrap;
     cbTimeInChange();
     if (o <= oeFromStart)
         cbOUTChange();
@@ -194,11 +185,7 @@ void TextEffectChooser::autoSizeBox() {
 
 void TextEffectChooser::placeBox(int x, int y) {
     TextBoxState& b = ui_.TextLabel;
-    def_.TextHeight = b.height;
-    def_.TextWidth = b.width;
-    def_.TextWrap = b.wordWrap;
-    def_.TextAutoSize = b.autoSize;
-    def_.TextAlignment = b.alignment;
+    storeBox(b, def_);
     b.left = x;
     b.top = y;
     ui_.eSX.value = x;

@@ -50,6 +50,15 @@ struct TextBoxState {
     std::uint8_t alignment = taLeftJustify;
 };
 
+// The box's size and style as the settings record keeps them.
+inline void storeBox(const TextBoxState& b, tDefText& def) {
+    def.TextHeight = b.height;
+    def.TextWidth = b.width;
+    def.TextWrap = b.wordWrap;
+    def.TextAutoSize = b.autoSize;
+    def.TextAlignment = b.alignment;
+}
+
 struct TextEffectControls {
     ChoiceList cbIN, cbTimeIn, cbOUT, cbTimeOut, cbTimAll;
     Caption LTimeIn, LTimeOut, lEfZam, LabTimAll, LStart, LKoniec;

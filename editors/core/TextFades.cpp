@@ -20,17 +20,24 @@ std::uint8_t channel(float v) {
     return std::uint8_t(r < 0 ? 0 : (r > 255 ? 255 : r));
 }
 
-TPix pixAt(const QImage& img, int x, int y) {
-    const QRgb p = reinterpret_cast<const QRgb*>(img.constScanLine(y))[x];
-    return TPix{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))};
+// The picture's pixels, row by row.
+void pixelsOf(const QImage& img, std::vector<TPix>& to) {
+    to.assign(std::size_t(img.width()) * img.height(), TPix{});
+    std::size_t i = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            to[i++] = TPix{std::uint8_t(qRed(line[x])), std::uint8_t(qGreen(line[x])),
+                           std::uint8_t(qBlue(line[x]))};
+    }
 }
 
-void fillArea(QImage& img, const QRect& area, TColor colour) {
-    const std::uint32_t px = pixelOf(colour);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
-        std::fill(line + area.left(), line + area.left() + area.width(), px);
-    }
+// One frame of a fade: towards the text's colours, or back from them.
+void advance(TPixStep& s, bool in) {
+    const float sign = in ? 1.f : -1.f;
+    s.R = s.R + sign * s.sR;
+    s.G = s.G + sign * s.sG;
+    s.B = s.B + sign * s.sB;
 }
 
 // A slide of the line effects lasts Round(LedX / p) frames.
@@ -155,19 +162,13 @@ void TextFadeRenderer::CreateFont2Buf() {
 
 void TextFadeRenderer::CreateBase2Buf(QImage& bmp) {
     ReadStreamToBMP(Frame, bmp);
-    B2Buf.assign(std::size_t(ctx_.LedX) * ctx_.LedY, TPix{});
-    for (int y = 0; y < ctx_.LedY; ++y)
-        for (int x = 0; x < ctx_.LedX; ++x)
-            B2Buf[std::size_t(index(x, y))] = pixAt(bmp, x, y);
+    pixelsOf(bmp, B2Buf);
 }
 
 void TextFadeRenderer::CreateFontOnBase2Buf(QImage& bmp) {
     ReadStreamToBMP(Frame, bmp);
     ctx_.rasteriser->drawLine(bmp, QPoint(def_.sX[0], def_.sY[0]), def_.Text, def_.FontColor);
-    FB2Buf.assign(std::size_t(ctx_.LedX) * ctx_.LedY, TPix{});
-    for (int y = 0; y < ctx_.LedY; ++y)
-        for (int x = 0; x < ctx_.LedX; ++x)
-            FB2Buf[std::size_t(index(x, y))] = pixAt(bmp, x, y);
+    pixelsOf(bmp, FB2Buf);
 }
 
 void TextFadeRenderer::CreateAnim_Initialize() {
@@ -215,18 +216,8 @@ void TextFadeRenderer::crossFade(bool in, int n, int stageText) {
     startValues(!in, n);
     beginStage(stageText, n);
     for (int k = 0; k < n; ++k) {
-        for (int i : textPixels_) {
-            TPixStep& s = Step2Buf[std::size_t(i)];
-            if (in) {
-                s.R = s.R + s.sR;
-                s.G = s.G + s.sG;
-                s.B = s.B + s.sB;
-            } else {
-                s.R = s.R - s.sR;
-                s.G = s.G - s.sG;
-                s.B = s.B - s.sB;
-            }
-        }
+        for (int i : textPixels_)
+            advance(Step2Buf[std::size_t(i)], in);
         putValues(startFrame());
         ++Frame;
         step(k + 1);
@@ -240,18 +231,8 @@ void TextFadeRenderer::rowFade(bool in, bool bottomUp, int n) {
     for (int k = 0; k < rows(); ++k) {
         const int r = bottomUp ? bottom_ - k : top_ + k;
         for (int f = 0; f < n; ++f) {
-            for (int x : rowPixels_[std::size_t(r)]) {
-                TPixStep& s = Step2Buf[std::size_t(index(x, r))];
-                if (in) {
-                    s.R = s.R + s.sR;
-                    s.G = s.G + s.sG;
-                    s.B = s.B + s.sB;
-                } else {
-                    s.R = s.R - s.sR;
-                    s.G = s.G - s.sG;
-                    s.B = s.B - s.sB;
-                }
-            }
+            for (int x : rowPixels_[std::size_t(r)])
+                advance(Step2Buf[std::size_t(index(x, r))], in);
             putValues(startFrame());
             ++Frame;
             step(++done);
@@ -367,8 +348,18 @@ std::int64_t TextFadeRenderer::holdFrames() const {
     return 25 * std::int64_t(std::max(def_.Interval, 0));
 }
 
-std::int64_t TextFadeRenderer::openingFrames(int opening) const {
-    const int n = fadeParam(def_.oeParam);
+// Both lists hold the pixel effects in the same order: cross-fade, by rows from the bottom,
+// by rows from the top, lines to the left side, lines to the right side.
+constexpr int pixelOpeningOf(int closing) {
+    return closing - int(ceFadeOut) + int(oeFadeIn);
+}
+static_assert(pixelOpeningOf(ceFadeOutFromBottom) == oeUncoverFromBottom &&
+              pixelOpeningOf(ceFadeOutFromTop) == oeUncoverFromTop &&
+              pixelOpeningOf(ceLinesToLeft) == oeLinesFromLeft &&
+              pixelOpeningOf(ceLinesToRight) == oeLinesFromRight);
+
+std::int64_t TextFadeRenderer::stageFrames(int opening, std::int32_t param) const {
+    const int n = fadeParam(param);
     switch (opening) {
     case oeFadeIn:
         return n;
@@ -377,26 +368,18 @@ std::int64_t TextFadeRenderer::openingFrames(int opening) const {
         return std::int64_t(rows()) * n;
     case oeLinesFromLeft:
     case oeLinesFromRight:
-        return slideFrames(ctx_.LedX, def_.oeParam);
+        return slideFrames(ctx_.LedX, param);
     default:
         return 0;
     }
 }
 
+std::int64_t TextFadeRenderer::openingFrames(int opening) const {
+    return stageFrames(opening, def_.oeParam);
+}
+
 std::int64_t TextFadeRenderer::closingFrames(int closing) const {
-    const int n = fadeParam(def_.ceParam);
-    switch (closing) {
-    case ceFadeOut:
-        return n;
-    case ceFadeOutFromBottom:
-    case ceFadeOutFromTop:
-        return std::int64_t(rows()) * n;
-    case ceLinesToLeft:
-    case ceLinesToRight:
-        return slideFrames(ctx_.LedX, def_.ceParam);
-    default:
-        return 0;
-    }
+    return closing >= ceFadeOut ? stageFrames(pixelOpeningOf(closing), def_.ceParam) : 0;
 }
 
 bool TextFadeRenderer::runOpening(int opening) {

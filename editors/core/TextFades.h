@@ -100,6 +100,8 @@ private:
     void beginStage(int textId, std::int64_t frames);
     void step(std::int64_t done);
     int rows() const { return top_ <= bottom_ ? bottom_ - top_ + 1 : 0; }
+    // Frames of the stage of a pixel opening, or of the closing in the same place of its list.
+    std::int64_t stageFrames(int opening, std::int32_t param) const;
 
     tDefText& def_;
     const TextRenderContext& ctx_;

@@ -195,15 +195,6 @@ void TextFrameController::fitBox() {
     }
 }
 
-void TextFrameController::copyBoxToDefText() {
-    const TextBoxState& b = ui_.TextLabel;
-    DefText.TextHeight = b.height;
-    DefText.TextWidth = b.width;
-    DefText.TextWrap = b.wordWrap;
-    DefText.TextAutoSize = b.autoSize;
-    DefText.TextAlignment = b.alignment;
-}
-
 void TextFrameController::textSizeChanged() {
     fitBox();
     if (presetX_ || presetY_) {
@@ -212,7 +203,7 @@ void TextFrameController::textSizeChanged() {
         setStart(presetX_ ? std::nullopt : std::optional<int>(ownX),
                  presetY_ ? std::nullopt : std::optional<int>(ownY));
     }
-    copyBoxToDefText();
+    storeBox(ui_.TextLabel, DefText);
     placeBoxAtChecked();
 }
 

@@ -171,15 +171,12 @@ public:
     // font and colour on a transparent ground, drawn as the renderer draws it.
     QImage textBoxPicture(const QRect& area) const;
     const QImage& BMP() const { return bmp_; }
-    const QImage& BMP_LED() const { return bmpLed_; }
     // The thumbnail of the target or of the background colour, LedX x LedY.
     const QImage& imageSpot() const { return imageSpot_; }
     // What the target list shows when no item is selected.
     QString targetListText() const;
     const QString& labelRotate() const { return labelRotate_; }
     bool createOn() const { return createOn_; }
-    int textCatchX() const { return catch_.x(); }
-    int textCatchY() const { return catch_.y(); }
     const TextRasteriser* rasteriser() const { return font_.get(); }
     // The settings as the renderer takes them.
     TextRenderContext renderContext() const;
@@ -197,7 +194,6 @@ private:
     // The box measured for the text and font; preset start coordinates placed again.
     void textSizeChanged();
     void fitBox();
-    void copyBoxToDefText();
     void placeBoxAtChecked();
     // After a list handler: rbTextStart checked again runs its click handler.
     void afterEffectHandler(bool startWasChecked);

@@ -1,5 +1,6 @@
 #include "editors/core/TextFrameIO.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -146,4 +147,12 @@ QImage solidImage(int width, int height, TColor colour) {
     QImage img(width, height, QImage::Format_RGB32);
     img.fill(pixelOf(colour));
     return img;
+}
+
+void fillArea(QImage& image, const QRect& area, TColor colour) {
+    const std::uint32_t px = pixelOf(colour);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        std::fill(line + area.left(), line + area.left() + area.width(), px);
+    }
 }

@@ -45,6 +45,8 @@ PixelLevels levelsOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue, TL
 
 // A picture of one colour, RGB32.
 QImage solidImage(int width, int height, TColor colour);
+// Paints area (inside image, RGB32) in one colour.
+void fillArea(QImage& image, const QRect& area, TColor colour);
 
 // The picture pixel of a colour.
 constexpr std::uint32_t pixelOf(TColor c) {

@@ -37,14 +37,6 @@ FrameStream streamOf(const TextRenderContext& ctx, QByteArray bytes) {
     return s;
 }
 
-void fillArea(QImage& img, const QRect& area, TColor colour) {
-    const std::uint32_t px = pixelOf(colour);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
-        std::fill(line + area.left(), line + area.left() + area.width(), px);
-    }
-}
-
 void finish(const TextRenderContext& ctx) {
     if (ctx.status) ctx.status->idle();
 }
@@ -62,16 +54,6 @@ MotionContext motionContextOf(const tDefText& def, const TextRenderContext& ctx)
     m.endFieldY = ctx.endFieldY;
     m.questions = ctx.questions;
     return m;
-}
-
-void drawTrackPoint(QImage& image, const tDefText& def, const TextRenderContext& ctx, const TextTrack& track,
-                    std::int64_t k) {
-    const QPoint at = track.at(k);
-    const TColor colour = track.fontColor(k);
-    if (def.TextWrap)
-        ctx.rasteriser->drawWrapped(image, at, ctx.LedX, def.TextHeight, def.Text, colour);
-    else
-        ctx.rasteriser->drawLine(image, at, def.Text, colour);
 }
 
 TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx, TextTrack& track) {

@@ -41,7 +41,3 @@ TextRenderResult btnPlayTextClick(tDefText& def, const TextRenderContext& ctx, c
 
 // The motion generators' view of a rendering.
 MotionContext motionContextOf(const tDefText& def, const TextRenderContext& ctx);
-
-// Draws track point k of the text on image, as the motion renderer does.
-void drawTrackPoint(QImage& image, const tDefText& def, const TextRenderContext& ctx, const TextTrack& track,
-                    std::int64_t k);

@@ -5,7 +5,11 @@
 namespace ask {
 namespace {
 QuestionPort* current = nullptr;
-}
+QString title = QStringLiteral("Pelorit RGB");
+} // namespace
+
+QString applicationTitle() { return title; }
+void setApplicationTitle(const QString& t) { title = t; }
 
 QuestionPort& port() {
     if (!current)

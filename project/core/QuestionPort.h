@@ -85,6 +85,10 @@ public:
 QuestionPort& port();
 void setPort(QuestionPort* p);
 
+// The caption of a message or task dialog that names none ("Pelorit RGB").
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
+
 // The usual shapes.
 void inform(QuestionPort& q, const QString& text, Icon icon = Icon::None);
 bool yesNo(QuestionPort& q, const QString& text, const QString& caption, Icon icon = Icon::Question);

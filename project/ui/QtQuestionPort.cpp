@@ -10,7 +10,7 @@
 
 int QtQuestionPort::message(const ask::Message& m) {
     QMessageBox box(parent_);
-    box.setWindowTitle(m.caption.isEmpty() ? QApplication::applicationDisplayName() : m.caption);
+    box.setWindowTitle(m.caption.isEmpty() ? ask::applicationTitle() : m.caption);
     box.setTextFormat(Qt::PlainText);
     box.setText(m.text);
     switch (m.icon) {

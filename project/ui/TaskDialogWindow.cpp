@@ -35,7 +35,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 } // namespace
 
 TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(d.title.isEmpty() ? QApplication::applicationDisplayName() : d.title);
+    setWindowTitle(d.title.isEmpty() ? ask::applicationTitle() : d.title);
     setObjectName(d.name);
     auto* top = new QVBoxLayout(this);
 

@@ -3,6 +3,8 @@
 #include "tools/emulator/AskCommands.h"
 #include "tools/emulator/UploadForm.h"
 
+#include <QRandomGenerator>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -535,6 +537,14 @@ std::uint16_t ControllerEmulator::startDiscovery(std::uint16_t replyPort) {
 
 std::uint16_t ControllerEmulator::startDiscovery(const DiscoveryOptions& options) {
     return discovery_->start(options);
+}
+
+QByteArray madeUpPassword() {
+    static const char chars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QByteArray p;
+    for (int i = 0; i < 12; ++i)
+        p += chars[QRandomGenerator::system()->bounded(int(sizeof chars - 1))];
+    return p;
 }
 
 } // namespace emu

@@ -162,4 +162,7 @@ private:
     std::list<std::unique_ptr<Connection>> connections_;
 };
 
+// A password made up for one run: 12 letters and digits, none that reads like another.
+QByteArray madeUpPassword();
+
 } // namespace emu

@@ -16,8 +16,6 @@
 // --malformed broken lines before its own, --advertise another address in its answer.
 #include "tools/emulator/ControllerEmulator.h"
 
-#include <QRandomGenerator>
-
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -35,14 +33,6 @@ namespace {
 volatile std::sig_atomic_t quit = 0;
 void onSignal(int) {
     quit = 1;
-}
-
-QByteArray madeUpPassword() {
-    static const char chars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    QByteArray p;
-    for (int i = 0; i < 12; ++i)
-        p += chars[QRandomGenerator::system()->bounded(int(sizeof chars - 1))];
-    return p;
 }
 } // namespace
 
@@ -87,7 +77,7 @@ int main(int argc, char** argv) {
     const char* user = std::getenv("LED_EMULATOR_USER");
     const char* password = std::getenv("LED_EMULATOR_PASSWORD");
     const QByteArray u = user ? QByteArray(user) : QByteArray("admin");
-    const QByteArray p = password ? QByteArray(password) : madeUpPassword();
+    const QByteArray p = password ? QByteArray(password) : emu::madeUpPassword();
 
     emu::ControllerEmulator e(u, p, address);
     if (!e.start()) {
