@@ -7,25 +7,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 namespace {
 constexpr char kDemoUser[] = "demo";
-
-QByteArray madeUpPassword() {
-    static const char chars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    QByteArray p;
-    for (int i = 0; i < 12; ++i)
-        p += chars[QRandomGenerator::system()->bounded(int(sizeof chars - 1))];
-    return p;
-}
 } // namespace
 
 DemoDisplay::DemoDisplay() = default;
 DemoDisplay::~DemoDisplay() = default;
 
 bool DemoDisplay::start(QString* why) {
-    password_ = madeUpPassword();
+    password_ = emu::madeUpPassword();
     // Its own loopback address, so the answer's address check is the real one.
     for (const char* address : {"127.0.0.2", "127.0.0.1"}) {
         emu_ = std::make_unique<emu::ControllerEmulator>(kDemoUser, password_, address);
