@@ -30,6 +30,15 @@ struct Mean {
 };
 Mean ours, oursWrapper, curl;
 
+// The program's state connected to the emulator as its web user.
+MainState connectedToEmulator() {
+    MainState s;
+    s.LEDIPStr = QString::fromLatin1(emulator().addressText());
+    s.UserName = QStringLiteral("bench");
+    s.Password = QStringLiteral("bench-pass");
+    return s;
+}
+
 void BM_OurClient(benchmark::State& state) {
     auto req = displayRequest({QString::fromLatin1(emulator().addressText()), QStringLiteral("bench"),
                                QStringLiteral("bench-pass")},
@@ -45,10 +54,7 @@ void BM_OurClient(benchmark::State& state) {
 BENCHMARK(BM_OurClient)->Unit(benchmark::kMicrosecond);
 
 void BM_LedOnCommand(benchmark::State& state) {
-    MainState s;
-    s.LEDIPStr = QString::fromLatin1(emulator().addressText());
-    s.UserName = QStringLiteral("bench");
-    s.Password = QStringLiteral("bench-pass");
+    MainState s = connectedToEmulator();
     bench::AnswerAll q(ask::No);
     DisplayCommands c(s, q);
     for (auto _ : state) {
@@ -97,10 +103,7 @@ BENCHMARK(BM_Curl)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecon
 std::vector<double> roundRatios;
 
 void BM_RoundsLedOnVersusCurl(benchmark::State& state) {
-    MainState s;
-    s.LEDIPStr = QString::fromLatin1(emulator().addressText());
-    s.UserName = QStringLiteral("bench");
-    s.Password = QStringLiteral("bench-pass");
+    MainState s = connectedToEmulator();
     bench::AnswerAll q(ask::No);
     DisplayCommands c(s, q);
     for (auto _ : state) {
