@@ -1,5 +1,7 @@
 #include "app/ui/T_MainForm.h"
 
+#include "project/ui/NamedWidgets.h"
+
 #include "app/core/Shell.h"
 #include "app/core/TextDump.h"
 #include "app/ui/TFormInfo.h"
@@ -40,26 +42,11 @@
 
 namespace {
 
+using ui::button;
+using ui::group;
+using ui::label;
+
 QString threeDigits(int v) { return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0')); }
-
-QGroupBox* group(QWidget* parent, const char* name) {
-    auto* g = new QGroupBox(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    return g;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "displaylink/ui/StatusPanel.h"
 
+#include "project/ui/NamedWidgets.h"
+
 #include "project/core/TextTable.h"
 
 #include <QCheckBox>
@@ -7,14 +9,7 @@
 #include <QLabel>
 #include <QTimer>
 
-namespace {
-QLabel* label(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-} // namespace
+using ui::label;
 
 StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusPanel"));

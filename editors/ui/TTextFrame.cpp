@@ -1,5 +1,7 @@
 #include "editors/ui/TTextFrame.h"
 
+#include "project/ui/NamedWidgets.h"
+
 #include "project/core/MainState.h"
 #include "project/core/TextTable.h"
 
@@ -24,6 +26,9 @@
 #include <functional>
 
 namespace {
+
+using ui::button;
+using ui::label;
 
 QColor qcolor(TColor c) {
     return QColor(colorRed(c), colorGreen(c), colorBlue(c));
@@ -147,13 +152,6 @@ private:
     QPoint offset_;
 };
 
-QLabel* label(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 QComboBox* list(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
@@ -168,12 +166,6 @@ QSpinBox* positionField(QWidget* parent, const char* name) {
     s->setFixedWidth(72);
     s->setKeyboardTracking(true);
     return s;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 void fill(QComboBox* cb, const ChoiceList& l) {
