@@ -1,6 +1,7 @@
 #include "app/ui/ProjectFileCommands.h"
 
 #include "app/ui/T_MainForm.h"
+#include "project/core/Hook.h"
 #include "project/core/MainState.h"
 #include "project/core/ProjectFile.h"
 #include "project/core/QuestionPort.h"
@@ -13,10 +14,6 @@
 #include <QLabel>
 
 namespace {
-
-template <class F, class... A> void call(const F& f, A&&... a) {
-    if (f) f(std::forward<A>(a)...);
-}
 
 class BusyGuard {
 public:

@@ -1,6 +1,7 @@
 #include "displaylink/core/Connection.h"
 
 #include "displaylink/core/DisplayCommands.h"
+#include "project/core/Hook.h"
 #include "project/core/LedType.h"
 #include "project/core/MainState.h"
 #include "project/core/QuestionPort.h"
@@ -17,10 +18,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString T(int n) {
     return TTranslator::Get(n);
-}
-
-template <class F, class... A> void call(const F& f, A&&... a) {
-    if (f) f(std::forward<A>(a)...);
 }
 
 QString reconfigureText() {

@@ -6,6 +6,7 @@
 #include "displaylink/core/GetPass.h"
 #include "displaylink/core/NetworkText.h"
 #include "displaylink/core/ReplyLines.h"
+#include "project/core/Hook.h"
 #include "project/core/MainState.h"
 #include "project/core/QuestionPort.h"
 #include "project/core/StatusPort.h"
@@ -22,10 +23,6 @@ namespace {
 
 QString T(int n) {
     return TTranslator::Get(n);
-}
-
-template <class F, class... A> void call(const F& f, A&&... a) {
-    if (f) f(std::forward<A>(a)...);
 }
 
 QString listenerDownText(const QString& why) {

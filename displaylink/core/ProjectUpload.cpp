@@ -8,6 +8,7 @@
 #include "project/core/ByteCountText.h"
 #include "project/core/Cp1250.h"
 #include "project/core/FramePacking.h"
+#include "project/core/Hook.h"
 #include "project/core/MainState.h"
 #include "project/core/QuestionPort.h"
 #include "project/core/SpotPictures.h"
@@ -24,10 +25,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString T(int n) {
     return TTranslator::Get(n);
-}
-
-template <class F, class... A> void call(const F& f, A&&... a) {
-    if (f) f(std::forward<A>(a)...);
 }
 
 // Texts of our own: the text table has none for what the send now checks and reports.

@@ -2,17 +2,12 @@
 
 #include "displaylink/core/DisplayCommands.h"
 #include "displaylink/core/NetworkText.h"
+#include "project/core/Hook.h"
 #include "project/core/MainState.h"
 #include "project/core/QuestionPort.h"
 #include "project/core/TextTable.h"
 
 #include <QRegularExpression>
-
-namespace {
-template <class F, class... A> void call(const F& f, A&&... a) {
-    if (f) f(std::forward<A>(a)...);
-}
-} // namespace
 
 QString statusDateTimeText(const QDateTime& t, const QLocale& locale) {
     // The long time without its time zone: the display's clock has none.

@@ -1,6 +1,7 @@
 #include "project/core/Schedule.h"
 
 #include "project/core/DecodeCommand.h"
+#include "project/core/Hook.h"
 #include "project/core/MainState.h"
 #include "project/core/TextTable.h"
 
@@ -8,10 +9,6 @@
 #include <utility>
 
 namespace {
-
-template <class F, class... A> void call(const F& f, A&&... a) {
-    if (f) f(std::forward<A>(a)...);
-}
 
 bool isRow(int row) {
     return row >= 0 && row < kTableRows;

@@ -5,15 +5,13 @@
 #include "project/core/Schedule.h"
 #include "project/core/TextTable.h"
 
+#include "project/core/Hook.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
 
 namespace {
-
-template <class F, class... A> void call(const F& f, A&&... a) {
-    if (f) f(std::forward<A>(a)...);
-}
 
 const QString kCrLf = QStringLiteral("\r\n");
 
