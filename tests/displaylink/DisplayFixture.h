@@ -2,6 +2,7 @@
 #pragma once
 
 #include "displaylink/core/DisplayCommands.h"
+#include "tests/displaylink/EmulatedDisplayTest.h"
 #include "project/core/MainState.h"
 #include "project/core/TextTable.h"
 #include "tests/support/ScriptedQuestions.h"
@@ -12,25 +13,16 @@
 #include <memory>
 #include <vector>
 
-class DisplayFixture : public ::testing::Test {
+class DisplayFixture : public EmulatedDisplayTest {
 protected:
-    static constexpr char kUser[] = "admin";
-    static constexpr char kPassword[] = "secret";
-
-    static void SetUpTestSuite() { TTranslator::InitializeLanguage(Polski); }
-
     void SetUp() override {
-        ASSERT_TRUE(emu.start());
+        EmulatedDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
         state.LEDIPStr = QString::fromLatin1(emu.addressText());
         state.UserName = QString::fromLatin1(kUser);
         state.Password = QString::fromLatin1(kPassword);
         commands = make(5000);
-    }
-
-    void TearDown() override {
-        // Whatever was asked or shown, no password is in it.
-        for (const auto& a : q.asked())
-            EXPECT_FALSE(a.text.contains(QString::fromLatin1(kPassword))) << a.text.toStdString();
     }
 
     std::unique_ptr<DisplayCommands> make(int readMs) {
@@ -50,8 +42,6 @@ protected:
         return out;
     }
 
-    QString text(int id) const { return TTranslator::Get(id); }
-
     // Asserts exactly one retry question with the given text was asked.
     void expectOneRetryQuestion(const QString& expected) const {
         ASSERT_EQ(q.asked().size(), 1u);
@@ -62,9 +52,7 @@ protected:
         EXPECT_EQ(m.icon, ask::Icon::Information);
     }
 
-    emu::ControllerEmulator emu{kUser, kPassword};
     MainState state;
-    ScriptedQuestions q;
     std::vector<int> pauses;
     QStringList log;
     std::unique_ptr<DisplayCommands> commands;

@@ -4,6 +4,7 @@
 
 #include "displaylink/core/ProjectUpload.h"
 #include "displaylink/core/TransferView.h"
+#include "tests/displaylink/EmulatedDisplayTest.h"
 #include "project/core/MainState.h"
 #include "project/core/Schedule.h"
 #include "project/core/StatusPort.h"
@@ -83,26 +84,18 @@ public:
     std::function<void()> onEvents;
 };
 
-class TransferFixture : public ::testing::Test {
+class TransferFixture : public EmulatedDisplayTest {
 protected:
-    static constexpr char kUser[] = "admin";
-    static constexpr char kPassword[] = "secret";
-
-    static void SetUpTestSuite() { TTranslator::InitializeLanguage(Polski); }
-
     void SetUp() override {
-        ASSERT_TRUE(emu.start());
+        EmulatedDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
         connectTo(emu);
         st.UserName = QString::fromLatin1(kUser);
         st.LedX = 64;
         st.LedY = 64;
         timings.request = HttpTimeouts{2000, 5000};
         timings.pause = [](int) {};
-    }
-
-    void TearDown() override {
-        for (const auto& a : q.asked())
-            EXPECT_FALSE(a.text.contains(QString::fromLatin1(kPassword))) << a.text.toStdString();
     }
 
     // The program counts the emulator as the connected display.
@@ -182,12 +175,8 @@ protected:
         return out;
     }
 
-    QString text(int id) const { return TTranslator::Get(id); }
-
-    emu::ControllerEmulator emu{kUser, kPassword};
     MainState st;
     DisplayLinkModule link;
-    ScriptedQuestions q;
     RecordingView view;
     RecordingStatus status;
     CommandTimings timings;
