@@ -4,8 +4,8 @@
 // noise (hardly compressible, no pattern a packer could shortcut).
 #pragma once
 
-#include "project/core/FrameStream.h"
-#include "project/core/QuestionPort.h"
+#include "base/core/QuestionPort.h"
+#include "frames/core/FrameStream.h"
 #include "tools/emulator/ControllerEmulator.h"
 
 #include <benchmark/benchmark.h>

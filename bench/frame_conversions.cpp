@@ -1,8 +1,8 @@
 // Packers and frame-to-picture conversion on a 60-second spot of 256 x 128 LEDs, beside
 // memcpy of the same bytes. The result is the ratio printed at the end.
 #include "bench/BenchSupport.h"
-#include "project/core/FrameBitmap.h"
-#include "project/core/FramePacking.h"
+#include "frames/core/FrameBitmap.h"
+#include "frames/core/FramePacking.h"
 
 #include <QByteArray>
 #include <QImage>

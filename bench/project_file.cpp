@@ -1,13 +1,13 @@
 // Saving and opening a project of 256 spots of 256 x 128 LEDs, beside zlib's raw deflate and
 // inflate of the same body in memory, and the peak memory of each against the body's size.
 // The results are the ratios printed at the end.
+#include "base/core/QuestionPort.h"
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 #include "bench/BenchSupport.h"
 #include "project/core/MainState.h"
 #include "project/core/ProjectArchive.h"
 #include "project/core/ProjectFile.h"
-#include "project/core/QuestionPort.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,12 +7,12 @@
 // as the controller wants). The machine is shared, so each round times both back to back and
 // the result is the median of the rounds' ratios. The same files are also posted by our
 // client alone, to tell the client's share from the preparation's.
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 #include "bench/BenchSupport.h"
 #include "displaylink/core/ProjectUpload.h"
 #include "project/core/MainState.h"
 #include "project/core/Schedule.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // A 60-second text spot at 256 x 128 over a 60-second animation: a motion opening ("W lewo"
 // with its own closing and a pause) and a fade ("Pojawianie", pause, "Zanikanie"), each
 // beside memset of the same frame bytes measured in the same run.
+#include "base/core/TextTable.h"
 #include "bench/BenchSupport.h"
-#include "editors/core/FrameBuffer.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextOverSpot.h"
 #include "editors/core/TextRasteriser.h"
-#include "project/core/TextTable.h"
+#include "frames/core/FrameBuffer.h"
 
 #include <QGuiApplication>
 

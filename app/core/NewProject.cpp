@@ -1,6 +1,6 @@
 #include "app/core/NewProject.h"
 
-#include "project/core/TextTable.h"
+#include "base/core/TextTable.h"
 
 QString firstSpotName(int spotType) {
     const int text = spotType == kFirstObrazek ? 603 : spotType == kFirstAnim ? 604 : spotType == kFirstParam ? 605 : 602;

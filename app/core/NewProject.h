@@ -1,7 +1,7 @@
 // What the new-project dialog offers and what its OK and Cancel leave behind.
 #pragma once
 
-#include "project/core/LedType.h"
+#include "frames/core/LedType.h"
 #include "project/core/MainState.h"
 
 #include <QString>

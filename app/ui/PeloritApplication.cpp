@@ -1,6 +1,6 @@
 #include "app/ui/PeloritApplication.h"
 
-#include "project/core/QuestionPort.h"
+#include "base/core/QuestionPort.h"
 
 PeloritApplication::PeloritApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

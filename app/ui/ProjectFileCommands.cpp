@@ -1,12 +1,12 @@
 #include "app/ui/ProjectFileCommands.h"
 
 #include "app/ui/T_MainForm.h"
-#include "project/core/Hook.h"
+#include "base/core/Hook.h"
+#include "base/core/QuestionPort.h"
+#include "base/core/TextTable.h"
 #include "project/core/MainState.h"
 #include "project/core/ProjectFile.h"
-#include "project/core/QuestionPort.h"
 #include "project/core/Schedule.h"
-#include "project/core/TextTable.h"
 #include "project/ui/ScheduleGrid.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "app/ui/ScheduleBinding.h"
 
 #include "app/ui/T_MainForm.h"
-#include "project/core/FramePacking.h"
-#include "project/core/GifExport.h"
+#include "frames/core/FramePacking.h"
+#include "frames/core/GifExport.h"
 #include "project/core/MainState.h"
 #include "project/core/Schedule.h"
 #include "project/core/ScheduleGrid.h"

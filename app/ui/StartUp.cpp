@@ -5,17 +5,17 @@
 #include "app/ui/PeloritApplication.h"
 #include "app/ui/ProjectFileCommands.h"
 #include "app/ui/ScheduleBinding.h"
-#include "app/ui/T_MainForm.h"
 #include "app/ui/TFScreen.h"
+#include "app/ui/T_MainForm.h"
 #include "app/ui/TextEditorBinding.h"
+#include "base/core/IniFile.h"
+#include "base/core/SingleInstance.h"
+#include "base/core/TextTable.h"
+#include "base/ui/QtQuestionPort.h"
 #include "displaylink/core/DisplayLinkModule.h"
 #include "displaylink/ui/ConnectionBinding.h"
-#include "project/core/IniFile.h"
 #include "project/core/MainState.h"
 #include "project/core/Settings.h"
-#include "project/core/SingleInstance.h"
-#include "project/core/TextTable.h"
-#include "project/ui/QtQuestionPort.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/ui/TFormInfo.h"
 
 #include "app/ui/TFScreen.h"
+#include "base/core/TextTable.h"
 #include "project/core/MainState.h"
-#include "project/core/TextTable.h"
 
 #include <QLabel>
 #include <QPixmap>

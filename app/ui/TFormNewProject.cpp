@@ -1,6 +1,6 @@
 #include "app/ui/TFormNewProject.h"
 
-#include "project/core/TextTable.h"
+#include "base/core/TextTable.h"
 
 #include <QComboBox>
 #include <QGridLayout>

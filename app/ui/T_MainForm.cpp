@@ -1,21 +1,21 @@
 #include "app/ui/T_MainForm.h"
 
-#include "project/ui/NamedWidgets.h"
+#include "base/ui/NamedWidgets.h"
 
 #include "app/core/Shell.h"
 #include "app/core/TextDump.h"
 #include "app/ui/TFormInfo.h"
 #include "app/ui/TFormNewProject.h"
+#include "base/core/IniFile.h"
+#include "base/core/TextTable.h"
 #include "calendar/core/Cities.h"
 #include "displaylink/core/ProjectUpload.h"
-#include "project/core/IniFile.h"
-#include "project/core/LedTypeDefaults.h"
+#include "frames/core/LedTypeDefaults.h"
+#include "frames/ui/TFormColorDialog.h"
 #include "project/core/PlaySpot.h"
 #include "project/core/PreviewController.h"
 #include "project/core/Settings.h"
-#include "project/core/TextTable.h"
 #include "project/ui/TDisplayForm.h"
-#include "project/ui/TFormColorDialog.h"
 #include "project/ui/T_InForm.h"
 
 #include <QAction>

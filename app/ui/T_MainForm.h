@@ -7,11 +7,11 @@
 
 #include "app/core/NewProject.h"
 #include "app/core/Pages.h"
-#include "project/core/FrameStream.h"
+#include "base/core/QuestionPort.h"
+#include "base/core/SecretStore.h"
+#include "base/core/StatusPort.h"
+#include "frames/core/FrameStream.h"
 #include "project/core/MainState.h"
-#include "project/core/QuestionPort.h"
-#include "project/core/SecretStore.h"
-#include "project/core/StatusPort.h"
 #include "project/ui/EditorPage.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "calendar/core/Cities.h"
 
-#include "project/core/DataTable.h"
+#include "base/core/DataTable.h"
 
 #include <QFile>
 #include <QStringView>

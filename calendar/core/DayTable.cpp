@@ -1,6 +1,6 @@
 #include "calendar/core/DayTable.h"
 
-#include "project/core/DataTable.h"
+#include "base/core/DataTable.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "displaylink/core/Connection.h"
 
+#include "base/core/Hook.h"
+#include "base/core/QuestionPort.h"
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 #include "displaylink/core/DisplayCommands.h"
-#include "project/core/Hook.h"
-#include "project/core/LedType.h"
+#include "frames/core/LedType.h"
 #include "project/core/MainState.h"
-#include "project/core/QuestionPort.h"
 #include "project/core/Schedule.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "displaylink/core/DiscoveryLine.h"
 
-#include "displaylink/core/Explode.h"
+#include "base/core/Explode.h"
 #include "displaylink/core/NetworkText.h"
 #include "displaylink/core/ReplyLines.h"
 

@@ -1,6 +1,6 @@
 #include "displaylink/core/DiscoverySettings.h"
 
-#include "project/core/IniFile.h"
+#include "base/core/IniFile.h"
 
 namespace {
 

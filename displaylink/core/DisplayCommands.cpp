@@ -1,11 +1,11 @@
 #include "displaylink/core/DisplayCommands.h"
 
+#include "base/core/Cp1250.h"
+#include "base/core/QuestionPort.h"
+#include "base/core/TextTable.h"
 #include "displaylink/core/ReplyLines.h"
-#include "project/core/Cp1250.h"
 #include "project/core/DecodeCommand.h"
 #include "project/core/MainState.h"
-#include "project/core/QuestionPort.h"
-#include "project/core/TextTable.h"
 
 #include <chrono>
 #include <thread>

@@ -1,8 +1,8 @@
 #include "displaylink/core/DisplayPasswords.h"
 
+#include "base/core/SecretStore.h"
 #include "displaylink/core/AddressText.h"
 #include "project/core/MainState.h"
-#include "project/core/SecretStore.h"
 
 QString displayPasswordKey(const QString& addressText) {
     // The canonical text, so "192.168.001.007" and "192.168.1.7:80" name one display.

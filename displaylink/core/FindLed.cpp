@@ -1,16 +1,16 @@
 #include "displaylink/core/FindLed.h"
 
+#include "base/core/Hook.h"
+#include "base/core/QuestionPort.h"
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 #include "displaylink/core/DiscoveryLine.h"
 #include "displaylink/core/DiscoveryServer.h"
 #include "displaylink/core/DisplayPasswords.h"
 #include "displaylink/core/GetPass.h"
 #include "displaylink/core/NetworkText.h"
 #include "displaylink/core/ReplyLines.h"
-#include "project/core/Hook.h"
 #include "project/core/MainState.h"
-#include "project/core/QuestionPort.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
 
 #include <QElapsedTimer>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "displaylink/core/GetPass.h"
 
-#include "project/core/QuestionPort.h"
-#include "project/core/TextTable.h"
+#include "base/core/QuestionPort.h"
+#include "base/core/TextTable.h"
 
 bool QueryGetPASS(GetPassPort& dialog, QString& password) {
     const auto typed = dialog.askPassword(password);

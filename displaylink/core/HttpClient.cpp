@@ -1,6 +1,6 @@
 #include "displaylink/core/HttpClient.h"
 
-#include "project/core/Cp1250.h"
+#include "base/core/Cp1250.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

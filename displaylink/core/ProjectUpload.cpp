@@ -1,19 +1,19 @@
 #include "displaylink/core/ProjectUpload.h"
 
+#include "base/core/ByteCountText.h"
+#include "base/core/Cp1250.h"
+#include "base/core/Hook.h"
+#include "base/core/QuestionPort.h"
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 #include "displaylink/core/AddressText.h"
 #include "displaylink/core/FindLed.h"
 #include "displaylink/core/HttpRoutines.h"
 #include "displaylink/core/LinkBusy.h"
 #include "displaylink/core/ReplyLines.h"
-#include "project/core/ByteCountText.h"
-#include "project/core/Cp1250.h"
-#include "project/core/FramePacking.h"
-#include "project/core/Hook.h"
+#include "frames/core/FramePacking.h"
 #include "project/core/MainState.h"
-#include "project/core/QuestionPort.h"
 #include "project/core/SpotPictures.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
 
 #include <algorithm>
 #include <cstdio>

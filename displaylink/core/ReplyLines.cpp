@@ -1,6 +1,6 @@
 #include "displaylink/core/ReplyLines.h"
 
-#include "project/core/Cp1250.h"
+#include "base/core/Cp1250.h"
 
 QStringList splitReplyLines(QByteArrayView body) {
     const qsizetype nul = body.indexOf('\0');

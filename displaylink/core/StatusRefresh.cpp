@@ -1,11 +1,11 @@
 #include "displaylink/core/StatusRefresh.h"
 
+#include "base/core/Hook.h"
+#include "base/core/QuestionPort.h"
+#include "base/core/TextTable.h"
 #include "displaylink/core/DisplayCommands.h"
 #include "displaylink/core/NetworkText.h"
-#include "project/core/Hook.h"
 #include "project/core/MainState.h"
-#include "project/core/QuestionPort.h"
-#include "project/core/TextTable.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "displaylink/core/TransferView.h"
 
-#include "project/core/ByteCountText.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
+#include "base/core/ByteCountText.h"
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "displaylink/ui/ConnectionBinding.h"
 
+#include "base/core/StatusPort.h"
 #include "displaylink/core/LinkBusy.h"
 #include "displaylink/ui/StatusPanel.h"
 #include "displaylink/ui/TFormGetPAss.h"
 #include "project/core/MainState.h"
-#include "project/core/StatusPort.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "displaylink/ui/StatusPanel.h"
 
-#include "project/ui/NamedWidgets.h"
+#include "base/ui/NamedWidgets.h"
 
-#include "project/core/TextTable.h"
+#include "base/core/TextTable.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

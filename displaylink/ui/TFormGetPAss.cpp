@@ -1,6 +1,6 @@
 #include "displaylink/ui/TFormGetPAss.h"
 
-#include "project/core/TextTable.h"
+#include "base/core/TextTable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "displaylink/ui/TransferBinding.h"
 
+#include "base/core/StatusPort.h"
 #include "displaylink/core/FindLed.h"
 #include "displaylink/ui/ConnectionBinding.h"
 #include "displaylink/ui/TFormDownload.h"
 #include "project/core/MainState.h"
-#include "project/core/StatusPort.h"
 
 #include <QAction>
 #include <QWidget>

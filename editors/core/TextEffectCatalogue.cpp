@@ -1,7 +1,7 @@
 #include "editors/core/TextEffectCatalogue.h"
 
-#include "project/core/Cp1250.h"
-#include "project/core/TextTable.h"
+#include "base/core/Cp1250.h"
+#include "base/core/TextTable.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "editors/core/TextEffectChooser.h"
 
+#include "base/core/TextTable.h"
 #include "editors/core/TextRasteriser.h"
-#include "project/core/TextTable.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "editors/core/TextFades.h"
 
-#include "editors/core/FrameBuffer.h"
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextRasteriser.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
+#include "frames/core/FrameBuffer.h"
 
 #include <algorithm>
 #include <cmath>

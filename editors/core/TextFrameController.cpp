@@ -1,16 +1,16 @@
 #include "editors/core/TextFrameController.h"
 
+#include "base/core/QuestionPort.h"
+#include "base/core/TextTable.h"
 #include "editors/core/TargetRow.h"
 #include "editors/core/TextBlur.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextTestPlayer.h"
-#include "project/core/BoxResample.h"
-#include "project/core/FrameBitmap.h"
+#include "frames/core/BoxResample.h"
+#include "frames/core/FrameBitmap.h"
 #include "project/core/MainState.h"
 #include "project/core/PreviewController.h"
-#include "project/core/QuestionPort.h"
 #include "project/core/Schedule.h"
-#include "project/core/TextTable.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

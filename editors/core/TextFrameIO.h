@@ -10,8 +10,8 @@
 #pragma once
 
 #include "editors/core/TextSettings.h"
-#include "project/core/LedLevels.h"
-#include "project/core/LedType.h"
+#include "frames/core/LedLevels.h"
+#include "frames/core/LedType.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,15 +1,15 @@
 #include "editors/core/TextOverSpot.h"
 
-#include "editors/core/FrameBuffer.h"
+#include "base/core/QuestionPort.h"
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 #include "editors/core/RenderLimits.h"
 #include "editors/core/TargetRow.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextFades.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextRasteriser.h"
-#include "project/core/QuestionPort.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
+#include "frames/core/FrameBuffer.h"
 
 #include <QImage>
 

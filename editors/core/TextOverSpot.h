@@ -11,7 +11,7 @@
 #include "editors/core/TextRenderContext.h"
 #include "editors/core/TextSettings.h"
 #include "editors/core/TextTrack.h"
-#include "project/core/FrameStream.h"
+#include "frames/core/FrameStream.h"
 #include "project/core/PreviewController.h"
 #include "project/core/Schedule.h"
 

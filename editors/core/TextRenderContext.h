@@ -2,8 +2,8 @@
 // frames, the font, and where progress and questions go.
 #pragma once
 
-#include "project/core/FrameStream.h"
-#include "project/core/LedType.h"
+#include "frames/core/FrameStream.h"
+#include "frames/core/LedType.h"
 
 #include <QByteArray>
 

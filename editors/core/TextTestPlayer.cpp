@@ -1,11 +1,11 @@
 #include "editors/core/TextTestPlayer.h"
 
+#include "base/core/Cp1250.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextOverSpot.h"
 #include "editors/core/TextRasteriser.h"
-#include "project/core/BoxResample.h"
-#include "project/core/Cp1250.h"
+#include "frames/core/BoxResample.h"
 
 bool TextTestPlayer::toggle(tDefText& def, const TextRenderContext& ctx) {
     if (running_) {

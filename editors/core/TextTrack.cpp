@@ -1,9 +1,9 @@
 #include "editors/core/TextTrack.h"
 
+#include "base/core/QuestionPort.h"
+#include "base/core/TextTable.h"
 #include "editors/core/RenderLimits.h"
 #include "editors/core/TextEffectCatalogue.h"
-#include "project/core/QuestionPort.h"
-#include "project/core/TextTable.h"
 
 #include <algorithm>
 #include <cmath>

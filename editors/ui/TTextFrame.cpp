@@ -1,9 +1,9 @@
 #include "editors/ui/TTextFrame.h"
 
-#include "project/ui/NamedWidgets.h"
+#include "base/ui/NamedWidgets.h"
 
+#include "base/core/TextTable.h"
 #include "project/core/MainState.h"
-#include "project/core/TextTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>

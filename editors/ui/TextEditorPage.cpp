@@ -1,8 +1,8 @@
 #include "editors/ui/TextEditorPage.h"
 
-#include "project/core/LedTypeDefaults.h"
+#include "frames/core/LedTypeDefaults.h"
+#include "frames/ui/TFormColorDialog.h"
 #include "project/core/MainState.h"
-#include "project/ui/TFormColorDialog.h"
 
 #include <QFontDialog>
 #include <QFontInfo>

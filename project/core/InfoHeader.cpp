@@ -1,6 +1,6 @@
 #include "project/core/InfoHeader.h"
 
-#include "project/core/Cp1250.h"
+#include "base/core/Cp1250.h"
 
 #include <QRegularExpression>
 

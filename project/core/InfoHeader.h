@@ -7,7 +7,7 @@
 // file before anything else is read.
 #pragma once
 
-#include "project/core/LedType.h"
+#include "frames/core/LedType.h"
 #include "project/core/ProjectLayout.h"
 
 #include <QByteArray>

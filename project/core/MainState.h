@@ -3,8 +3,8 @@
 // core routines take it by reference so tests can use their own.
 #pragma once
 
+#include "frames/core/LedType.h"
 #include "project/core/InfoHeader.h"
-#include "project/core/LedType.h"
 #include "project/core/Schedule.h"
 
 #include <QPoint>

@@ -1,9 +1,9 @@
 #include "project/core/PlaySpot.h"
 
+#include "base/core/QuestionPort.h"
+#include "base/core/TextTable.h"
 #include "project/core/MainState.h"
 #include "project/core/PreviewController.h"
-#include "project/core/QuestionPort.h"
-#include "project/core/TextTable.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "project/core/PreviewController.h"
 
-#include "project/core/FrameBitmap.h"
-#include "project/core/LedLevels.h"
-#include "project/core/TextTable.h"
+#include "base/core/TextTable.h"
+#include "frames/core/FrameBitmap.h"
+#include "frames/core/LedLevels.h"
 
 #include <algorithm>
 #include <cmath>

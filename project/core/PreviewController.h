@@ -16,7 +16,7 @@
 //   - show one picture directly:  controller.ImportBitmap(picture)
 #pragma once
 
-#include "project/core/FrameStream.h"
+#include "frames/core/FrameStream.h"
 #include "project/core/MainState.h"
 #include "project/core/PreviewTimer.h"
 

@@ -1,6 +1,6 @@
 #include "project/core/ProjectArchive.h"
 
-#include "project/core/Cp1250.h"
+#include "base/core/Cp1250.h"
 
 #include <vector>
 

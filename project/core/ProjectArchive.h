@@ -3,7 +3,7 @@
 // here, so the loader runs the same on a file, on bytes in memory and under the fuzzer.
 #pragma once
 
-#include "project/core/ByteStream.h"
+#include "base/core/ByteStream.h"
 #include "project/core/ProjectBody.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "project/core/ProjectBody.h"
 
-#include "project/core/Cp1250.h"
-#include "project/core/StatusPort.h"
+#include "base/core/Cp1250.h"
+#include "base/core/StatusPort.h"
 
 #include <algorithm>
 

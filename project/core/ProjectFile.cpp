@@ -1,13 +1,13 @@
 #include "project/core/ProjectFile.h"
 
-#include "project/core/AtomicFile.h"
-#include "project/core/ByteStream.h"
-#include "project/core/Cp1250.h"
+#include "base/core/AtomicFile.h"
+#include "base/core/ByteStream.h"
+#include "base/core/Cp1250.h"
+#include "base/core/QuestionPort.h"
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 #include "project/core/MainState.h"
 #include "project/core/ProjectArchive.h"
-#include "project/core/QuestionPort.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
 
 #include <QFile>
 #include <QFileInfo>

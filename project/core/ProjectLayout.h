@@ -7,7 +7,7 @@
 // there and never reads them.
 #pragma once
 
-#include "project/core/ByteIO.h"
+#include "base/core/ByteIO.h"
 
 #include <cstddef>
 

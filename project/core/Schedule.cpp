@@ -1,9 +1,9 @@
 #include "project/core/Schedule.h"
 
+#include "base/core/Hook.h"
+#include "base/core/TextTable.h"
 #include "project/core/DecodeCommand.h"
-#include "project/core/Hook.h"
 #include "project/core/MainState.h"
-#include "project/core/TextTable.h"
 
 #include <algorithm>
 #include <utility>

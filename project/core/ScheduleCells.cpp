@@ -1,11 +1,11 @@
 #include "project/core/ScheduleCells.h"
 
-#include "project/core/ByteCountText.h"
-#include "project/core/FrameBitmap.h"
-#include "project/core/FramePacking.h"
-#include "project/core/LedLevels.h"
+#include "base/core/ByteCountText.h"
+#include "base/core/TextTable.h"
+#include "frames/core/FrameBitmap.h"
+#include "frames/core/FramePacking.h"
+#include "frames/core/LedLevels.h"
 #include "project/core/ScheduleGrid.h"
-#include "project/core/TextTable.h"
 
 #include <QPainterPath>
 

@@ -5,8 +5,8 @@
 // draws the grid on screen, the display's pictures and the tests' pictures.
 #pragma once
 
+#include "frames/core/OutlinedText.h"
 #include "project/core/MainState.h"
-#include "project/core/OutlinedText.h"
 
 #include <QImage>
 #include <QPainter>

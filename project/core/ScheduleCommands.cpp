@@ -1,11 +1,11 @@
 // The schedule's questions and buttons: add, delete, move and rename a spot.
+#include "base/core/QuestionPort.h"
+#include "base/core/TextTable.h"
 #include "project/core/DecodeCommand.h"
 #include "project/core/MainState.h"
-#include "project/core/QuestionPort.h"
 #include "project/core/Schedule.h"
-#include "project/core/TextTable.h"
 
-#include "project/core/Hook.h"
+#include "base/core/Hook.h"
 
 #include <algorithm>
 #include <optional>

@@ -3,7 +3,7 @@
 // grid, the film strip and the spot panel share.
 #pragma once
 
-#include "project/core/FrameStream.h"
+#include "frames/core/FrameStream.h"
 #include "project/core/MainState.h"
 
 #include <cstdint>

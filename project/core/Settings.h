@@ -1,9 +1,9 @@
 // The settings file "pelorit_rgb.ini": where it lives, what it holds, how it is read and written.
 #pragma once
 
-#include "project/core/IniFile.h"
+#include "base/core/IniFile.h"
+#include "base/core/SecretStore.h"
 #include "project/core/MainState.h"
-#include "project/core/SecretStore.h"
 
 #include <QList>
 #include <QRect>

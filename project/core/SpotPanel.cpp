@@ -1,9 +1,9 @@
 #include "project/core/SpotPanel.h"
 
-#include "project/core/FrameBitmap.h"
-#include "project/core/LedLevels.h"
+#include "base/core/TextTable.h"
+#include "frames/core/FrameBitmap.h"
+#include "frames/core/LedLevels.h"
 #include "project/core/ScheduleGrid.h"
-#include "project/core/TextTable.h"
 
 #include <QPainter>
 #include <QRect>

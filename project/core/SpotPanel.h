@@ -2,7 +2,7 @@
 // (CreateInfoSpot), as data the window shows.
 #pragma once
 
-#include "project/core/FilmStrip.h"
+#include "frames/core/FilmStrip.h"
 #include "project/core/MainState.h"
 
 #include <QString>

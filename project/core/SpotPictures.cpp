@@ -1,6 +1,6 @@
 #include "project/core/SpotPictures.h"
 
-#include "project/core/JpegWriter.h"
+#include "frames/core/JpegWriter.h"
 #include "project/core/MainState.h"
 #include "project/core/ScheduleCells.h"
 

@@ -1,6 +1,6 @@
 #include "project/core/SpotRow.h"
 
-#include "project/core/Cp1250.h"
+#include "base/core/Cp1250.h"
 
 void tTabPRG::clearSettings() {
     pFPS = {};

@@ -6,7 +6,7 @@
 // the lengths that layout gives them (measured in Windows-1250 bytes).
 #pragma once
 
-#include "project/core/FrameStream.h"
+#include "frames/core/FrameStream.h"
 
 #include <QString>
 #include <QStringList>

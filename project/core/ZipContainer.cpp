@@ -1,6 +1,6 @@
 #include "project/core/ZipContainer.h"
 
-#include "project/core/ByteIO.h"
+#include "base/core/ByteIO.h"
 
 #include <zlib.h>
 

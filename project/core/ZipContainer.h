@@ -13,7 +13,7 @@
 // checked at the end.
 #pragma once
 
-#include "project/core/ByteStream.h"
+#include "base/core/ByteStream.h"
 
 #include <QByteArray>
 #include <QDateTime>

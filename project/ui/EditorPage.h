@@ -4,10 +4,10 @@
 // place of its bottom panel. These hooks are the calls it makes around that.
 #pragma once
 
-#include "project/core/LedType.h"
+#include "frames/core/LedType.h"
 
 class QWidget;
-struct LedTypeDefaults; // project/core/LedTypeDefaults.h
+struct LedTypeDefaults; // frames/core/LedTypeDefaults.h
 
 class EditorPage {
 public:

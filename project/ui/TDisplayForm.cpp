@@ -1,7 +1,7 @@
 #include "project/ui/TDisplayForm.h"
 
-#include "project/core/QuestionPort.h"
-#include "project/core/TextTable.h"
+#include "base/core/QuestionPort.h"
+#include "base/core/TextTable.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "project/ui/T_InForm.h"
 
-#include "project/core/TextTable.h"
+#include "base/core/TextTable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "tests/app/MainWindowFixture.h"
 
-#include "project/ui/TFormColorDialog.h"
+#include "frames/ui/TFormColorDialog.h"
 #include "project/ui/T_InForm.h"
 
 #include <QAction>

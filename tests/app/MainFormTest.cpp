@@ -2,7 +2,7 @@
 
 #include "app/ui/PeloritApplication.h"
 #include "app/ui/TFormInfo.h"
-#include "project/core/IniFile.h"
+#include "base/core/IniFile.h"
 #include "tools/emulator/ControllerEmulator.h"
 
 #include <QAction>

@@ -7,9 +7,9 @@
 #include "app/ui/DisplayLinkSetup.h"
 #include "app/ui/TFormNewProject.h"
 #include "app/ui/T_MainForm.h"
+#include "base/core/TextTable.h"
 #include "displaylink/ui/ConnectionBinding.h"
 #include "project/core/PreviewController.h"
-#include "project/core/TextTable.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "app/core/NewProject.h"
 
-#include "project/core/TextTable.h"
+#include "base/core/TextTable.h"
 
 #include <gtest/gtest.h>
 

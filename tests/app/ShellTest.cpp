@@ -1,8 +1,8 @@
 #include "app/core/Shell.h"
 #include "app/core/TextDump.h"
 
-#include "project/core/Cp1250.h"
-#include "project/core/TextTable.h"
+#include "base/core/Cp1250.h"
+#include "base/core/TextTable.h"
 
 #include <gtest/gtest.h>
 

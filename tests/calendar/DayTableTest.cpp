@@ -1,5 +1,5 @@
 #include "calendar/core/DayTable.h"
-#include "project/core/Cp1250.h"
+#include "base/core/Cp1250.h"
 
 #include <QDate>
 

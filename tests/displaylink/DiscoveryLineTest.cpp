@@ -1,40 +1,17 @@
-// The search's texts: splitting, the displays' answer lines, typed addresses, the version and
+// The search's texts: the displays' answer lines, typed addresses, the version and
 // size rules, the settings of the search.
 #include "displaylink/core/DiscoveryLine.h"
+#include "base/core/IniFile.h"
 #include "displaylink/core/AddressText.h"
 #include "displaylink/core/Connection.h"
 #include "displaylink/core/DiscoverySettings.h"
-#include "displaylink/core/Explode.h"
 #include "displaylink/core/FindLed.h"
 #include "displaylink/core/NetworkText.h"
-#include "project/core/IniFile.h"
-#include "project/core/LedType.h"
+#include "frames/core/LedType.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(Explode, PartsBetweenSeparators) {
-    const struct {
-        const char* text;
-        const char* sep;
-        QStringList parts;
-    } cases[] = {
-        {"192.168.0.7", ".", {"192", "168", "0", "7"}},
-        {"", ".", {""}},
-        {"1..2", ".", {"1", "", "2"}},
-        {"1.2.", ".", {"1", "2", ""}},
-        {"10.0.0.1:8080", ":", {"10.0.0.1", "8080"}},
-        {"a::b::c", "::", {"a", "b", "c"}},
-        {"abc", "", {"abc"}},
-    };
-    for (const auto& c : cases) {
-        TStrArray out{"left over"};
-        EXPECT_EQ(Explode(out, QString::fromLatin1(c.sep), QString::fromLatin1(c.text)), c.parts.size())
-            << c.text;
-        EXPECT_EQ(out, c.parts) << c.text;
-    }
-}
 
 TEST(LEDInfoDecode, TheHallDisplay) {
     tLedSkan led;

@@ -1,10 +1,10 @@
 // An emulated controller on loopback and the commands pointed at it, with scripted answers.
 #pragma once
 
+#include "base/core/TextTable.h"
 #include "displaylink/core/DisplayCommands.h"
-#include "tests/displaylink/EmulatedDisplayTest.h"
 #include "project/core/MainState.h"
-#include "project/core/TextTable.h"
+#include "tests/displaylink/EmulatedDisplayTest.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tools/emulator/ControllerEmulator.h"
 

@@ -2,7 +2,7 @@
 // credentials, scripted answers, and the check that no question or message shows the password.
 #pragma once
 
-#include "project/core/TextTable.h"
+#include "base/core/TextTable.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tools/emulator/ControllerEmulator.h"
 

@@ -1,6 +1,6 @@
 #include "tests/displaylink/DisplayFixture.h"
 
-#include "project/core/Cp1250.h"
+#include "base/core/Cp1250.h"
 
 namespace {
 

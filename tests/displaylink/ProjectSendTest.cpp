@@ -2,10 +2,10 @@
 // what the transfer window shows, and every way the send can end.
 #include "tests/displaylink/TransferFixture.h"
 
+#include "base/core/ByteCountText.h"
+#include "base/core/Cp1250.h"
 #include "displaylink/core/HttpRoutines.h"
-#include "project/core/ByteCountText.h"
-#include "project/core/Cp1250.h"
-#include "project/core/FramePacking.h"
+#include "frames/core/FramePacking.h"
 #include "project/core/SpotPictures.h"
 
 #include <QRegularExpression>

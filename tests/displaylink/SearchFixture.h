@@ -3,14 +3,14 @@
 // answers for every question and for the address and password window.
 #pragma once
 
+#include "base/core/SecretStore.h"
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 #include "displaylink/core/Connection.h"
 #include "displaylink/core/DiscoveryServer.h"
 #include "displaylink/core/FindLed.h"
 #include "displaylink/core/GetPass.h"
 #include "project/core/MainState.h"
-#include "project/core/SecretStore.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tools/emulator/ControllerEmulator.h"
 

@@ -2,13 +2,13 @@
 // recorded instead of shown, the status bar recorded, scripted answers.
 #pragma once
 
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 #include "displaylink/core/ProjectUpload.h"
 #include "displaylink/core/TransferView.h"
-#include "tests/displaylink/EmulatedDisplayTest.h"
 #include "project/core/MainState.h"
 #include "project/core/Schedule.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
+#include "tests/displaylink/EmulatedDisplayTest.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tools/emulator/ControllerEmulator.h"
 

@@ -1,7 +1,7 @@
 // Records what a rendering reports to the status bar.
 #pragma once
 
-#include "project/core/StatusPort.h"
+#include "base/core/StatusPort.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "FakeTextRasteriser.h"
 
+#include "base/core/TextTable.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextEffectChooser.h"
-#include "project/core/TextTable.h"
 
 #include <gtest/gtest.h>
 

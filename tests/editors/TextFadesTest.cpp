@@ -2,12 +2,12 @@
 #include "RecordingStatus.h"
 #include "TextTestSupport.h"
 
+#include "base/core/TextTable.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextFades.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextOverSpot.h"
 #include "editors/core/TextRasteriser.h"
-#include "project/core/TextTable.h"
 
 #include <gtest/gtest.h>
 

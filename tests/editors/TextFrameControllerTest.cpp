@@ -3,13 +3,13 @@
 #include "TextTestSupport.h"
 #include "tests/support/ScriptedQuestions.h"
 
+#include "base/core/TextTable.h"
 #include "editors/core/RenderLimits.h"
 #include "editors/core/TextFrameController.h"
 #include "project/core/MainState.h"
 #include "project/core/PreviewController.h"
 #include "project/core/PreviewTimer.h"
 #include "project/core/Schedule.h"
-#include "project/core/TextTable.h"
 
 #include <gtest/gtest.h>
 

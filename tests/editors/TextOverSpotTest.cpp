@@ -3,6 +3,7 @@
 #include "TextTestSupport.h"
 #include "tests/support/ScriptedQuestions.h"
 
+#include "base/core/TextTable.h"
 #include "editors/core/RenderLimits.h"
 #include "editors/core/TargetRow.h"
 #include "editors/core/TextEffectCatalogue.h"
@@ -12,7 +13,6 @@
 #include "editors/core/TextTestPlayer.h"
 #include "project/core/MainState.h"
 #include "project/core/PreviewTimer.h"
-#include "project/core/TextTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "TextTestSupport.h"
 #include "tests/support/ScriptedQuestions.h"
 
+#include "base/core/TextTable.h"
 #include "editors/core/RenderLimits.h"
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextTrack.h"
-#include "project/core/TextTable.h"
 
 #include <gtest/gtest.h>
 

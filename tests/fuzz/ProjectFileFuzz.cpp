@@ -3,9 +3,9 @@
 // The loader must refuse what it cannot read without crashing, leaking or hanging, and
 // never allocate more than the body cap allows (kept small here so the fuzzer's memory
 // limit is never the thing that stops a run).
-#include "project/core/ByteStream.h"
+#include "base/core/ByteStream.h"
+#include "base/core/StatusPort.h"
 #include "project/core/ProjectArchive.h"
-#include "project/core/StatusPort.h"
 
 #include <cstddef>
 #include <cstdint>

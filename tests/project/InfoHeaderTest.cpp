@@ -1,5 +1,5 @@
 #include "project/core/InfoHeader.h"
-#include "project/core/ByteIO.h"
+#include "base/core/ByteIO.h"
 
 #include <gtest/gtest.h>
 

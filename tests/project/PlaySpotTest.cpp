@@ -1,8 +1,8 @@
 #include "project/core/PlaySpot.h"
 
+#include "base/core/TextTable.h"
 #include "project/core/MainState.h"
 #include "project/core/PreviewController.h"
-#include "project/core/TextTable.h"
 #include "tests/support/ScriptedQuestions.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "project/core/PreviewController.h"
+#include "base/core/TextTable.h"
 #include "project/core/PreviewPlacement.h"
-#include "project/core/TextTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "base/core/TextTable.h"
 #include "project/core/PreviewController.h"
-#include "project/core/TextTable.h"
 #include "project/ui/TDisplayForm.h"
 #include "project/ui/T_InForm.h"
 #include "tests/support/ScriptedQuestions.h"

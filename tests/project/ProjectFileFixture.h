@@ -1,13 +1,13 @@
 // Projects to save and load, and the means to look inside and damage their files.
 #pragma once
 
-#include "project/core/ByteIO.h"
-#include "project/core/Cp1250.h"
+#include "base/core/ByteIO.h"
+#include "base/core/Cp1250.h"
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 #include "project/core/MainState.h"
 #include "project/core/ProjectFile.h"
 #include "project/core/Schedule.h"
-#include "project/core/StatusPort.h"
-#include "project/core/TextTable.h"
 #include "tests/project/SchedulePrint.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tests/support/TempDir.h"

@@ -1,8 +1,8 @@
 #include "project/core/ScheduleCells.h"
+#include "base/core/TextTable.h"
 #include "project/core/ScheduleGrid.h"
 #include "project/core/SpotPanel.h"
 #include "project/core/SpotPictures.h"
-#include "project/core/TextTable.h"
 
 #include <gtest/gtest.h>
 

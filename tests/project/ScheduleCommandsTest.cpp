@@ -1,4 +1,4 @@
-#include "project/core/QuestionPort.h"
+#include "base/core/QuestionPort.h"
 #include "tests/project/ScheduleFixture.h"
 #include "tests/support/ScriptedQuestions.h"
 

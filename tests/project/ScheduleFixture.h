@@ -1,9 +1,9 @@
 // A schedule with its own state and hooks that write down what the windows were asked to do.
 #pragma once
 
+#include "base/core/TextTable.h"
 #include "project/core/MainState.h"
 #include "project/core/Schedule.h"
-#include "project/core/TextTable.h"
 #include "tests/project/SchedulePrint.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "base/core/TextTable.h"
 #include "project/core/ScheduleCells.h"
 #include "project/core/ScheduleGrid.h"
-#include "project/core/TextTable.h"
 #include "project/ui/ScheduleGrid.h"
 #include "project/ui/SpotPanel.h"
 

@@ -1,6 +1,6 @@
 #include "project/core/SpotPictures.h"
-#include "project/core/FilmStrip.h"
-#include "project/core/JpegWriter.h"
+#include "frames/core/FilmStrip.h"
+#include "frames/core/JpegWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "project/core/ZipContainer.h"
-#include "project/core/ByteIO.h"
+#include "base/core/ByteIO.h"
 
 #include "tests/support/TempDir.h"
 

@@ -8,7 +8,7 @@
 // A question with no answer left fails the test and is answered Cancel / No / nothing.
 #pragma once
 
-#include "project/core/QuestionPort.h"
+#include "base/core/QuestionPort.h"
 
 #include <deque>
 #include <functional>

@@ -1,0 +1,18 @@
+#include "base/core/Explode.h"
+
+int Explode(TStrArray& out, const QString& separator, const QString& text) {
+    out.clear();
+    if (separator.isEmpty()) {
+        out << text;
+        return 1;
+    }
+    // The separator appended first makes the last part end like every other one.
+    const QString s = text + separator;
+    qsizetype from = 0;
+    while (from < s.size()) {
+        const qsizetype at = s.indexOf(separator, from);
+        out << s.mid(from, at - from);
+        from = at + separator.size();
+    }
+    return int(out.size());
+}
