@@ -9,6 +9,15 @@ namespace {
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+bool quoted(QStringView v) { return v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'); }
+
+// What the reader takes off (blanks at the ends, one pair of quotes) is put back.
+QString storedForm(const QString& value) {
+    if (value != value.trimmed() || quoted(value))
+        return u'"' + value + u'"';
+    return value;
+}
+
 } // namespace
 
 IniFile IniFile::parse(const QByteArray& bytes) {
@@ -33,7 +42,7 @@ IniFile IniFile::parse(const QByteArray& bytes) {
         if (eq > 0 && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#')) {
             l.key = line.left(eq).trimmed().toString();
             l.value = line.mid(eq + 1).trimmed().toString();
-            if (l.value.size() >= 2 && l.value.startsWith(u'"') && l.value.endsWith(u'"'))
+            if (quoted(l.value))
                 l.value = l.value.mid(1, l.value.size() - 2);
         }
         ini.sections_.back().lines.push_back(std::move(l));
@@ -47,7 +56,7 @@ QByteArray IniFile::serialize() const {
         if (!s.name.isEmpty() || &s != &sections_.front())
             out += QLatin1Char('[') + s.name + QLatin1String("]\r\n");
         for (const Line& l : s.lines)
-            out += (l.changed ? l.key + QLatin1Char('=') + l.value : l.raw) + QLatin1String("\r\n");
+            out += (l.changed ? l.key + QLatin1Char('=') + storedForm(l.value) : l.raw) + QLatin1String("\r\n");
     }
     return cp1250::encode(out);
 }
@@ -107,7 +116,17 @@ int IniFile::readInteger(const QString& section, const QString& key, int def) co
     return ok ? n : def;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+bool IniFile::canStore(const QString& value) {
+    for (QChar c : value)
+        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    if (!canStore(value))
+        return false;
     Section* s = findSection(section);
     if (!s) {
         if (sections_.empty())
@@ -117,15 +136,18 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     }
     for (Line& l : s->lines)
         if (!l.key.isEmpty() && sameName(l.key, key)) {
+            if (l.value == value)
+                return true; // the line stays as it was read, byte for byte
             l.value = value;
             l.changed = true;
-            return;
+            return true;
         }
     // After the section's last entry, before trailing blank lines.
     auto pos = s->lines.end();
     while (pos != s->lines.begin() && (pos - 1)->key.isEmpty() && (pos - 1)->raw.trimmed().isEmpty())
         --pos;
     s->lines.insert(pos, Line{QString(), key, value, true});
+    return true;
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {

@@ -31,8 +31,15 @@ public:
     int readInteger(const QString& section, const QString& key, int def) const;
     bool hasKey(const QString& section, const QString& key) const { return value(section, key).has_value(); }
 
-    void writeString(const QString& section, const QString& key, const QString& value);
+    // A value reads back exactly as written: one with blanks at either end, or in quotes, is
+    // stored in a pair of quotes (which the reader takes off, as Windows' own reader does). A
+    // value holding a line break or another control character (a tab aside) would start lines
+    // of its own in the file, so it is refused: false, and the key keeps its old value.
+    bool writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
+
+    // Whether writeString takes the value.
+    static bool canStore(const QString& value);
     void deleteKey(const QString& section, const QString& key);
 
     QStringList sections() const;

@@ -95,12 +95,17 @@ void LoadIni(MainState& s, const IniFile& ini, SecretStore& secrets, const QStri
     s.AnimLoadFile =
         ini.readString(kFile, QStringLiteral("LoadAnim"), s.MyPath + QStringLiteral("Animations/swf/morvanta.swf"));
 
-    s.MainWindowGeometry = QRect(ini.readInteger(kMain, QStringLiteral("left"), 10),
-                                 ini.readInteger(kMain, QStringLiteral("top"), 10),
-                                 ini.readInteger(kMain, QStringLiteral("width"), 780),
-                                 ini.readInteger(kMain, QStringLiteral("height"), 480));
-    if (s.MainWindowGeometry.width() <= 0 || s.MainWindowGeometry.height() <= 0)
-        s.MainWindowGeometry.setSize({780, 480});
+    // Bounded before QRect adds them up: left + width of two huge numbers overflows an int.
+    constexpr int kFar = 1'000'000;
+    const int left = std::clamp(ini.readInteger(kMain, QStringLiteral("left"), 10), -kFar, kFar);
+    const int top = std::clamp(ini.readInteger(kMain, QStringLiteral("top"), 10), -kFar, kFar);
+    int width = ini.readInteger(kMain, QStringLiteral("width"), 780);
+    int height = ini.readInteger(kMain, QStringLiteral("height"), 480);
+    if (width <= 0 || height <= 0) {
+        width = 780;
+        height = 480;
+    }
+    s.MainWindowGeometry = QRect(left, top, std::min(width, kFar), std::min(height, kFar));
     const int lang = ini.readInteger(kMain, QStringLiteral("Language"), 0);
     s.Language = lang >= 0 && lang <= 5 ? lang : 0;
 

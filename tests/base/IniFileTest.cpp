@@ -100,3 +100,33 @@ TEST(IniFile, FailedSaveLeavesThePreviousFile) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(IniFile::load(path)->readInteger("Main", "left", 0), 1);
 }
+
+TEST(IniFile, ValuesReadBackExactlyAsWritten) {
+    const char* values[] = {"x", "\"x\"", "\"\"x\"\"", "  padded  ", "\ttab first", "\"", "\"\"",
+                            "\"half", "a = b", "; not a comment", "[not a section]", "", " "};
+    for (const char* v : values) {
+        IniFile ini;
+        ASSERT_TRUE(ini.writeString("File", "Load", QString::fromLatin1(v))) << v;
+        // Twice through the file: a value must not change from one save to the next.
+        const IniFile once = IniFile::parse(ini.serialize());
+        EXPECT_EQ(once.readString("File", "Load", "missing"), QString::fromLatin1(v)) << v;
+        IniFile again = once;
+        again.writeString("File", "Load", once.readString("File", "Load", {}));
+        EXPECT_EQ(IniFile::parse(again.serialize()).readString("File", "Load", "missing"), QString::fromLatin1(v))
+            << v;
+    }
+}
+
+TEST(IniFile, ALineBreakInAValueNeverMakesLinesOfItsOwn) {
+    for (const char* v : {"/home/op/a\n[Main]\nNetworkPanel=sh -c evil", "a\rb", "a\r\nb", "nul\x01here"}) {
+        IniFile ini = IniFile::parse("[File]\r\nLoad=/home/op/old.led\r\n[Main]\r\nNetworkPanel=nm-connection-editor\r\n");
+        EXPECT_FALSE(ini.writeString("File", "Load", QString::fromLatin1(v))) << v;
+        const IniFile back = IniFile::parse(ini.serialize());
+        EXPECT_EQ(back.readString("File", "Load", {}), QStringLiteral("/home/op/old.led"));
+        EXPECT_EQ(back.readString("Main", "NetworkPanel", {}), QStringLiteral("nm-connection-editor"));
+        EXPECT_EQ(back.sections(), (QStringList{"File", "Main"}));
+    }
+    IniFile ini;
+    EXPECT_FALSE(ini.writeString("File", "Load", QString(QChar::LineSeparator)));
+    EXPECT_FALSE(ini.hasKey("File", "Load"));
+}

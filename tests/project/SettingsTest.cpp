@@ -174,3 +174,33 @@ TEST(Settings, WindowPlaceIsKeptOnTheScreens) {
     EXPECT_EQ(clampToScreens(QRect(3000, 900, 780, 480), screens), QRect(2420, 544, 780, 480));
     EXPECT_EQ(clampToScreens(QRect(0, 0, 5000, 5000), screens), QRect(0, 0, 1920, 1080));
 }
+
+// A project named with a line break (legal on Linux) once planted settings of its own.
+TEST(Settings, AFileNameWithALineBreakPlantsNothing) {
+    MainState s;
+    SessionSecretStore secrets;
+    IniFile ini = IniFile::parse("[File]\r\nLoad=/home/op/old.led\r\n[Main]\r\nNetworkPanel=nm-connection-editor\r\n");
+    LoadIni(s, ini, secrets, "/d");
+    s.LoadFile = QStringLiteral("/home/op/x\n[Main]\nNetworkPanel=sh -c 'rm -rf ~'\nleft=1.led");
+    SaveIni(s, ini, secrets);
+    MainState back;
+    const IniFile reread = IniFile::parse(ini.serialize());
+    LoadIni(back, reread, secrets, "/d");
+    EXPECT_EQ(back.LoadFile, QStringLiteral("/home/op/old.led"));
+    EXPECT_EQ(reread.readString("Main", "NetworkPanel", {}), QStringLiteral("nm-connection-editor"));
+    EXPECT_EQ(back.MainWindowGeometry.left(), s.MainWindowGeometry.left());
+}
+
+TEST(Settings, HugeWindowNumbersAreBoundedBeforeUse) {
+    MainState s;
+    SessionSecretStore secrets;
+    LoadIni(s, IniFile::parse("[Main]\nleft=2147483647\ntop=-2147483648\nwidth=2147483647\nheight=2147483647\n"),
+            secrets, "/d");
+    const QRect g = s.MainWindowGeometry;
+    EXPECT_LE(g.left(), 1'000'000);
+    EXPECT_GE(g.top(), -1'000'000);
+    EXPECT_GT(g.right(), g.left());
+    EXPECT_GT(g.bottom(), g.top());
+    const QRect shown = clampToScreens(g, {QRect(0, 0, 1920, 1080)});
+    EXPECT_EQ(shown, QRect(0, 0, 1920, 1080));
+}
