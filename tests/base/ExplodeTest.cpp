@@ -28,3 +28,25 @@ TEST(Explode, PartsBetweenSeparators) {
 }
 
 }  // namespace
+
+namespace {
+
+// A separator that overlaps itself used to send the splitting round for ever.
+TEST(Explode, OverlappingSeparatorAtTheEndEnds) {
+    const struct {
+        const char* text;
+        const char* sep;
+        QStringList parts;
+    } cases[] = {
+        {"a:", "::", {"a", ":"}},
+        {"ba", "aa", {"b", "a"}},
+        {"a:::", "::", {"a", "", ":"}},
+    };
+    for (const auto& c : cases) {
+        TStrArray out;
+        EXPECT_EQ(Explode(out, QString::fromLatin1(c.sep), QString::fromLatin1(c.text)), c.parts.size()) << c.text;
+        EXPECT_EQ(out, c.parts) << c.text;
+    }
+}
+
+} // namespace
