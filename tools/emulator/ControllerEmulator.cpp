@@ -1,6 +1,7 @@
 #include "tools/emulator/ControllerEmulator.h"
 
 #include "tools/emulator/AskCommands.h"
+#include "tools/emulator/RequestReader.h"
 #include "tools/emulator/UploadForm.h"
 
 #include <QRandomGenerator>
@@ -18,9 +19,7 @@
 namespace emu {
 namespace {
 
-constexpr int kRequestWaitMs = 10000;            // a client that sends nothing is dropped
-constexpr qsizetype kMaxHead = 64 * 1024;        // request line and headers
-constexpr qsizetype kMaxBody = 64 * 1024 * 1024; // uploads included
+constexpr int kRequestWaitMs = 10000; // a client that sends nothing is dropped
 
 bool inLoopback(const QByteArray& address, in_addr& out) {
     return ::inet_pton(AF_INET, address.constData(), &out) == 1 && (ntohl(out.s_addr) >> 24) == 127;
@@ -97,12 +96,6 @@ QByteArray askBody(QList<QByteArray> lines, const Fault* f) {
     default:
         return joinLines(lines, {"\r\n"});
     }
-}
-
-QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>>& headers, const char* name) {
-    for (const auto& [n, v] : headers)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
-    return {};
 }
 
 } // namespace
@@ -462,52 +455,19 @@ QByteArray ControllerEmulator::answer(RecordedRequest& req, Outcome& out) {
 
 void ControllerEmulator::serve(int fd) {
     QByteArray buf;
-    qsizetype headEnd = -1;
     char chunk[16384];
-    while (headEnd < 0) {
+    RequestRead read;
+    while (read.state == RequestRead::State::NeedMore) {
         if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1) return;
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR) continue; // a signal is not the client going away
         if (n <= 0) return;
         buf.append(chunk, n);
-        headEnd = buf.indexOf("\r\n\r\n");
-        if (headEnd < 0 && buf.size() > kMaxHead) return;
+        read = readRequest(buf);
     }
-
-    RecordedRequest req;
-    const QByteArray head = buf.left(headEnd);
-    const qsizetype lineEnd = head.indexOf("\r\n");
-    const QByteArray requestLine = lineEnd < 0 ? head : head.left(lineEnd);
-    // The target runs from the first space to the last one: it may hold a NUL.
-    const qsizetype sp1 = requestLine.indexOf(' ');
-    const qsizetype sp2 = requestLine.lastIndexOf(' ');
-    const bool wellFormed = sp1 > 0 && sp2 > sp1 && requestLine.mid(sp2 + 1).startsWith("HTTP/1.");
-    if (wellFormed) {
-        req.method = requestLine.left(sp1);
-        req.target = requestLine.mid(sp1 + 1, sp2 - sp1 - 1);
-    }
-    if (lineEnd >= 0)
-        for (const QByteArray& line : head.mid(lineEnd + 2).split('\n')) {
-            const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
-            const qsizetype colon = l.indexOf(':');
-            if (colon > 0) req.headers.append({l.left(colon).trimmed(), l.mid(colon + 1).trimmed()});
-        }
-
-    qsizetype bodyLength = 0;
-    const QByteArray cl = headerValue(req.headers, "Content-Length");
-    if (!cl.isEmpty()) {
-        bool ok = false;
-        bodyLength = cl.toLongLong(&ok);
-        if (!ok || bodyLength < 0 || bodyLength > kMaxBody) return;
-    }
-    const qsizetype bodyStart = headEnd + 4;
-    while (buf.size() - bodyStart < bodyLength) {
-        if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1) return;
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0) return;
-        buf.append(chunk, n);
-    }
-    req.body = buf.mid(bodyStart, bodyLength);
-    req.raw = buf.left(bodyStart + bodyLength);
+    if (read.state == RequestRead::State::Refused) return;
+    RecordedRequest& req = read.request;
+    const bool wellFormed = req.wellFormed;
 
     QByteArray reply;
     Outcome out;

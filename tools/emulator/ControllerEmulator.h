@@ -15,6 +15,7 @@
 #include "tools/emulator/ControllerState.h"
 #include "tools/emulator/DiscoveryResponder.h"
 #include "tools/emulator/Fault.h"
+#include "tools/emulator/RequestReader.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,16 +35,6 @@
 #include <vector>
 
 namespace emu {
-
-struct RecordedRequest {
-    QByteArray raw; // request line, headers and body as they arrived
-    QByteArray method;
-    QByteArray target; // with its NUL, if it had one
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-    QByteArray command; // what faults are keyed by (see injectFault)
-    bool authorized = false;
-};
 
 class ControllerEmulator {
 public:

@@ -1,0 +1,59 @@
+#include "tools/emulator/RequestReader.h"
+
+namespace emu {
+
+QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>>& headers, const char* name) {
+    for (const auto& [n, v] : headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+    return {};
+}
+
+RequestRead readRequest(QByteArrayView received) {
+    RequestRead out;
+    const qsizetype headEnd = received.indexOf(QByteArrayView("\r\n\r\n"));
+    if (headEnd < 0) {
+        if (received.size() > kMaxRequestHead + 3) out.state = RequestRead::State::Refused;
+        return out;
+    }
+    if (headEnd > kMaxRequestHead) {
+        out.state = RequestRead::State::Refused;
+        return out;
+    }
+
+    RecordedRequest& req = out.request;
+    const QByteArrayView head = received.first(headEnd);
+    const qsizetype lineEnd = head.indexOf(QByteArrayView("\r\n"));
+    const QByteArrayView requestLine = lineEnd < 0 ? head : head.first(lineEnd);
+    const qsizetype sp1 = requestLine.indexOf(' ');
+    const qsizetype sp2 = requestLine.lastIndexOf(' ');
+    req.wellFormed = sp1 > 0 && sp2 > sp1 && requestLine.sliced(sp2 + 1).startsWith("HTTP/1.");
+    if (req.wellFormed) {
+        req.method = requestLine.first(sp1).toByteArray();
+        req.target = requestLine.sliced(sp1 + 1, sp2 - sp1 - 1).toByteArray();
+    }
+    if (lineEnd >= 0)
+        for (const QByteArray& line : head.sliced(lineEnd + 2).toByteArray().split('\n')) {
+            const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+            const qsizetype colon = l.indexOf(':');
+            if (colon > 0) req.headers.append({l.left(colon).trimmed(), l.mid(colon + 1).trimmed()});
+        }
+
+    qsizetype bodyLength = 0;
+    const QByteArray cl = headerValue(req.headers, "Content-Length");
+    if (!cl.isEmpty()) {
+        bool ok = false;
+        bodyLength = cl.toLongLong(&ok);
+        if (!ok || bodyLength < 0 || bodyLength > kMaxRequestBody) {
+            out.state = RequestRead::State::Refused;
+            return out;
+        }
+    }
+    const qsizetype bodyStart = headEnd + 4;
+    if (received.size() - bodyStart < bodyLength) return out; // the body is still coming
+    req.body = received.sliced(bodyStart, bodyLength).toByteArray();
+    req.raw = received.first(bodyStart + bodyLength).toByteArray();
+    out.state = RequestRead::State::Complete;
+    return out;
+}
+
+} // namespace emu
