@@ -13,6 +13,7 @@
 #include "base/core/TextTable.h"
 #include "base/ui/QtQuestionPort.h"
 #include "displaylink/core/DisplayLinkModule.h"
+#include "displaylink/core/RequestSettings.h"
 #include "displaylink/ui/ConnectionBinding.h"
 #include "project/core/MainState.h"
 #include "project/core/Settings.h"
@@ -109,9 +110,12 @@ int runProgram(int argc, char** argv) {
     new TextEditorBinding(_MainForm, s, questions, schedule->grid());
 
     DisplayLinkModule& link = displayLinkModule();
-    link.discovery = demo ? demo->searchSettings()
-                          : readDiscoverySettings(IniFile::load(settingsPath).value_or(IniFile()));
+    const IniFile settings = IniFile::load(settingsPath).value_or(IniFile());
+    link.discovery = demo ? demo->searchSettings() : readDiscoverySettings(settings);
     ConnectionBinding* connection = bindDisplayLink(_MainForm, s, link, questions, *secrets);
+    CommandTimings timings = connection->commandTimings();
+    timings.request = readRequestTimeouts(settings);
+    connection->setCommandTimings(timings);
     if (demo) {
         demo->answerSearches(connection->discovery().listenPort(), link.discovery);
         demo->rememberIn(s, *secrets);

@@ -127,6 +127,7 @@ bool mnWybierzEkranClick(ConnectContext& c) {
     call(h.resizePreview);
 
     st.LEDOnline = true;
+    st.LinkTimedOut = false;
     st.LedHDD = false;
     ScheduleModule& s = st.Schedule;
     s.TabPRG_Select = s.isSpot(0) ? 0 : -1;

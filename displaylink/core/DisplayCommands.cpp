@@ -105,9 +105,11 @@ void DisplayCommands::writeLog(const QStringList& lines) {
 
 QStringList DisplayCommands::fetchLines(const DisplayEndpoint& to, const QByteArray& target,
                                         HttpResponse* response) {
-    const auto req = displayRequest(to, target, timings_.request);
+    auto req = displayRequest(to, target, timings_.request);
     if (!req) return {};
+    req->maxReplyBody = kMaxCommandReply; // a reply of lines is a few dozen bytes
     HttpResponse r = HttpGetBinary(*req);
+    state_.LinkTimedOut = r.error == HttpError::Timeout;
     QStringList lines = r.ok() ? splitReplyLines(r.body) : QStringList();
     if (response) *response = std::move(r);
     return lines;

@@ -71,16 +71,19 @@ struct Socket {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits for events on fd; false on time-out. EINTR restarts the wait with what is left.
-bool waitFor(int fd, short events, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+// Waits for events on fd, timeoutMs at most and never past the exchange's deadline; false on
+// time-out. EINTR restarts the wait with what is left.
+bool waitFor(int fd, short events, int timeoutMs, Clock::time_point exchangeDeadline = Clock::time_point::max()) {
+    const auto deadline = std::min(Clock::now() + std::chrono::milliseconds(timeoutMs), exchangeDeadline);
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd p{fd, events, 0};
         const int n = ::poll(&p, 1, int(std::max<long long>(0, left)));
         if (n > 0) return true;
-        if (n == 0) return false;
+        // poll's milliseconds round down: wait out the last fraction too.
+        if (n == 0 && Clock::now() >= deadline) return false;
+        if (n == 0) continue;
         if (errno != EINTR) return false;
     }
 }
@@ -163,7 +166,8 @@ qsizetype headEnd(const QByteArray& buf, qsizetype* headLength) {
     return -1;
 }
 
-bool sendAll(int fd, const QByteArray& bytes, int timeoutMs, QString& why, bool& timedOut) {
+bool sendAll(int fd, const QByteArray& bytes, int timeoutMs, Clock::time_point deadline, QString& why,
+             bool& timedOut) {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
@@ -173,7 +177,7 @@ bool sendAll(int fd, const QByteArray& bytes, int timeoutMs, QString& why, bool&
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(fd, POLLOUT, timeoutMs)) {
+            if (!waitFor(fd, POLLOUT, timeoutMs, deadline)) {
                 timedOut = true;
                 why = tr("the display did not take the request in time");
                 return false;
@@ -237,6 +241,13 @@ HttpResponse sendRequest(const HttpRequest& r) {
     if (!resolve(r, to, why))
         return failure(r.hostName.isEmpty() ? HttpError::Refused : HttpError::Resolve, why);
 
+    // One deadline for the whole exchange: a display that sends a byte now and then must not
+    // hold the window for as long as it likes.
+    const qsizetype cap = std::clamp<qsizetype>(r.maxReplyBody, 0, kMaxFileReply);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(r.timeouts.totalMs) +
+                          std::chrono::milliseconds((r.body.size() + cap) / kSlowestBytesPerMs);
+    const auto pastDeadline = [&] { return Clock::now() >= deadline; };
+
     Socket s;
     s.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (s.fd < 0) return failure(HttpError::Connect, sysText("no socket", errno));
@@ -250,7 +261,7 @@ HttpResponse sendRequest(const HttpRequest& r) {
     if (::connect(s.fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
         if (errno != EINPROGRESS && errno != EINTR)
             return failure(HttpError::Connect, sysText("no connection", errno));
-        if (!waitFor(s.fd, POLLOUT, r.timeouts.connectMs))
+        if (!waitFor(s.fd, POLLOUT, r.timeouts.connectMs, deadline))
             return failure(HttpError::Timeout, tr("no connection in time"));
         int err = 0;
         socklen_t len = sizeof err;
@@ -259,7 +270,7 @@ HttpResponse sendRequest(const HttpRequest& r) {
     }
 
     bool timedOut = false;
-    if (!sendAll(s.fd, bytes, r.timeouts.readMs, why, timedOut))
+    if (!sendAll(s.fd, bytes, r.timeouts.readMs, deadline, why, timedOut))
         return failure(timedOut ? HttpError::Timeout : HttpError::Closed, why);
 
     HttpResponse resp;
@@ -269,9 +280,10 @@ HttpResponse sendRequest(const HttpRequest& r) {
     char chunk[16384];
     for (;;) {
         if (bodyStart >= 0 && expected >= 0 && buf.size() - bodyStart >= expected) break;
-        if (!waitFor(s.fd, POLLIN, r.timeouts.readMs)) {
+        if (!waitFor(s.fd, POLLIN, r.timeouts.readMs, deadline)) {
             if (bodyStart >= 0) resp.body = buf.mid(bodyStart);
-            return failure(HttpError::Timeout, tr("no reply in time"), resp);
+            return failure(HttpError::Timeout,
+                           pastDeadline() ? tr("the reply took too long") : tr("no reply in time"), resp);
         }
         const ssize_t n = ::recv(s.fd, chunk, sizeof chunk, 0);
         if (n < 0) {
@@ -295,13 +307,16 @@ HttpResponse sendRequest(const HttpRequest& r) {
             qsizetype headLength = 0;
             bodyStart = headEnd(buf, &headLength);
             if (bodyStart < 0) {
-                if (buf.size() > kMaxReplyHead)
+                // Room for the longest header block and the blank line after it.
+                if (buf.size() > kMaxReplyHead + 3)
                     return failure(HttpError::TooLarge, tr("the reply's header is too large"));
                 // Not even the start of a status line: do not wait for more.
                 if (buf.size() >= 5 && !buf.startsWith("HTTP/"))
                     return failure(HttpError::BadReply, tr("the reply is not HTTP"));
                 continue;
             }
+            if (headLength > kMaxReplyHead)
+                return failure(HttpError::TooLarge, tr("the reply's header is too large"));
             if (!parseHead(QByteArrayView(buf).first(headLength), resp))
                 return failure(HttpError::BadReply, tr("the reply is not HTTP"));
             const QByteArray cl = resp.header("Content-Length");
@@ -310,11 +325,11 @@ HttpResponse sendRequest(const HttpRequest& r) {
                 const qlonglong v = cl.toLongLong(&ok);
                 if (!ok || v < 0)
                     return failure(HttpError::BadReply, tr("the reply's length is not a number"));
-                if (v > kMaxReplyBody) return failure(HttpError::TooLarge, tr("the reply is too large"));
+                if (v > cap) return failure(HttpError::TooLarge, tr("the reply is too large"));
                 expected = qsizetype(v);
             }
         }
-        if (bodyStart >= 0 && buf.size() - bodyStart > kMaxReplyBody)
+        if (bodyStart >= 0 && buf.size() - bodyStart > cap)
             return failure(HttpError::TooLarge, tr("the reply is too large"));
     }
     resp.body = expected >= 0 ? buf.mid(bodyStart, expected) : buf.mid(bodyStart);

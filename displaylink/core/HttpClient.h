@@ -20,9 +20,24 @@
 struct HttpTimeouts {
     int connectMs = 10000; // a display that is off should not freeze the window for long
     int readMs = 90000;    // each wait for reply data, and for the socket to take more bytes
+    // The whole exchange, however slowly the bytes trickle in. A request that carries a body or
+    // may bring back a large reply gets one more millisecond for every kSlowestBytesPerMs bytes.
+    int totalMs = 120000;
 
     static HttpTimeouts production() { return {}; }
 };
+
+// The slowest rate a large transfer is given time for: 64 kB a second.
+inline constexpr qsizetype kSlowestBytesPerMs = 64;
+
+// The largest reply bodies taken; a bigger one ends as TooLarge. A command's reply is a few
+// short lines; a page (a form's answer, an upload's) is small too; only a file fetch whose size
+// is known asks for more, up to kMaxFileReply.
+inline constexpr qsizetype kMaxCommandReply = 8 * 1024;
+inline constexpr qsizetype kMaxPageReply = 256 * 1024;
+inline constexpr qsizetype kMaxFileReply = qsizetype(512) * 1024 * 1024;
+// The largest header block (status line and headers, without the blank line).
+inline constexpr qsizetype kMaxReplyHead = 64 * 1024;
 
 struct HttpRequest {
     std::array<std::uint8_t, 4> address{}; // 0.0.0.0 means "no display" and is refused
@@ -35,6 +50,7 @@ struct HttpRequest {
     QString user;           // Basic authorization when not empty
     QString password;
     HttpTimeouts timeouts;
+    qsizetype maxReplyBody = kMaxPageReply; // at most kMaxFileReply
 };
 
 enum class HttpError {
@@ -60,9 +76,6 @@ struct HttpResponse {
     QByteArray header(QByteArrayView name) const; // first header of that name, case-insensitive
 };
 
-// The largest reply body and header block we take; a bigger one ends as TooLarge.
-inline constexpr qsizetype kMaxReplyBody = qsizetype(512) * 1024 * 1024;
-inline constexpr qsizetype kMaxReplyHead = 64 * 1024;
 
 // The user agent the controller has always seen.
 inline constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; Synapse)";
@@ -75,5 +88,6 @@ inline constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; Synapse)";
 // - the method is not GET or POST, or the content type or host name holds a control byte.
 QByteArray buildRequest(const HttpRequest& r, QString* why = nullptr);
 
-// Connects, sends and reads the whole reply (to Content-Length, or to the close).
+// Connects, sends and reads the whole reply (to Content-Length, or to the close), within the
+// request's deadline and reply cap.
 HttpResponse sendRequest(const HttpRequest& r);

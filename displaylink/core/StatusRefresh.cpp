@@ -30,6 +30,12 @@ void TimerAutoRefreshTimer(const MainState& st, DisplayCommands& commands, ask::
         call(view.stopTimer);
         return;
     }
+    if (st.LinkTimedOut) {
+        // The display let a request run out of time; the operator already heard of it.
+        call(view.stopTimer);
+        call(view.stopped);
+        return;
+    }
     StatusReading r;
     QString temperature, light;
     if (!commands.SendLED_GetStatus(r.program, r.position) ||

@@ -155,6 +155,7 @@ void ConnectionBinding::openSettings(SettingsPage page) {
 }
 
 void ConnectionBinding::RefreshLEDAutoClick() {
+    s_.LinkTimedOut = false; // the operator asks again
     const bool on = s_.LEDOnline && panel_->RefreshLEDAuto->isChecked();
     if (on)
         panel_->TimerAutoRefresh->start();

@@ -24,6 +24,9 @@ struct MainState {
     // Project flags.
     bool Edycja = false;    // unsaved edits
     bool LEDOnline = false; // a display is connected
+    // The last request to the display ran out of time: the status refresh leaves it alone
+    // until the operator asks for something (a connection, a command, the refresh box).
+    bool LinkTimedOut = false;
     bool LedHDD = false;
 
     // The display's address as requests use it.

@@ -198,3 +198,31 @@ TEST(DisplayPanelCommands, AddressLabelAndHardwareManagerNeedAConnection) {
 }
 
 } // namespace
+
+namespace {
+
+// A display that let a request run out of time is not asked again every three seconds; the
+// operator's next request (here a command) lets the refresh ask again.
+TEST_F(StatusPanel, ADisplayThatTimedOutIsLeftAloneUntilTheOperatorActs) {
+    auto slow = make(200);
+    emu.injectFault("ledon", emu::Fault::of(emu::Fault::Kind::NoReply));
+    q.answerMessage(ask::No); // the retry question of the command
+    EXPECT_FALSE(slow->LED_ON());
+    EXPECT_TRUE(state.LinkTimedOut);
+
+    emu.clearRequests();
+    tick();
+    EXPECT_FALSE(running);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(emu.requests().empty());
+    EXPECT_TRUE(readings.empty());
+    EXPECT_EQ(q.asked().size(), 1u); // no message of its own
+
+    EXPECT_TRUE(commands->LED_ON());
+    EXPECT_FALSE(state.LinkTimedOut);
+    running = true;
+    tick();
+    EXPECT_EQ(readings.size(), 1u);
+}
+
+} // namespace
