@@ -11,17 +11,21 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 cd "$root/build/test"
 ctest --output-on-failure -j "$(nproc)" "$@"
 
-# The project-file loader under libFuzzer (clang): a fixed, short run over the seed corpus.
-# New inputs go to a scratch folder; the corpus in the repository stays as it is.
+# The readers of outside input under libFuzzer (clang): a fixed, short run of each target over
+# its seed corpus. New inputs go to a scratch folder; the corpora in the repository stay as
+# they are.
 CXX=clang++ cmake -S "$root/tests/fuzz" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build/fuzz"
-work=$(mktemp -d)
-if "$root/build/fuzz/project_file_fuzz" -runs=2500 -max_len=400000 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$work/" "$work" "$root/tests/fuzz/corpus" >"$work/log" 2>&1; then
-  grep -E '^Done' "$work/log"
-  rm -rf "$work"
-else
-  cat "$work/log"
-  echo "fuzzing the project-file loader failed; inputs kept in $work"
-  exit 1
-fi
+for target in project_file display_reply display_commands discovery_datagram spot_script settings_file \
+              emulator_request; do
+  work=$(mktemp -d)
+  if "$root/build/fuzz/${target}_fuzz" -runs=2500 -max_len=400000 -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$work/" "$work" "$root/tests/fuzz/corpus/$target" >"$work/log" 2>&1; then
+    echo "$target: $(grep -E '^Done' "$work/log")"
+    rm -rf "$work"
+  else
+    cat "$work/log"
+    echo "fuzzing $target failed; inputs kept in $work"
+    exit 1
+  fi
+done
