@@ -1,0 +1,97 @@
+#include "media/core/PictureFile.h"
+
+#include "media/core/WmfPicture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+
+namespace {
+
+std::uint16_t le16(const QByteArray& b, int at) {
+    return std::uint16_t(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
+}
+
+const char* qtFormatName(PictureFormat f) {
+    switch (f) {
+    case PictureFormat::Bmp: return "bmp";
+    case PictureFormat::Jpeg: return "jpeg";
+    case PictureFormat::Gif: return "gif";
+    default: return nullptr;
+    }
+}
+
+PictureLoad failed(PictureFormat f, PictureError e, const QString& detail = {}) {
+    PictureLoad r;
+    r.format = f;
+    r.error = e;
+    r.detail = detail;
+    return r;
+}
+
+bool withinLimits(QSize size, const PictureLimits& limits) {
+    return size.width() <= limits.maxSide && size.height() <= limits.maxSide &&
+           std::int64_t(size.width()) * size.height() <= limits.maxPixels;
+}
+
+} // namespace
+
+PictureFormat sniffPictureFormat(const QByteArray& head) {
+    if (head.startsWith("BM")) return PictureFormat::Bmp;
+    if (head.startsWith("\xFF\xD8\xFF")) return PictureFormat::Jpeg;
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return PictureFormat::Gif;
+    // A placeable metafile's key, or a plain metafile's header: memory or disk type, nine
+    // words of header, version 1 or 3.
+    if (head.startsWith("\xD7\xCD\xC6\x9A")) return PictureFormat::Wmf;
+    if (head.size() >= 6) {
+        const std::uint16_t type = le16(head, 0), words = le16(head, 2), version = le16(head, 4);
+        if ((type == 1 || type == 2) && words == 9 && (version == 0x0100 || version == 0x0300))
+            return PictureFormat::Wmf;
+    }
+    return PictureFormat::Unknown;
+}
+
+QImage opaquePicture(const QImage& img) {
+    if (!img.hasAlphaChannel()) return img.convertToFormat(QImage::Format_RGB32);
+    QImage out(img.size(), QImage::Format_RGB32);
+    if (out.isNull()) return out;
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.drawImage(0, 0, img);
+    return out;
+}
+
+PictureLoad readPicture(QIODevice& in, const PictureLimits& limits) {
+    const PictureFormat format = sniffPictureFormat(in.peek(16));
+    if (format == PictureFormat::Unknown) return failed(format, PictureError::UnknownFormat);
+    if (format == PictureFormat::Wmf) {
+        if (in.size() > limits.maxFileBytes) return failed(format, PictureError::TooLarge);
+        const QByteArray bytes = in.readAll();
+        if (bytes.size() != in.size() && !in.isSequential())
+            return failed(format, PictureError::CannotOpen, in.errorString());
+        return renderWmf(bytes, limits);
+    }
+
+    QImageReader reader(&in, qtFormatName(format));
+    reader.setDecideFormatFromContent(false);
+    // The header's size first: nothing is allocated for a picture above the limits.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return failed(format, PictureError::Damaged, reader.errorString());
+    if (!withinLimits(size, limits)) return failed(format, PictureError::TooLarge);
+    // The decoder's own cap as well, in case a format's header and pixels disagree.
+    reader.setAllocationLimit(int(std::min<std::int64_t>((limits.maxPixels * 4 >> 20) + 1, 1 << 20)));
+    QImage img;
+    if (!reader.read(&img) || img.isNull()) return failed(format, PictureError::Damaged, reader.errorString());
+    PictureLoad r;
+    r.format = format;
+    r.picture = opaquePicture(img);
+    if (r.picture.isNull()) return failed(format, PictureError::TooLarge);
+    return r;
+}
+
+PictureLoad loadPicture(const QString& path, const PictureLimits& limits) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return failed(PictureFormat::Unknown, PictureError::CannotOpen, f.errorString());
+    return readPicture(f, limits);
+}

@@ -1,0 +1,49 @@
+// Still pictures for the picture spot editor: a BMP, a JPEG, the first image of a GIF, or a
+// Windows metafile (WMF), which is drawn into a picture (WmfPicture.h).
+//
+// A picture file is outside input. The format is taken from the file's first bytes, not from
+// its name, and the size in its header is checked against the limits before any pixel is
+// decoded, so a damaged or hostile file costs at most what the limits allow. The picture is
+// handed back opaque, as 32-bit RGB (transparent parts on black, as the LEDs show them).
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+class QIODevice;
+
+struct PictureLimits {
+    int maxSide = 16384;                         // pixels, either way
+    std::int64_t maxPixels = std::int64_t(64) << 20; // 256 MB as 32-bit pixels
+    std::int64_t maxFileBytes = std::int64_t(256) << 20;
+    int maxVectorSide = 2048; // a metafile larger than this is drawn shrunk to fit
+};
+
+enum class PictureFormat { Unknown, Bmp, Jpeg, Gif, Wmf };
+
+enum class PictureError {
+    None,
+    CannotOpen,    // the file could not be opened or read (detail: the system's reason)
+    UnknownFormat, // none of BMP, JPEG, GIF, WMF
+    Damaged,       // the format's decoder refused it
+    TooLarge,      // its size exceeds the limits
+};
+
+struct PictureLoad {
+    QImage picture; // Format_RGB32; null on error
+    PictureFormat format = PictureFormat::Unknown;
+    PictureError error = PictureError::None;
+    QString detail;
+    bool ok() const { return error == PictureError::None; }
+};
+
+// The format the first bytes announce.
+PictureFormat sniffPictureFormat(const QByteArray& head);
+
+PictureLoad loadPicture(const QString& path, const PictureLimits& limits = {});
+PictureLoad readPicture(QIODevice& in, const PictureLimits& limits = {});
+
+// A decoded picture as the editor keeps it: opaque RGB32, transparency over black.
+QImage opaquePicture(const QImage& img);
