@@ -2,19 +2,15 @@
 
 #include "base/core/QuestionPort.h"
 #include "base/core/TextTable.h"
+#include "editors/core/SpotThumbnail.h"
 #include "editors/core/TargetRow.h"
 #include "editors/core/TextBlur.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextTestPlayer.h"
 #include "frames/core/BoxResample.h"
-#include "frames/core/FrameBitmap.h"
 #include "project/core/MainState.h"
 #include "project/core/PreviewController.h"
 #include "project/core/Schedule.h"
-
-#include <QFontDatabase>
-#include <QFontMetrics>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -35,24 +31,6 @@ int clampPosition(std::int64_t v) {
     return int(std::clamp<std::int64_t>(v, -kTextPositionLimit, kTextPositionLimit));
 }
 
-// The thumbnail's narrow family: a narrow face when one is installed.
-QString narrowFamily() {
-    static const QString family = [] {
-        const QStringList installed = QFontDatabase::families();
-        for (const char* f : {"Arial Narrow", "Liberation Sans Narrow"})
-            if (installed.contains(QString::fromLatin1(f), Qt::CaseInsensitive))
-                return QString::fromLatin1(f);
-        return installedFamily(QStringLiteral("arial narrow"));
-    }();
-    return family;
-}
-
-QFont thumbnailFont(const QString& family, int points) {
-    QFont f(family);
-    f.setPixelSize(pixelSizeForPoints(points));
-    return f;
-}
-
 TColor placeholderColour(TLedType type) {
     switch (type) {
     case ltRG64:
@@ -65,20 +43,6 @@ TColor placeholderColour(TLedType type) {
 }
 
 } // namespace
-
-int GetFontSize(const QString& family, const QString& text, int ledX, int ledY) {
-    // Bounded both ways, so an empty text or a display of no size still ends.
-    int size = 6;
-    while (size < 200 && QFontMetrics(thumbnailFont(family, size)).horizontalAdvance(text) < ledX)
-        ++size;
-    while (size > 1 && QFontMetrics(thumbnailFont(family, size)).height() > ledY)
-        --size;
-    return std::max(size - 2, 1);
-}
-
-int Get_TextWidth(const QString& family, int points, const QString& text) {
-    return QFontMetrics(thumbnailFont(family, points)).horizontalAdvance(text);
-}
 
 TextFrameController::TextFrameController(MainState& state, Ports ports)
     : s_(state), ports_(std::move(ports)), chooser_(DefText, ui_) {
@@ -523,31 +487,11 @@ void TextFrameController::ShowImageSpot() {
         imageSpot_ = solidImage(s_.LedX, s_.LedY, DefText.BackColor & ~TColor(0x0F));
         return;
     }
-    imageSpot_ = solidImage(s_.LedX, s_.LedY, placeholderColour(s_.LedType));
-    {
-        const QString empty = TTranslator::Get(tEmptySpot);
-        const QString family = narrowFamily();
-        // The search measures many sizes; the answer only changes with the text and display.
-        const QString key =
-            empty + QLatin1Char('\n') + QString::number(s_.LedX) + u'x' + QString::number(s_.LedY);
-        if (key != thumbnailSizeKey_) {
-            thumbnailSizeKey_ = key;
-            thumbnailSize_ = GetFontSize(family, empty, s_.LedX, s_.LedY);
-        }
-        const QFont f = thumbnailFont(family, thumbnailSize_);
-        const QFontMetrics m(f);
-        QPainter p(&imageSpot_);
-        p.setFont(f);
-        p.setPen(Qt::black);
-        p.drawText(QPoint(s_.LedX / 2 - m.horizontalAdvance(empty) / 2, m.ascent()), empty);
-    }
+    const TColor fill = placeholderColour(s_.LedType);
+    imageSpot_ = spotPlaceholder(s_.LedX, s_.LedY, QColor(colorRed(fill), colorGreen(fill), colorBlue(fill)),
+                                 TTranslator::Get(tEmptySpot));
     const int r = targetRow();
-    if (r < 0) return;
-    const tTabPRG& row = s_.Schedule.TabPRG[std::size_t(r)];
-    if (row.size_anim < 1) return;
-    const std::int64_t frames = row.anim.bytes.size() / (std::int64_t(s_.LedX) * s_.LedY * 3);
-    QImage picture;
-    if (ExtractBitmapFromStream(row.anim, picture, s_.LedY, s_.LedX, frames / 2)) imageSpot_ = picture;
+    if (r >= 0) drawMiddleFrame(s_.Schedule.TabPRG[std::size_t(r)], s_.LedX, s_.LedY, imageSpot_);
 }
 
 void TextFrameController::ImageSpotClick() {

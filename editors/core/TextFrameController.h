@@ -13,6 +13,7 @@
 // preset coordinates, so the operator's own start and end positions stay where they were put.
 #pragma once
 
+#include "editors/core/SpotThumbnail.h"
 #include "editors/core/TextEffectChooser.h"
 #include "editors/core/TextOverSpot.h"
 #include "editors/core/TextRasteriser.h"
@@ -220,8 +221,6 @@ private:
     QRect textImage_;
     QImage bmp_, bmpLed_, imageSpot_;
     QString labelRotate_;
-    QString thumbnailSizeKey_;
-    int thumbnailSize_ = 1;
     bool createOn_ = false;
     bool dragging_ = false;
     QPoint catch_;
@@ -230,9 +229,3 @@ private:
     bool presetY_ = true;
     TextRenderResult lastRender_;
 };
-
-// The size (points) of the thumbnail's "Pusty spot" text: the largest that fits the display,
-// less two; always within 1..200.
-int GetFontSize(const QString& family, const QString& text, int ledX, int ledY);
-// The text's width at a size on a family.
-int Get_TextWidth(const QString& family, int points, const QString& text);
