@@ -3,6 +3,7 @@
 #include "app/ui/DemoMode.h"
 #include "app/ui/DisplayLinkSetup.h"
 #include "app/ui/PeloritApplication.h"
+#include "app/ui/PictureEditorBinding.h"
 #include "app/ui/ProjectFileCommands.h"
 #include "app/ui/ScheduleBinding.h"
 #include "app/ui/TFScreen.h"
@@ -125,6 +126,7 @@ int runProgram(int argc, char** argv) {
     // The dialogs and tool windows, each a start-up step.
     for (int i = 0; i < 10; ++i)
         FScreen.step(Time);
+    new PictureEditorBinding(_MainForm, s, questions, schedule->grid()); // owned by the window
     FScreen.step(Time); // the picture editor's start
 
     TTranslator::InitializeLanguage(s.Language);
