@@ -175,11 +175,18 @@ void ObrazekFrameController::Zooming() {
     QImage scaled = w == bmp_.width() && h == bmp_.height()
                         ? bmp_
                         : bmp_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QSize before = bmpGo_.size();
     // A scaling that fails leaves the picture unscaled.
     bmpGo_ = scaled.isNull() ? bmp_ : scaled.convertToFormat(QImage::Format_RGB32);
-    // The positions keep their values as far as the new size lets them.
-    start_ = clampPosition(start_);
-    end_ = clampPosition(end_);
+    // The window stays over the same part of the picture: its middle moves with the scale.
+    const auto follow = [&](QPoint p) {
+        if (before.isEmpty()) return clampPosition(p);
+        const double kx = double(bmpGo_.width()) / before.width(), ky = double(bmpGo_.height()) / before.height();
+        const int cx = p.x() + s_.LedX / 2, cy = p.y() + s_.LedY / 2;
+        return clampPosition(QPoint(int(std::nearbyint(cx * kx)) - s_.LedX / 2, int(std::nearbyint(cy * ky)) - s_.LedY / 2));
+    };
+    start_ = follow(start_);
+    end_ = follow(end_);
 }
 
 // --- Positions ---

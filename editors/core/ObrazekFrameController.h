@@ -62,6 +62,8 @@ public:
     void btnWczytajObrazekClick();
     // Loads a picture file. One that cannot be read is reported and changes nothing.
     bool loadPicture(const QString& path);
+    // The picture at `position` percent (5..100) of its size, never below one pixel; both
+    // positions stay over the same part of the picture.
     void sbZoomScroll(int position);
 
     // --- Positions ---

@@ -189,9 +189,24 @@ TEST_F(ObrazekFrameTest, PositionsStopWhereTheWindowOnlyTouchesThePicture) {
     editor->ObrazekImageMouseMove(Qt::LeftButton, Qt::NoModifier, QPoint(-1000, -1000));
     EXPECT_EQ(editor->startPosition(), QPoint(40, 20));
 
-    // A smaller scale brings positions into the smaller picture.
+    // At another scale the window stays over the same part of the picture: its middle
+    // (48, 24) becomes (24, 12).
     editor->sbZoomScroll(50);
-    EXPECT_EQ(editor->startPosition(), QPoint(20, 10));
+    EXPECT_EQ(editor->startPosition(), QPoint(16, 8));
+}
+
+TEST_F(ObrazekFrameTest, TheWindowKeepsItsPlaceOnThePictureAcrossScales) {
+    ASSERT_TRUE(editor->loadPicture(save(coordinates(400, 200), QStringLiteral("big.bmp"))));
+    editor->eSXChange(92);  // middle at x 100
+    editor->eSYChange(46);  // middle at y 50
+    editor->eEXChange(292); // middle at x 300
+    editor->eEYChange(46);
+    // A quarter: middles at (25, 12.5), the half rounding to even.
+    editor->sbZoomScroll(25);
+    EXPECT_EQ(editor->startPosition(), QPoint(25 - 8, 12 - 4));
+    EXPECT_EQ(editor->endPosition(), QPoint(75 - 8, 12 - 4));
+    editor->sbZoomScroll(100);
+    EXPECT_EQ(editor->startPosition(), QPoint(92, 44));
 }
 
 TEST_F(ObrazekFrameTest, APictureThatCannotBeReadIsReportedAndChangesNothing) {
