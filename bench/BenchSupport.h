@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/core/QuestionPort.h"
+#include "frames/core/FrameBuffer.h"
 #include "frames/core/FrameStream.h"
 #include "tools/emulator/ControllerEmulator.h"
 
@@ -14,8 +15,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -77,6 +80,27 @@ public:
 private:
     int button_;
 };
+
+// Seconds of memset over `bytes` bytes, best of a few runs: into memory already touched
+// (first) and into a fresh block allocated as the renderers allocate theirs (second), which is
+// what any producer of new frames pays at least.
+inline std::pair<double, double> memsetSeconds(std::int64_t bytes) {
+    double warm = 1e9, fresh = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        auto t0 = Clock::now();
+        QByteArray b = newFrameBytes(bytes);
+        std::memset(b.data(), run, std::size_t(bytes));
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        fresh = std::min(fresh, secondsSince(t0));
+        t0 = Clock::now();
+        std::memset(b.data(), run + 1, std::size_t(bytes));
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        warm = std::min(warm, secondsSince(t0));
+    }
+    return {warm, fresh};
+}
 
 // frames frames of width x height colour LEDs, every byte a level from a fixed-seed LCG.
 inline FrameStream noiseFrames(int width, int height, int frames) {

@@ -6,12 +6,8 @@
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextOverSpot.h"
 #include "editors/core/TextRasteriser.h"
-#include "frames/core/FrameBuffer.h"
 
 #include <QGuiApplication>
-
-#include <cstring>
-#include <utility>
 
 namespace {
 
@@ -42,29 +38,8 @@ struct Spot {
     }
 };
 
-// Seconds of memset over `bytes` bytes, best of a few runs: into memory already touched,
-// and into a fresh block (allocated as the renderers allocate theirs), which is what any
-// producer of new frames pays at least.
-std::pair<double, double> memsetSeconds(std::int64_t bytes) {
-    double warm = 1e9, fresh = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        auto t0 = bench::Clock::now();
-        QByteArray b = newFrameBytes(bytes);
-        std::memset(b.data(), run, std::size_t(bytes));
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-        fresh = std::min(fresh, bench::secondsSince(t0));
-        t0 = bench::Clock::now();
-        std::memset(b.data(), run + 1, std::size_t(bytes));
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-        warm = std::min(warm, bench::secondsSince(t0));
-    }
-    return {warm, fresh};
-}
-
 void report(benchmark::State& state, double seconds, std::int64_t frames) {
-    const auto [warm, fresh] = memsetSeconds(frames * kW * kH * 3);
+    const auto [warm, fresh] = bench::memsetSeconds(frames * kW * kH * 3);
     state.counters["frames"] = double(frames);
     state.counters["render_ms"] = seconds * 1e3;
     state.counters["memset_ms"] = warm * 1e3;

@@ -4,7 +4,9 @@
 // window outside the picture are black.
 //
 // The stream is allocated once for all frames (frames x LedX x LedY x 3 bytes); callers keep
-// the rectangle count within the render limits (RenderLimits.h) before they ask.
+// the rectangle count within the render limits (RenderLimits.h) before they ask. The part of
+// the picture the windows pass over is turned into levels once (three bytes a pixel), so a
+// frame costs three copies per row.
 #pragma once
 
 #include "editors/core/PictureTrack.h"
