@@ -3,6 +3,7 @@
 #include "base/ui/NamedWidgets.h"
 
 #include "base/core/TextTable.h"
+#include "editors/ui/EditorWidgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -23,43 +24,12 @@
 
 namespace {
 
+using editorui::fill;
+using editorui::list;
+using editorui::PictureView;
 using ui::button;
 using ui::group;
 using ui::label;
-
-// A picture stretched over the control; a click reports.
-class PictureView : public QWidget {
-public:
-    PictureView(const char* name, std::function<const QImage&()> picture, QWidget* parent)
-        : QWidget(parent), picture_(std::move(picture)) {
-        setObjectName(QString::fromLatin1(name));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QImage& img = picture_();
-        if (img.isNull())
-            p.fillRect(rect(), Qt::black);
-        else
-            p.drawImage(rect(), img);
-    }
-
-private:
-    std::function<const QImage&()> picture_;
-};
-
-// The coloured panel behind the position being edited.
-class Marker : public QWidget {
-public:
-    Marker(const char* name, QWidget* parent) : QWidget(parent) {
-        setObjectName(QString::fromLatin1(name));
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor(255, 200, 0));
-        setPalette(pal);
-    }
-};
 
 // Inverts the pixels on a rectangle's outline (its last column and row inclusive), as a frame
 // drawn in XOR mode shows over any picture.
@@ -136,33 +106,6 @@ protected:
 private:
     ObrazekFrameController& c_;
 };
-
-QComboBox* list(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(false);
-    return c;
-}
-
-QSpinBox* positionField(QWidget* parent, const char* name) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setFixedWidth(68);
-    s->setKeyboardTracking(true);
-    return s;
-}
-
-void fill(QComboBox* cb, const QStringList& items, int index) {
-    const QSignalBlocker block(cb);
-    QStringList shown;
-    for (int i = 0; i < cb->count(); ++i)
-        shown << cb->itemText(i);
-    if (shown != items) {
-        cb->clear();
-        cb->addItems(items);
-    }
-    cb->setCurrentIndex(index);
-}
 
 void setField(QSpinBox* s, int lo, int hi, int v) {
     const QSignalBlocker block(s);
@@ -255,33 +198,27 @@ void TObrazekFrame::buildParameters() {
     auto* posv = new QVBoxLayout(positions);
     posv->setContentsMargins(0, 0, 0, 0);
     posv->setSpacing(4);
-    const auto block = [positions](const char* marker, QRadioButton*& rb, const char* rbName, QLabel*& caption,
-                                   const char* captionName, QSpinBox*& ex, const char* exName, QSpinBox*& ey,
-                                   const char* eyName) {
-        auto* host = new QWidget(positions);
-        auto* g = new QGridLayout(host);
-        g->setContentsMargins(4, 2, 4, 2);
-        g->setHorizontalSpacing(3);
-        g->setVerticalSpacing(1);
-        auto* m = new Marker(marker, host);
-        g->addWidget(m, 0, 0, 3, 2);
-        rb = new QRadioButton(host);
-        rb->setObjectName(QString::fromLatin1(rbName));
-        caption = label(host, captionName);
-        auto* head = new QHBoxLayout;
-        head->addWidget(rb);
-        head->addWidget(caption, 1);
-        g->addLayout(head, 0, 0, 1, 2);
-        ex = positionField(host, exName);
-        ey = positionField(host, eyName);
-        g->addWidget(label(host, "", QStringLiteral("X:")), 1, 0);
-        g->addWidget(ex, 1, 1);
-        g->addWidget(label(host, "", QStringLiteral("Y:")), 2, 0);
-        g->addWidget(ey, 2, 1);
-        return m;
-    };
-    ShaderS = block("ShaderS", rbObrazekStart, "rbObrazekStart", Start, "Start", eSX, "eSX", eSY, "eSY");
-    ShaderE = block("ShaderE", rbObrazekEnd, "rbObrazekEnd", Label1, "Label1", eEX, "eEX", eEY, "eEY");
+    // The fields' ranges follow the picture (refresh()).
+    const editorui::PositionBlock start =
+        editorui::positionBlock(positions, "ShaderS", "rbObrazekStart", "Start", "eSX", "eSY", 0);
+    ShaderS = start.marker;
+    rbObrazekStart = start.radio;
+    Start = start.caption;
+    eSX = start.fieldX;
+    eSY = start.fieldY;
+    const editorui::PositionBlock end =
+        editorui::positionBlock(positions, "ShaderE", "rbObrazekEnd", "Label1", "eEX", "eEY", 0);
+    ShaderE = end.marker;
+    rbObrazekEnd = end.radio;
+    Label1 = end.caption;
+    eEX = end.fieldX;
+    eEY = end.fieldY;
+    for (const editorui::PositionBlock* b : {&start, &end}) {
+        b->labelX->setText(QStringLiteral("X:"));
+        b->labelY->setText(QStringLiteral("Y:"));
+        b->marker->setColour(QColor(255, 200, 0));
+        b->marker->setCursor(Qt::ArrowCursor);
+    }
     posv->addWidget(ShaderS->parentWidget());
     posv->addWidget(ShaderE->parentWidget());
     posv->addStretch(1);

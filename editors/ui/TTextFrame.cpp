@@ -3,6 +3,7 @@
 #include "base/ui/NamedWidgets.h"
 
 #include "base/core/TextTable.h"
+#include "editors/ui/EditorWidgets.h"
 #include "project/core/MainState.h"
 
 #include <QCheckBox>
@@ -27,67 +28,17 @@
 
 namespace {
 
+using editorui::ClickArea;
+using editorui::PictureView;
+using editorui::list;
+using editorui::setChecked;
+using editorui::setValue;
 using ui::button;
 using ui::label;
 
 QColor qcolor(TColor c) {
     return QColor(colorRed(c), colorGreen(c), colorBlue(c));
 }
-
-// A plain area that reports clicks and may be filled with a colour.
-class ClickArea : public QWidget {
-public:
-    ClickArea(const char* name, QWidget* parent) : QWidget(parent) {
-        setObjectName(QString::fromLatin1(name));
-        setCursor(Qt::PointingHandCursor);
-    }
-    std::function<void()> clicked;
-    void setColour(const QColor& c) {
-        if (c == colour_) return;
-        colour_ = c;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), colour_);
-        p.setPen(Qt::darkGray);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && clicked) clicked();
-    }
-
-private:
-    QColor colour_ = Qt::black;
-};
-
-// A picture stretched over the control without smoothing; a click reports.
-class PictureView : public QWidget {
-public:
-    PictureView(const char* name, std::function<const QImage&()> picture, QWidget* parent)
-        : QWidget(parent), picture_(std::move(picture)) {
-        setObjectName(QString::fromLatin1(name));
-    }
-    std::function<void()> clicked;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QImage& img = picture_();
-        if (img.isNull())
-            p.fillRect(rect(), Qt::black);
-        else
-            p.drawImage(rect(), img);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && clicked) clicked();
-    }
-
-private:
-    std::function<const QImage&()> picture_;
-};
 
 // The panel around the LED window; it places the window on every resize.
 class LedPanel : public QWidget {
@@ -152,43 +103,9 @@ private:
     QPoint offset_;
 };
 
-QComboBox* list(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(false);
-    return c;
-}
-
-QSpinBox* positionField(QWidget* parent, const char* name) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(-kTextPositionLimit, kTextPositionLimit);
-    s->setFixedWidth(72);
-    s->setKeyboardTracking(true);
-    return s;
-}
-
 void fill(QComboBox* cb, const ChoiceList& l) {
-    const QSignalBlocker block(cb);
-    QStringList shown;
-    for (int i = 0; i < cb->count(); ++i)
-        shown << cb->itemText(i);
-    if (shown != l.items) {
-        cb->clear();
-        cb->addItems(l.items);
-    }
-    cb->setCurrentIndex(l.hasSelection() ? l.itemIndex : -1);
+    editorui::fill(cb, l.items, l.hasSelection() ? l.itemIndex : -1);
     cb->setVisible(l.visible);
-}
-
-void setValue(QSpinBox* s, int v) {
-    const QSignalBlocker block(s);
-    s->setValue(v);
-}
-
-void setChecked(QAbstractButton* b, bool on) {
-    const QSignalBlocker block(b);
-    b->setChecked(on);
 }
 
 } // namespace
@@ -300,36 +217,24 @@ void TTextFrame::buildParameters() {
     auto* pv = new QVBoxLayout(positions);
     pv->setContentsMargins(0, 0, 0, 0);
     pv->setSpacing(4);
-    const auto block = [positions](const char* shader, QRadioButton*& rb, const char* rbName,
-                                   QLabel*& caption, const char* captionName, QLabel*& lx, QSpinBox*& ex,
-                                   const char* exName, QLabel*& ly, QSpinBox*& ey, const char* eyName) {
-        auto* host = new QWidget(positions);
-        auto* g = new QGridLayout(host);
-        g->setContentsMargins(3, 2, 3, 2);
-        g->setHorizontalSpacing(3);
-        g->setVerticalSpacing(1);
-        auto* marker = new ClickArea(shader, host);
-        g->addWidget(marker, 0, 0, 3, 2);
-        rb = new QRadioButton(host);
-        rb->setObjectName(QString::fromLatin1(rbName));
-        caption = label(host, captionName);
-        auto* head = new QHBoxLayout;
-        head->addWidget(rb);
-        head->addWidget(caption, 1);
-        g->addLayout(head, 0, 0, 1, 2);
-        lx = label(host, "");
-        ex = positionField(host, exName);
-        ly = label(host, "");
-        ey = positionField(host, eyName);
-        g->addWidget(lx, 1, 0);
-        g->addWidget(ex, 1, 1);
-        g->addWidget(ly, 2, 0);
-        g->addWidget(ey, 2, 1);
-        return marker;
-    };
-    ShaderS =
-        block("ShaderS", rbTextStart, "rbTextStart", LStart, "LStart", lSX, eSX, "eSX", lSY, eSY, "eSY");
-    ShaderE = block("ShaderE", rbTextEnd, "rbTextEnd", LKoniec, "LKoniec", lEX, eEX, "eEX", lEY, eEY, "eEY");
+    const editorui::PositionBlock startBlock =
+        editorui::positionBlock(positions, "ShaderS", "rbTextStart", "LStart", "eSX", "eSY", kTextPositionLimit);
+    ShaderS = startBlock.marker;
+    rbTextStart = startBlock.radio;
+    LStart = startBlock.caption;
+    lSX = startBlock.labelX;
+    eSX = startBlock.fieldX;
+    lSY = startBlock.labelY;
+    eSY = startBlock.fieldY;
+    const editorui::PositionBlock endBlock =
+        editorui::positionBlock(positions, "ShaderE", "rbTextEnd", "LKoniec", "eEX", "eEY", kTextPositionLimit);
+    ShaderE = endBlock.marker;
+    rbTextEnd = endBlock.radio;
+    LKoniec = endBlock.caption;
+    lEX = endBlock.labelX;
+    eEX = endBlock.fieldX;
+    lEY = endBlock.labelY;
+    eEY = endBlock.fieldY;
     lSX->setObjectName(QStringLiteral("lSX"));
     lSY->setObjectName(QStringLiteral("lSY"));
     lEX->setObjectName(QStringLiteral("lEX"));
