@@ -102,6 +102,20 @@ inline std::pair<double, double> memsetSeconds(std::int64_t bytes) {
     return {warm, fresh};
 }
 
+// The counters of a rendering that wrote `frames` frames of `frameBytes` bytes in `seconds`:
+// its time beside memset of the same bytes, warm and fresh. Returns {x warm, x fresh}.
+inline std::pair<double, double> reportFrames(benchmark::State& state, double seconds, std::int64_t frames,
+                                              std::int64_t frameBytes) {
+    const auto [warm, fresh] = memsetSeconds(frames * frameBytes);
+    state.counters["frames"] = double(frames);
+    state.counters["render_ms"] = seconds * 1e3;
+    state.counters["memset_ms"] = warm * 1e3;
+    state.counters["fresh_memset_ms"] = fresh * 1e3;
+    state.counters["x_memset"] = seconds / warm;
+    state.counters["x_fresh_memset"] = seconds / fresh;
+    return {seconds / warm, seconds / fresh};
+}
+
 // frames frames of width x height colour LEDs, every byte a level from a fixed-seed LCG.
 inline FrameStream noiseFrames(int width, int height, int frames) {
     FrameStream f{width, height, ltRGB4096,

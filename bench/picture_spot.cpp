@@ -48,16 +48,10 @@ void BM_PictureSpot60s(benchmark::State& state) {
         benchmark::DoNotOptimize(f.bytes.constData());
     }
     const double seconds = total / double(state.iterations());
-    const auto [warm, fresh] = bench::memsetSeconds(frames * kW * kH * 3);
-    state.counters["frames"] = double(frames);
-    state.counters["render_ms"] = seconds * 1e3;
-    state.counters["memset_ms"] = warm * 1e3;
-    state.counters["fresh_memset_ms"] = fresh * 1e3;
-    state.counters["x_memset"] = seconds / warm;
-    state.counters["x_fresh_memset"] = seconds / fresh;
+    const auto [xWarm, xFresh] = bench::reportFrames(state, seconds, frames, std::int64_t(kW) * kH * 3);
     std::printf("picture spot, %lld frames: %.1f ms = %.3f of the 1 s limit; %.2fx memset of its frames "
                 "(%.2fx a fresh memset); limit 20x\n",
-                static_cast<long long>(frames), seconds * 1e3, seconds, seconds / warm, seconds / fresh);
+                static_cast<long long>(frames), seconds * 1e3, seconds, xWarm, xFresh);
 }
 BENCHMARK(BM_PictureSpot60s)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -38,16 +38,6 @@ struct Spot {
     }
 };
 
-void report(benchmark::State& state, double seconds, std::int64_t frames) {
-    const auto [warm, fresh] = bench::memsetSeconds(frames * kW * kH * 3);
-    state.counters["frames"] = double(frames);
-    state.counters["render_ms"] = seconds * 1e3;
-    state.counters["memset_ms"] = warm * 1e3;
-    state.counters["fresh_memset_ms"] = fresh * 1e3;
-    state.counters["x_memset"] = seconds / warm;
-    state.counters["x_fresh_memset"] = seconds / fresh;
-}
-
 // Renders once untimed (first use of fonts and of memory), then each iteration timed.
 void run(benchmark::State& state, const Spot& s) {
     {
@@ -64,7 +54,7 @@ void run(benchmark::State& state, const Spot& s) {
         frames = r.stream.frameCount();
         benchmark::DoNotOptimize(r.stream.bytes.constData());
     }
-    report(state, total / double(state.iterations()), frames);
+    bench::reportFrames(state, total / double(state.iterations()), frames, std::int64_t(kW) * kH * 3);
 }
 
 void BM_MotionOpening(benchmark::State& state) {
