@@ -55,7 +55,7 @@ QString loadFailure(const QString& path, const PictureLoad& r, const PictureLimi
     case PictureError::CannotOpen: why = TTranslator::Get(tCannotOpen).arg(r.detail); break;
     case PictureError::UnknownFormat: why = TTranslator::Get(tUnknownFormat); break;
     case PictureError::TooLarge:
-        why = TTranslator::Get(tTooLarge).arg(limits.maxSide).arg(limits.maxPixels >> 20);
+        why = TTranslator::Get(tTooLarge).arg(limits.maxSide).arg(limits.maxPixels / 1'000'000);
         break;
     default: why = TTranslator::Get(tDamaged); break;
     }
@@ -80,8 +80,6 @@ void ObrazekFrameController::ObrazekDemoCreate() {
     dragging_ = false;
     zoom_ = kMaxZoom;
     const int w = std::max(s_.LedX, 0), h = std::max(s_.LedY, 0);
-    bmpLed_ = QImage(w, h, QImage::Format_RGB32);
-    bmpLed_.fill(Qt::black);
     cbIN_ = ppLine;
     cbOUT_ = ppLineBack;
 
@@ -112,7 +110,6 @@ void ObrazekFrameController::placeInMiddle() {
 void ObrazekFrameController::ObrazekFormClose() {
     bmp_ = QImage();
     bmpGo_ = QImage();
-    bmpLed_ = QImage();
 }
 
 void ObrazekFrameController::languageChanged() {

@@ -156,7 +156,7 @@ private:
 
     MainState& s_;
     Ports ports_;
-    QImage bmp_, bmpGo_, bmpLed_;
+    QImage bmp_, bmpGo_;
     int zoom_ = kMaxZoom;
     QPoint start_, end_;
     bool startChecked_ = true;

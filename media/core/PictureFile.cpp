@@ -66,7 +66,7 @@ PictureLoad readPicture(QIODevice& in, const PictureLimits& limits) {
     const PictureFormat format = sniffPictureFormat(in.peek(16));
     if (format == PictureFormat::Unknown) return failed(format, PictureError::UnknownFormat);
     if (format == PictureFormat::Wmf) {
-        if (in.size() > limits.maxFileBytes) return failed(format, PictureError::TooLarge);
+        if (in.size() > limits.maxMetafileBytes) return failed(format, PictureError::TooLarge);
         const QByteArray bytes = in.readAll();
         if (bytes.size() != in.size() && !in.isSequential())
             return failed(format, PictureError::CannotOpen, in.errorString());

@@ -15,10 +15,10 @@
 class QIODevice;
 
 struct PictureLimits {
-    int maxSide = 16384;                         // pixels, either way
-    std::int64_t maxPixels = std::int64_t(64) << 20; // 256 MB as 32-bit pixels
-    std::int64_t maxFileBytes = std::int64_t(256) << 20;
-    int maxVectorSide = 2048; // a metafile larger than this is drawn shrunk to fit
+    int maxSide = 16384;                      // pixels, either way
+    std::int64_t maxPixels = 64'000'000;      // about 256 MB as 32-bit pixels
+    std::int64_t maxMetafileBytes = 32 << 20; // a metafile is read whole
+    int maxVectorSide = 2048;                 // a metafile larger than this is drawn shrunk to fit
 };
 
 enum class PictureFormat { Unknown, Bmp, Jpeg, Gif, Wmf };

@@ -33,7 +33,7 @@ PictureLoad failed(PictureError e) {
 } // namespace
 
 PictureLoad renderWmf(const QByteArray& bytes, const PictureLimits& limits) {
-    if (bytes.size() > limits.maxFileBytes) return failed(PictureError::TooLarge);
+    if (bytes.size() > limits.maxMetafileBytes) return failed(PictureError::TooLarge);
     wmfAPI_Options options{};
     options.function = wmf_gd_function;
     // Quiet: a damaged metafile is reported to the operator, not on the terminal.

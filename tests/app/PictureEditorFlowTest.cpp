@@ -39,12 +39,16 @@ QString writeWmf(const TempDir& dir) {
 class PictureFlow : public DemoWindowTest {
 protected:
     void open(bool withDisplay) {
-        if (withDisplay) ASSERT_NO_FATAL_FAILURE(startDemo());
+        if (withDisplay) {
+            ASSERT_NO_FATAL_FAILURE(startDemo());
+        }
         openWindow(true);
         schedule = new ScheduleBinding(*form, state, questions);
         binding = new PictureEditorBinding(*form, state, questions, schedule->grid());
         form->retranslate();
-        if (withDisplay) ASSERT_NO_FATAL_FAILURE(bindDemoDisplay());
+        if (withDisplay) {
+            ASSERT_NO_FATAL_FAILURE(bindDemoDisplay());
+        }
         form->resize(1200, 760);
         form->show();
     }
