@@ -20,7 +20,14 @@ bool DemoDisplay::start(QString* why) {
     // Its own loopback address, so the answer's address check is the real one.
     for (const char* address : {"127.0.0.2", "127.0.0.1"}) {
         emu_ = std::make_unique<emu::ControllerEmulator>(kDemoUser, password_, address);
-        emu_->update([](emu::ControllerState& s) { s.hostName = "Demo1"; });
+        emu_->update([](emu::ControllerState& s) {
+            s.hostName = "Demo1";
+            // It answers on loopback, but reports the network of a display on a shop's LAN.
+            s.ip = {192, 168, 1, 77};
+            s.mask = {255, 255, 255, 0};
+            s.gate = {192, 168, 1, 1};
+            s.dns = {192, 168, 1, 1};
+        });
         if (emu_->start()) return true;
     }
     emu_.reset();

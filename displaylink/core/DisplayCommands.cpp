@@ -183,9 +183,11 @@ bool DisplayCommands::GoDHCP(const QString& value) {
     return run({"dhcp=" + cp1250::encode(value), true, QStringLiteral("DHCPOK"), 633, {}, {}});
 }
 
-bool DisplayCommands::GetDHCPFromLED() {
+bool DisplayCommands::GetDHCPFromLED(bool* replied) {
     QStringList lines;
-    return run({"getdhcp=0", true, QStringLiteral("OK"), 634, {}, {}}, &lines) && lines[1] == u"ON";
+    const bool passed = run({"getdhcp=0", true, QStringLiteral("OK"), 634, {}, {}}, &lines);
+    if (replied) *replied = passed;
+    return passed && lines[1] == u"ON";
 }
 
 bool DisplayCommands::GetUniversalIPFromLED(const QString& key, std::array<std::uint8_t, 4>& ip) {

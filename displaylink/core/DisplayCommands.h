@@ -73,7 +73,8 @@ public:
 
     bool GetMACFromLED(QString& mac); // "00-00-00-00-00-00" unless a reply passed
     bool GoDHCP(const QString& value);
-    bool GetDHCPFromLED(); // true when the reply passed and says "ON"
+    // True when the reply passed and says "ON"; *replied tells a passing "OFF" from a failure.
+    bool GetDHCPFromLED(bool* replied = nullptr);
 
     // Four address bytes from "getip", "getmask", "getgate" or "getdnsp"; 0 unless a reply
     // passed with four numbers in 0..255.

@@ -1,0 +1,22 @@
+// A small arrow button of the settings dialog: a click steps a value by one, a double-click
+// by a larger step. The double-click does not count as a second click.
+#pragma once
+
+#include <QToolButton>
+
+class StepButton final : public QToolButton {
+    Q_OBJECT
+public:
+    StepButton(Qt::ArrowType arrow, const char* name, QWidget* parent) : QToolButton(parent) {
+        setObjectName(QString::fromLatin1(name));
+        setArrowType(arrow);
+        setAutoRaise(false);
+        setFixedSize(28, 22);
+    }
+
+signals:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent*) override { emit doubleClicked(); }
+};
