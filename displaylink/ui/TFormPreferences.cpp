@@ -335,7 +335,9 @@ void TFormPreferences::ShowOn(SettingsPage page) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     // Read once the dialog stands on the screen, so its questions and messages come over it.
-    QTimer::singleShot(0, this, [this] { TabPagerChange(TabPager->currentIndex()); });
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) TabPagerChange(TabPager->currentIndex());
+    });
     exec();
 }
 
