@@ -27,6 +27,8 @@ bool DemoDisplay::start(QString* why) {
             s.mask = {255, 255, 255, 0};
             s.gate = {192, 168, 1, 1};
             s.dns = {192, 168, 1, 1};
+            s.texts[0] = "Zapraszamy";
+            s.texts[1] = "Promocja tygodnia";
         });
         if (emu_->start()) return true;
     }

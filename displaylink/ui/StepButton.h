@@ -1,7 +1,9 @@
 // A small arrow button of the settings dialog: a click steps a value by one, a double-click
-// by a larger step. The double-click does not count as a second click.
+// by a larger step where the value has one (the double-click then does not count as a second
+// click); elsewhere a double-click is two clicks.
 #pragma once
 
+#include <QMetaMethod>
 #include <QToolButton>
 
 class StepButton final : public QToolButton {
@@ -18,5 +20,10 @@ signals:
     void doubleClicked();
 
 protected:
-    void mouseDoubleClickEvent(QMouseEvent*) override { emit doubleClicked(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (isSignalConnected(QMetaMethod::fromSignal(&StepButton::doubleClicked)))
+            emit doubleClicked();
+        else
+            QToolButton::mouseDoubleClickEvent(e);
+    }
 };

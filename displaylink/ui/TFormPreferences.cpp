@@ -76,6 +76,8 @@ TFormPreferences::TFormPreferences(MainState& state, DisplayLinkModule& link, as
     for (QWidget* p : {PagePraca, PageZegar, PageJasnosc, PageEthernet, PageObsluga})
         TabPager->addTab(p, QString());
     connectSteps();
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false); // Enter must never send anything to the display
     connect(TabPager, &QTabWidget::currentChanged, this, &TFormPreferences::TabPagerChange);
 
     setMinimumSize(590, 437);

@@ -129,17 +129,24 @@ TEST_F(PreferencesDialog, StepButtonsMoveTheValuesShown) {
     EXPECT_EQ(form->labelKorekcja->text(), QStringLiteral("-1"));
 }
 
-TEST_F(PreferencesDialog, ADoubleClickIsOneClickAndOneBigStep) {
-    link.prefs.Inf.LightMax = 50;
-    form->RefreshJasnosc();
-    const QPoint at = form->btnMaxLightDown->rect().center();
+void doubleClick(QWidget* w) {
+    const QPoint at = w->rect().center();
     for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                       QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, at, form->btnMaxLightDown->mapToGlobal(at), Qt::LeftButton,
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form->btnMaxLightDown, &e);
+        QCoreApplication::sendEvent(w, &e);
     }
+}
+
+TEST_F(PreferencesDialog, ADoubleClickIsOneClickAndOneBigStepOrTwoClicks) {
+    link.prefs.Inf.LightMax = 50;
+    doubleClick(form->btnMaxLightDown);
     EXPECT_EQ(link.prefs.Inf.LightMax, 39);
+    // The hours have no big step: two quick clicks are two steps.
+    link.prefs.Inf.WorkOn = 6;
+    doubleClick(form->btnWorkOnUp);
+    EXPECT_EQ(link.prefs.Inf.WorkOn, 8);
 }
 
 TEST_F(PreferencesDialog, AnUnreadPageCannotBeSentUntilEachValueIsSet) {
