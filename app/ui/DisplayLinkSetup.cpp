@@ -4,6 +4,7 @@
 #include "app/ui/T_MainForm.h"
 #include "displaylink/ui/ConnectionBinding.h"
 #include "displaylink/ui/PreferencesBinding.h"
+#include "displaylink/ui/SupervisorBinding.h"
 #include "displaylink/ui/TransferBinding.h"
 
 ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLinkModule& link,
@@ -38,6 +39,7 @@ ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLi
     TFormPreferences* preferences = bindPreferences(&form, state, link, questions, secrets, *binding,
                                                     [](const QString& address) { return RunProgram(address); });
     QObject::connect(&form, &T_MainForm::retranslated, preferences, &TFormPreferences::retranslate);
+    bindSupervisor(&form, state, link, questions, *binding);
 
     TransferControls t;
     t.window = &form;

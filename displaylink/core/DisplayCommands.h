@@ -46,6 +46,9 @@ QString uncarriableTextCharacters(const QString& text);
 // Our own text (the text table has none) for a display whose colour depth cannot be read.
 QString ledTypeUnreadText();
 
+// The hardware manager's (English) refusal of a MAC address that is not six hex pairs.
+QString macRefusedText();
+
 struct CommandTimings {
     HttpTimeouts request;     // every command query and fetch
     int formPostReadMs = 100; // the "/config.cgi" posts do not wait for their answer
@@ -118,6 +121,9 @@ public:
     bool PutEpromText(int number, const QString& text);
 
     void GoRestartLED();
+
+    // Tells the display to flash the image uploaded as "rivudare.bin", asking to retry.
+    bool GoUpgrade();
 
     // Posts the change (always false: only ChangePasswordGetInfo can tell whether it worked).
     // Passwords outside isCarriablePassword are refused with a message and nothing is posted.

@@ -9,6 +9,7 @@
 #include "displaylink/core/LedSkan.h"
 #include "displaylink/core/PreferencesState.h"
 #include "displaylink/core/TransferView.h"
+#include "displaylink/core/UpdateServer.h"
 
 #include <functional>
 
@@ -39,6 +40,10 @@ struct DisplayLinkModule {
     int connectionSerial = 0;
     // The display settings dialog's values between its openings.
     PreferencesModule prefs;
+    // Where the version check and the firmware come from.
+    UpdateSettings updates;
+    // The hardware manager's last reply.
+    tLedAnswer StrData;
 };
 
 DisplayLinkModule& displayLinkModule();

@@ -9,6 +9,7 @@
 #include "displaylink/core/PreferencesPages.h"
 #include "displaylink/core/PreferencesSteps.h"
 #include "displaylink/core/ServicePage.h"
+#include "displaylink/core/SoftwareUpdate.h"
 #include "displaylink/ui/StepButton.h"
 #include "project/core/MainState.h"
 
@@ -38,9 +39,6 @@ namespace {
 QString T(int n) {
     return TTranslator::Get(n);
 }
-
-// The program's own version, in hundredths.
-constexpr int kSoftwareVersion = 104;
 
 // The time-zone map the (hidden) zone link opens.
 const char kTimeZoneMap[] = "https://www.timeanddate.com/time/map/";
@@ -194,12 +192,14 @@ void TFormPreferences::connectSteps() {
     connect(btnPobierzTeksty, &QPushButton::clicked, this, &TFormPreferences::btnPobierzTekstyClick);
     connect(btnZapiszTeksty, &QPushButton::clicked, this, &TFormPreferences::btnZapiszTekstyClick);
     connect(btnUstawHaslo, &QPushButton::clicked, this, &TFormPreferences::btnUstawHasloClick);
+    connect(btnTestNewSoftware, &QPushButton::clicked, this, &TFormPreferences::btnTestNewSoftwareClick);
+    connect(btnPobierzSoftwarePelorit, &QPushButton::clicked, this,
+            &TFormPreferences::btnPobierzSoftwarePeloritClick);
+    connect(btnPobierzFirmwareDevice, &QPushButton::clicked, this, &TFormPreferences::btnPobierzFirmwareDeviceClick);
 }
 
 void TFormPreferences::FormCreate() {
     resetPreferences(link_.prefs, QDateTime::currentDateTime());
-    // The check against the update server belongs to a later version of the group.
-    btnTestNewSoftware->setEnabled(false);
     btnZapiszTeksty->setEnabled(false);
     btnPobierzFirmwareDevice->hide();
     btnPobierzSoftwarePelorit->hide();
@@ -471,4 +471,37 @@ bool TFormPreferences::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// --- the software group ---
+
+void TFormPreferences::withUpdateContext(const std::function<void(UpdateContext&)>& f) {
+    const CommandTimings t = services_.timings ? services_.timings() : CommandTimings::production();
+    DisplayCommands commands(st_, ask_, t);
+    UpdateContext c{st_, link_, commands, ask_, t.request,
+                    [this](int step) {
+                        ProgressBar->setValue(step);
+                        ProgressBar->repaint();
+                    },
+                    services_.openWebPage};
+    f(c);
+}
+
+void TFormPreferences::btnTestNewSoftwareClick() {
+    VersionCheck v;
+    withUpdateContext([&v](UpdateContext& c) { v = ::btnTestNewSoftwareClick(c); });
+    labelDeviceVersion->setText(versionText(st_.VersionLed));
+    labelSoftVersion->setText(versionText(kSoftwareVersion));
+    btnPobierzSoftwarePelorit->setVisible(v.newSoftware);
+    btnPobierzFirmwareDevice->setVisible(v.newFirmware);
+}
+
+void TFormPreferences::btnPobierzSoftwarePeloritClick() {
+    withUpdateContext(::btnPobierzSoftwarePeloritClick);
+}
+
+void TFormPreferences::btnPobierzFirmwareDeviceClick() {
+    bool upgraded = false;
+    withUpdateContext([&upgraded](UpdateContext& c) { upgraded = ::btnPobierzFirmwareDeviceClick(c); });
+    if (upgraded) accept();
 }

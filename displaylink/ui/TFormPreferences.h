@@ -1,7 +1,8 @@
 // The display settings dialog: five pages (working hours, clock, brightness, network, service)
 // whose controls mirror the display link's PreferencesModule. Whenever a page becomes the
 // shown page, and on every opening, its values are read from the connected display; each page
-// sends them with its button. The reads and sends are PreferencesPages.h's and ServicePage.h's.
+// sends them with its button. The reads and sends are PreferencesPages.h's and ServicePage.h's;
+// the service page's software group (version check, firmware upgrade) is SoftwareUpdate.h's.
 #pragma once
 
 #include "displaylink/core/DisplayCommands.h"
@@ -27,6 +28,7 @@ class SecretStore;
 class StepButton;
 struct MainState;
 struct PrefsContext;
+struct UpdateContext;
 namespace ask {
 class QuestionPort;
 }
@@ -78,6 +80,9 @@ public:
     void btnZapiszTekstyClick();
     void btnUstawHasloClick();
     void labelUTCClick();
+    void btnTestNewSoftwareClick();
+    void btnPobierzSoftwarePeloritClick();
+    void btnPobierzFirmwareDeviceClick();
     // Opens a web address; text 127 when the browser cannot be started.
     bool ExecuteCommand(const QString& address);
 
@@ -206,6 +211,7 @@ private:
     void refreshSendButtons();
     void refreshSunTable();
     void withContext(const std::function<void(PrefsContext&)>& f);
+    void withUpdateContext(const std::function<void(UpdateContext&)>& f);
     void edited(PrefField f);
 
     MainState& st_;

@@ -6,7 +6,9 @@
 #include "base/core/SecretStore.h"
 #include "calendar/core/Cities.h"
 #include "displaylink/ui/StepButton.h"
+#include "displaylink/core/SoftwareUpdate.h"
 #include "displaylink/ui/TFormPreferences.h"
+#include "tools/updateserver/UpdateServerEmulator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -290,6 +293,44 @@ TEST_F(PreferencesDialog, CaptionsComeFromTheTextTable) {
     EXPECT_EQ(form->labKorSek->text(), text(1115).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_NE(form->labelClkWlacz->text(), form->labelCLKWylacz->text());
     EXPECT_EQ(form->rbManual->text(), QString::fromUtf8("Wprowadź  numery ręcznie"));
+}
+
+TEST_F(PreferencesDialog, SoftwareGroupChecksAndUpgrades) {
+    upd::UpdateServerEmulator server;
+    ASSERT_TRUE(server.start());
+    link.updates.host = server.address();
+    link.updates.port = server.port();
+    server.setVersions(106, kSoftwareVersion);
+    server.setImages(upd::madeUpImage(110000));
+    bool closed = false;
+    open(SettingsPage::PageObsluga, [&] {
+        EXPECT_TRUE(form->btnTestNewSoftware->isEnabled());
+        form->btnTestNewSoftware->click();
+        EXPECT_TRUE(form->btnPobierzFirmwareDevice->isVisibleTo(form.get()));
+        EXPECT_FALSE(form->btnPobierzSoftwarePelorit->isVisibleTo(form.get()));
+        q.answerMessage(ask::Yes); // 1109
+        q.answerMessage(ask::Ok);  // 1110
+        form->btnPobierzFirmwareDevice->click();
+        closed = !form->isVisible();
+        EXPECT_EQ(form->ProgressBar->value(), 0);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(emu.state().upgrades, 1);
+    EXPECT_FALSE(state.LEDOnline);
+
+    // The buttons are hidden again when the page is shown again.
+    state.LEDOnline = true;
+    open(SettingsPage::PageObsluga, [&] {
+        EXPECT_FALSE(form->btnPobierzFirmwareDevice->isVisibleTo(form.get()));
+        server.setVersions(104, 105);
+        q.answerMessage(ask::Ok);
+        form->btnTestNewSoftware->click();
+        EXPECT_FALSE(form->btnPobierzFirmwareDevice->isVisibleTo(form.get()));
+        EXPECT_TRUE(form->btnPobierzSoftwarePelorit->isVisibleTo(form.get()));
+        form->btnPobierzSoftwarePelorit->click();
+    });
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/pelorit/update_pl.html")));
 }
 
 } // namespace
