@@ -507,9 +507,13 @@ void TFormPreferences::retranslate() {
     btnUstawHaslo->setText(T(945));
     gbSoftware->setTitle(T(871));
     labelDevice->setText(T(939));
-    labelSoft->setText(T(861));
-    btnPobierzFirmwareDevice->setText(T(857));
-    btnPobierzSoftwarePelorit->setText(T(857));
+    // "Obsługi:" and "Nowe" as the group is drawn: the page's own caption and the password
+    // field's "Nowe:" read wrongly here.
+    labelSoft->setText(T(1280));
+    QString fresh = T(857);
+    if (fresh.endsWith(u':')) fresh.chop(1);
+    btnPobierzFirmwareDevice->setText(fresh);
+    btnPobierzSoftwarePelorit->setText(fresh);
     btnTestNewSoftware->setText(T(925));
     gbInfoLed->setTitle(T(934));
     btnPobierzTeksty->setText(T(889));

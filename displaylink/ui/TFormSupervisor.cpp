@@ -99,6 +99,7 @@ TFormSupervisor::TFormSupervisor(MainState& state, DisplayLinkModule& link, ask:
     eProgram->setObjectName(QStringLiteral("eProgram"));
     eProgram->setRange(1, 99);
     eProgram->setValue(1);
+    eProgram->setMaximumWidth(70);
     btnProgram = ui::button(this, "btnProgram", QStringLiteral("Play program"));
     btnUpgrade = ui::button(this, "btnUpgrade", QStringLiteral("Upgrade RivUdare.bin in SD"));
     actions->addWidget(btnRestartLED, 0, 0);

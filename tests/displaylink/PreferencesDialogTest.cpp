@@ -293,6 +293,9 @@ TEST_F(PreferencesDialog, CaptionsComeFromTheTextTable) {
     EXPECT_EQ(form->labKorSek->text(), text(1115).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_NE(form->labelClkWlacz->text(), form->labelCLKWylacz->text());
     EXPECT_EQ(form->rbManual->text(), QString::fromUtf8("Wprowadź  numery ręcznie"));
+    EXPECT_EQ(form->btnPobierzFirmwareDevice->text(), QStringLiteral("Nowe"));
+    EXPECT_EQ(form->labelSoft->text(), QString::fromUtf8("Obsługi:"));
+    EXPECT_EQ(form->label1->text(), QStringLiteral("Nowe:"));
 }
 
 TEST_F(PreferencesDialog, SoftwareGroupChecksAndUpgrades) {
