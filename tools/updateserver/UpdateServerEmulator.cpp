@@ -1,46 +1,18 @@
 #include "tools/updateserver/UpdateServerEmulator.h"
 
+#include "tools/emulator/LoopbackSocket.h"
+
 #include <QRandomGenerator>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace upd {
 namespace {
 
 constexpr int kRequestWaitMs = 5000;
 constexpr qsizetype kMaxHead = 64 * 1024;
-
-// 1 readable, 0 time-out, -1 woken.
-int waitReadable(int fd, int wakeFd, int timeoutMs) {
-    pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    for (;;) {
-        const int n = ::poll(p, 2, timeoutMs);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 0;
-        if (p[1].revents) return -1;
-        return 1;
-    }
-}
-
-void writeAll(int fd, const QByteArray& bytes) {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n > 0)
-            sent += n;
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            return;
-    }
-}
 
 QByteArray reply(int status, const QByteArray& type, const QByteArray& body, qsizetype announced) {
     const QByteArray reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Internal Server Error";
@@ -81,25 +53,9 @@ UpdateServerEmulator::~UpdateServerEmulator() {
 
 bool UpdateServerEmulator::start(std::uint16_t port) {
     if (thread_.joinable()) return true;
-    in_addr a{};
-    if (::inet_pton(AF_INET, address_.constData(), &a) != 1 || (ntohl(a.s_addr) >> 24) != 127) return false;
-    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr = a;
-    socklen_t len = sizeof sa;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 16) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
-        ::close(fd);
-        return false;
-    }
-    port_ = ntohs(sa.sin_port);
-    listenFd_ = fd;
+    if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    listenFd_ = emu::listenOnLoopback(address_, port, port_, 16);
+    if (listenFd_ < 0) return false;
     thread_ = std::thread([this] { loop(); });
     return true;
 }
@@ -119,7 +75,7 @@ void UpdateServerEmulator::stop() {
 
 void UpdateServerEmulator::loop() {
     for (;;) {
-        const int w = waitReadable(listenFd_, wake_[0], -1);
+        const int w = emu::waitReadable(listenFd_, wake_[0], -1);
         if (w < 0) return;
         if (w == 0) continue;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -133,7 +89,7 @@ void UpdateServerEmulator::serve(int fd) {
     QByteArray buf;
     char chunk[4096];
     while (buf.indexOf("\r\n\r\n") < 0) {
-        if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1) return;
+        if (emu::waitReadable(fd, wake_[0], kRequestWaitMs) != 1) return;
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
         if (n <= 0 || buf.size() > kMaxHead) return;
         buf.append(chunk, n);
@@ -152,8 +108,8 @@ void UpdateServerEmulator::serve(int fd) {
         out = line.startsWith("GET ") ? answer(target, delayMs, silent)
                                        : reply(404, "text/html", page("Not Found"), -1);
     }
-    if (delayMs > 0 && waitReadable(wake_[0], wake_[0], delayMs) != 0) return;
-    if (!silent) writeAll(fd, out);
+    if (delayMs > 0 && emu::waitReadable(wake_[0], wake_[0], delayMs) != 0) return;
+    if (!silent) emu::writeAll(fd, out);
 }
 
 bool UpdateServerEmulator::takeFault(const QByteArray& path, Fault& out) {
