@@ -78,7 +78,9 @@ TEST_F(SoftwareUpdateTest, NewerVersionsShowTheirButtons) {
         EXPECT_EQ(v.newSoftware, c.newSoftware) << c.softwareFile;
         const bool upToDate = !c.newFirmware && !c.newSoftware;
         EXPECT_EQ(q.asked().size(), upToDate ? 1u : 0u);
-        if (upToDate) EXPECT_EQ(lastText(), text(1114));
+        if (upToDate) {
+            EXPECT_EQ(lastText(), text(1114));
+        }
     }
 }
 
