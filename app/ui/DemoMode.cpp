@@ -3,7 +3,9 @@
 #include "displaylink/core/DisplayPasswords.h"
 #include "project/core/MainState.h"
 #include "project/core/Settings.h"
+#include "displaylink/core/SoftwareUpdate.h"
 #include "tools/emulator/ControllerEmulator.h"
+#include "tools/updateserver/UpdateServerEmulator.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +19,24 @@ DemoDisplay::~DemoDisplay() = default;
 
 bool DemoDisplay::start(QString* why) {
     password_ = emu::madeUpPassword();
+    updates_ = std::make_unique<upd::UpdateServerEmulator>();
+    updates_->setVersions(105, kSoftwareVersion);
+    updates_->setImages(upd::madeUpImage(128 * 1024));
+    updates_->setPages();
+    if (!updates_->start()) updates_.reset(); // the demo goes on; the check then says it cannot
     // Its own loopback address, so the answer's address check is the real one.
     for (const char* address : {"127.0.0.2", "127.0.0.1"}) {
         emu_ = std::make_unique<emu::ControllerEmulator>(kDemoUser, password_, address);
-        emu_->update([](emu::ControllerState& s) { s.hostName = "Demo1"; });
+        emu_->update([](emu::ControllerState& s) {
+            s.hostName = "Demo1";
+            // It answers on loopback, but reports the network of a display on a shop's LAN.
+            s.ip = {192, 168, 1, 77};
+            s.mask = {255, 255, 255, 0};
+            s.gate = {192, 168, 1, 1};
+            s.dns = {192, 168, 1, 1};
+            s.texts[0] = "Zapraszamy";
+            s.texts[1] = "Promocja tygodnia";
+        });
         if (emu_->start()) return true;
     }
     emu_.reset();
@@ -48,6 +64,15 @@ bool DemoDisplay::answerSearches(std::uint16_t listenPort, DiscoverySettings& se
 void DemoDisplay::rememberIn(MainState& st, SecretStore& secrets) const {
     st.UserName = QString::fromLatin1(kDemoUser);
     rememberPassword(secrets, st, addressText(), QString::fromLatin1(password_));
+}
+
+UpdateSettings DemoDisplay::updateSettings() const {
+    UpdateSettings s;
+    if (updates_) {
+        s.host = updates_->address();
+        s.port = updates_->port();
+    }
+    return s;
 }
 
 QString DemoDisplay::addressText() const {

@@ -1,10 +1,12 @@
 // The demo mode (--demo): a display emulated inside the program on loopback, which the
-// search finds, so a new user can find, connect and send without hardware. Its password is
+// search finds, so a new user can find, connect and send without hardware, and an update
+// server that offers it newer firmware. Its password is
 // made up for the run and remembered for it, so the password prompt comes filled in; nothing
 // of the demo reaches the keyring or the real settings file.
 #pragma once
 
 #include "displaylink/core/DiscoverySettings.h"
+#include "displaylink/core/UpdateServer.h"
 
 #include <QString>
 
@@ -14,6 +16,9 @@ class SecretStore;
 struct MainState;
 namespace emu {
 class ControllerEmulator;
+}
+namespace upd {
+class UpdateServerEmulator;
 }
 
 class DemoDisplay {
@@ -36,8 +41,14 @@ public:
     // The emulated display itself (what it was sent); null before start.
     const emu::ControllerEmulator* display() const { return emu_.get(); }
 
+    // The maker's update server, emulated beside it: newer firmware than the display has, the
+    // program's own version, an image and the update pages.
+    UpdateSettings updateSettings() const;
+    upd::UpdateServerEmulator* updateServer() const { return updates_.get(); }
+
 private:
     std::unique_ptr<emu::ControllerEmulator> emu_;
+    std::unique_ptr<upd::UpdateServerEmulator> updates_;
     QByteArray password_;
 };
 

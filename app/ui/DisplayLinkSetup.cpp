@@ -1,7 +1,10 @@
 #include "app/ui/DisplayLinkSetup.h"
 
+#include "app/core/Shell.h"
 #include "app/ui/T_MainForm.h"
 #include "displaylink/ui/ConnectionBinding.h"
+#include "displaylink/ui/PreferencesBinding.h"
+#include "displaylink/ui/SupervisorBinding.h"
 #include "displaylink/ui/TransferBinding.h"
 
 ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLinkModule& link,
@@ -32,6 +35,11 @@ ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLi
     auto* binding = new ConnectionBinding(std::move(c), state, link, questions, secrets, &form);
     QObject::connect(&form, &T_MainForm::retranslated, binding, &ConnectionBinding::retranslate);
     binding->retranslate();
+
+    TFormPreferences* preferences = bindPreferences(&form, state, link, questions, secrets, *binding,
+                                                    [](const QString& address) { return RunProgram(address); });
+    QObject::connect(&form, &T_MainForm::retranslated, preferences, &TFormPreferences::retranslate);
+    bindSupervisor(&form, state, link, questions, *binding);
 
     TransferControls t;
     t.window = &form;

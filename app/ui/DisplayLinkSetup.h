@@ -1,5 +1,6 @@
 // Puts the display link into the main window: its controls handed to ConnectionBinding (and
-// the send's to TransferBinding) and the texts refreshed with the window's.
+// the send's to TransferBinding), the display settings dialog behind its menu entries, and the
+// texts refreshed with the window's.
 #pragma once
 
 class ConnectionBinding;

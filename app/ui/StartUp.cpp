@@ -113,6 +113,7 @@ int runProgram(int argc, char** argv) {
     DisplayLinkModule& link = displayLinkModule();
     const IniFile settings = IniFile::load(settingsPath).value_or(IniFile());
     link.discovery = demo ? demo->searchSettings() : readDiscoverySettings(settings);
+    link.updates = demo ? demo->updateSettings() : readUpdateSettings(settings);
     ConnectionBinding* connection = bindDisplayLink(_MainForm, s, link, questions, *secrets);
     CommandTimings timings = connection->commandTimings();
     timings.request = readRequestTimeouts(settings);

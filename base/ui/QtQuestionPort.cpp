@@ -8,8 +8,15 @@
 #include <QLabel>
 #include <QMessageBox>
 
+QWidget* QtQuestionPort::owner() const {
+    // A modal window (the settings dialog, the transfer window) may stand where the main
+    // window is hidden: questions asked from it come over it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
+    return parent_;
+}
+
 int QtQuestionPort::message(const ask::Message& m) {
-    QMessageBox box(parent_);
+    QMessageBox box(owner());
     box.setWindowTitle(m.caption.isEmpty() ? ask::applicationTitle() : m.caption);
     box.setTextFormat(Qt::PlainText);
     box.setText(m.text);
@@ -41,13 +48,13 @@ int QtQuestionPort::message(const ask::Message& m) {
 }
 
 ask::TaskResult QtQuestionPort::task(const ask::TaskDialog& d) {
-    TaskDialogWindow w(d, parent_);
+    TaskDialogWindow w(d, owner());
     w.exec();
     return w.result();
 }
 
 std::optional<QString> QtQuestionPort::input(const ask::InputLine& q) {
-    QInputDialog dlg(parent_);
+    QInputDialog dlg(owner());
     dlg.setWindowTitle(q.caption);
     dlg.setLabelText(q.prompt);
     dlg.setTextEchoMode(q.password ? QLineEdit::Password : QLineEdit::Normal);
@@ -61,7 +68,7 @@ std::optional<QString> QtQuestionPort::input(const ask::InputLine& q) {
 }
 
 std::optional<QString> QtQuestionPort::file(const ask::FileDialog& q) {
-    QFileDialog dlg(parent_, q.caption, q.directory, q.filter);
+    QFileDialog dlg(owner(), q.caption, q.directory, q.filter);
     dlg.setAcceptMode(q.kind == ask::FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(q.kind == ask::FileDialog::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!q.defaultSuffix.isEmpty())

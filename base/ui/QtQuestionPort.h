@@ -17,5 +17,6 @@ public:
     std::optional<QString> file(const ask::FileDialog& q) override;
 
 private:
+    QWidget* owner() const;
     QPointer<QWidget> parent_;
 };

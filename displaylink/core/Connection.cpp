@@ -129,6 +129,7 @@ bool mnWybierzEkranClick(ConnectContext& c) {
     st.LEDOnline = true;
     st.LinkTimedOut = false;
     st.LedHDD = false;
+    ++c.find.link.connectionSerial;
     ScheduleModule& s = st.Schedule;
     s.TabPRG_Select = s.isSpot(0) ? 0 : -1;
     s.ListViewDG_Select = s.TabPRG_Select;

@@ -22,9 +22,9 @@ QString passwordRuleText() {
 QString textRefusedText(const QString& chars) {
     return QString::fromUtf8("Tego tekstu nie można zapisać w wyświetlaczu. Niedozwolone znaki: ") + chars;
 }
-QString macRefusedText() {
-    return QStringLiteral("The MAC address must be six hex pairs joined by \"-\" (00-1A-2B-3C-4D-5E).");
-}
+
+const QString kUpgradeRetry =
+    QString::fromUtf8("Nie potrafię przesłać komendy uaktualnienia urządzenia. Czy mam ponowić próbę ? ");
 
 const QString kLedTypeRetry =
     QString::fromUtf8("Nie potrafię pobrać Typu wyświetlacza. Czy mam ponowić próbę ? ");
@@ -78,6 +78,10 @@ QString uncarriableTextCharacters(const QString& text) {
         if (refused && !bad.contains(c)) bad += c;
     }
     return bad;
+}
+
+QString macRefusedText() {
+    return QStringLiteral("The MAC address must be six hex pairs joined by \"-\" (00-1A-2B-3C-4D-5E).");
 }
 
 QString ledTypeUnreadText() {
@@ -183,9 +187,11 @@ bool DisplayCommands::GoDHCP(const QString& value) {
     return run({"dhcp=" + cp1250::encode(value), true, QStringLiteral("DHCPOK"), 633, {}, {}});
 }
 
-bool DisplayCommands::GetDHCPFromLED() {
+bool DisplayCommands::GetDHCPFromLED(bool* replied) {
     QStringList lines;
-    return run({"getdhcp=0", true, QStringLiteral("OK"), 634, {}, {}}, &lines) && lines[1] == u"ON";
+    const bool passed = run({"getdhcp=0", true, QStringLiteral("OK"), 634, {}, {}}, &lines);
+    if (replied) *replied = passed;
+    return passed && lines[1] == u"ON";
 }
 
 bool DisplayCommands::GetUniversalIPFromLED(const QString& key, std::array<std::uint8_t, 4>& ip) {
@@ -379,6 +385,10 @@ void DisplayCommands::postForm(const DisplayEndpoint& to, const QByteArray& body
 
 void DisplayCommands::GoRestartLED() {
     postForm(connected(), "pg=configpass&restart=0");
+}
+
+bool DisplayCommands::GoUpgrade() {
+    return run({"GoUpgrade=0", true, QStringLiteral("OK"), 0, kUpgradeRetry, {}});
 }
 
 bool DisplayCommands::ChangePassword(const QString& current, const QString& newPassword,

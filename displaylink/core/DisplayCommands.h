@@ -46,6 +46,9 @@ QString uncarriableTextCharacters(const QString& text);
 // Our own text (the text table has none) for a display whose colour depth cannot be read.
 QString ledTypeUnreadText();
 
+// The hardware manager's (English) refusal of a MAC address that is not six hex pairs.
+QString macRefusedText();
+
 struct CommandTimings {
     HttpTimeouts request;     // every command query and fetch
     int formPostReadMs = 100; // the "/config.cgi" posts do not wait for their answer
@@ -73,7 +76,8 @@ public:
 
     bool GetMACFromLED(QString& mac); // "00-00-00-00-00-00" unless a reply passed
     bool GoDHCP(const QString& value);
-    bool GetDHCPFromLED(); // true when the reply passed and says "ON"
+    // True when the reply passed and says "ON"; *replied tells a passing "OFF" from a failure.
+    bool GetDHCPFromLED(bool* replied = nullptr);
 
     // Four address bytes from "getip", "getmask", "getgate" or "getdnsp"; 0 unless a reply
     // passed with four numbers in 0..255.
@@ -117,6 +121,9 @@ public:
     bool PutEpromText(int number, const QString& text);
 
     void GoRestartLED();
+
+    // Tells the display to flash the image uploaded as "rivudare.bin", asking to retry.
+    bool GoUpgrade();
 
     // Posts the change (always false: only ChangePasswordGetInfo can tell whether it worked).
     // Passwords outside isCarriablePassword are refused with a message and nothing is posted.

@@ -1,12 +1,15 @@
 // The display link's module state: the display being found or connected, where the search
-// goes, and the hooks through which the connection reaches windows built elsewhere (the
-// project fetch, the display settings dialog, the hardware manager). One instance lives for
-// the program's run; core routines take it by reference so tests can use their own.
+// goes, the settings dialog's values, and the hooks through which the connection reaches
+// windows built elsewhere (the project fetch, the display settings dialog, the hardware
+// manager). One instance lives for the program's run; core routines take it by reference so
+// tests can use their own.
 #pragma once
 
 #include "displaylink/core/DiscoverySettings.h"
 #include "displaylink/core/LedSkan.h"
+#include "displaylink/core/PreferencesState.h"
 #include "displaylink/core/TransferView.h"
+#include "displaylink/core/UpdateServer.h"
 
 #include <functional>
 
@@ -32,6 +35,15 @@ struct DisplayLinkModule {
     // The send and the frame download: their progress, and the one exchange running (LinkBusy).
     tTransferProgress transfer;
     bool busy = false;
+    // Counts the displays connected in this run, so a window that keeps values it read can
+    // tell that they came from another display.
+    int connectionSerial = 0;
+    // The display settings dialog's values between its openings.
+    PreferencesModule prefs;
+    // Where the version check and the firmware come from.
+    UpdateSettings updates;
+    // The hardware manager's last reply.
+    tLedAnswer StrData;
 };
 
 DisplayLinkModule& displayLinkModule();

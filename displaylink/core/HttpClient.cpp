@@ -71,6 +71,9 @@ struct Socket {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a reply read to the close may stay open after its announced length.
+constexpr int kCloseGraceMs = 2000;
+
 // Waits for events on fd, timeoutMs at most and never past the exchange's deadline; false on
 // time-out. EINTR restarts the wait with what is left.
 bool waitFor(int fd, short events, int timeoutMs, Clock::time_point exchangeDeadline = Clock::time_point::max()) {
@@ -278,9 +281,13 @@ HttpResponse sendRequest(const HttpRequest& r) {
     qsizetype bodyStart = -1;
     qsizetype expected = -1; // Content-Length, -1: to the close
     char chunk[16384];
+    const auto complete = [&] { return bodyStart >= 0 && expected >= 0 && buf.size() - bodyStart >= expected; };
     for (;;) {
-        if (bodyStart >= 0 && expected >= 0 && buf.size() - bodyStart >= expected) break;
-        if (!waitFor(s.fd, POLLIN, r.timeouts.readMs, deadline)) {
+        if (complete() && !r.readToClose) break;
+        // Past the announced length only a close (or surplus bytes) is awaited, not for long.
+        const int wait = complete() ? std::min(r.timeouts.readMs, kCloseGraceMs) : r.timeouts.readMs;
+        if (!waitFor(s.fd, POLLIN, wait, deadline)) {
+            if (complete()) break;
             if (bodyStart >= 0) resp.body = buf.mid(bodyStart);
             return failure(HttpError::Timeout,
                            pastDeadline() ? tr("the reply took too long") : tr("no reply in time"), resp);
@@ -296,7 +303,7 @@ HttpResponse sendRequest(const HttpRequest& r) {
                 return failure(buf.isEmpty() ? HttpError::Closed : HttpError::BadReply,
                                buf.isEmpty() ? tr("the display closed the connection without a reply")
                                              : tr("the reply is not HTTP"));
-            if (expected >= 0) {
+            if (expected >= 0 && !complete()) {
                 resp.body = buf.mid(bodyStart);
                 return failure(HttpError::Closed, tr("the reply ended early"), resp);
             }
@@ -325,13 +332,14 @@ HttpResponse sendRequest(const HttpRequest& r) {
                 const qlonglong v = cl.toLongLong(&ok);
                 if (!ok || v < 0)
                     return failure(HttpError::BadReply, tr("the reply's length is not a number"));
-                if (v > cap) return failure(HttpError::TooLarge, tr("the reply is too large"));
+                if (v > cap) return failure(HttpError::TooLarge, tr("the reply is too large"), resp);
                 expected = qsizetype(v);
             }
         }
-        if (bodyStart >= 0 && buf.size() - bodyStart > cap)
-            return failure(HttpError::TooLarge, tr("the reply is too large"));
+        if (bodyStart >= 0 && buf.size() - bodyStart > std::max(cap, expected))
+            return failure(HttpError::TooLarge, tr("the reply is too large"), resp);
     }
+    resp.received = buf.size() - bodyStart;
     resp.body = expected >= 0 ? buf.mid(bodyStart, expected) : buf.mid(bodyStart);
     return resp;
 }

@@ -51,6 +51,9 @@ struct HttpRequest {
     QString password;
     HttpTimeouts timeouts;
     qsizetype maxReplyBody = kMaxPageReply; // at most kMaxFileReply
+    // Read on past Content-Length until the server closes (HTTP/1.0 servers do), so that a body
+    // longer than it announced shows in HttpResponse::received. For files that must be whole.
+    bool readToClose = false;
 };
 
 enum class HttpError {
@@ -69,7 +72,8 @@ struct HttpResponse {
     int status = 0;
     QByteArray reason;
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body; // what arrived, also after a failure
+    QByteArray body; // what arrived, also after a failure (never past Content-Length)
+    qsizetype received = 0; // body bytes that arrived, those past Content-Length included
     QString why;     // for a failure: a short reason without any credential
 
     bool ok() const { return error == HttpError::None; }

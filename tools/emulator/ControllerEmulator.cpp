@@ -1,14 +1,13 @@
 #include "tools/emulator/ControllerEmulator.h"
 
 #include "tools/emulator/AskCommands.h"
+#include "tools/emulator/LoopbackSocket.h"
 #include "tools/emulator/RequestReader.h"
 #include "tools/emulator/UploadForm.h"
 
 #include <QRandomGenerator>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,35 +19,6 @@ namespace emu {
 namespace {
 
 constexpr int kRequestWaitMs = 10000; // a client that sends nothing is dropped
-
-bool inLoopback(const QByteArray& address, in_addr& out) {
-    return ::inet_pton(AF_INET, address.constData(), &out) == 1 && (ntohl(out.s_addr) >> 24) == 127;
-}
-
-void writeAll(int fd, const QByteArray& bytes) {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n > 0)
-            sent += n;
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            return; // the client went away; nothing to tell it
-    }
-}
-
-// Waits for fd to become readable or the wake pipe to fire; 1 readable, 0 time-out, -1 woken.
-int waitReadable(int fd, int wakeFd, int timeoutMs) {
-    pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    for (;;) {
-        const int n = ::poll(p, 2, timeoutMs);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 0;
-        if (p[1].revents) return -1;
-        return 1;
-    }
-}
 
 QByteArray httpReply(int status, const QByteArray& body, bool withLength, const QByteArray& extra = {}) {
     QByteArray reason = status == 200   ? "OK"
@@ -117,25 +87,8 @@ QByteArray ControllerEmulator::addressText() const {
 }
 
 bool ControllerEmulator::listen(std::uint16_t port) {
-    in_addr a{};
-    if (!inLoopback(address_, a)) return false;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr = a;
-    socklen_t len = sizeof sa;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 128) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
-        ::close(fd);
-        return false;
-    }
-    port_ = ntohs(sa.sin_port);
-    listenFd_ = fd;
-    return true;
+    listenFd_ = listenOnLoopback(address_, port, port_);
+    return listenFd_ >= 0;
 }
 
 bool ControllerEmulator::start(std::uint16_t port) {

@@ -1,0 +1,137 @@
+#include "displaylink/core/SoftwareUpdate.h"
+
+#include "base/core/QuestionPort.h"
+#include "base/core/TextTable.h"
+#include "displaylink/core/DisplayCommands.h"
+#include "displaylink/core/ProjectUpload.h"
+#include "displaylink/core/UpdateServer.h"
+#include "project/core/MainState.h"
+#include "project/core/Schedule.h"
+
+namespace {
+
+QString T(int n) {
+    return TTranslator::Get(n);
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+const QString kVersionRetry = QString::fromUtf8(
+    "Nie potrafię pobrać wersji oprogramowania z serwera Morvanta. Czy mam ponowić próbę ? ");
+
+bool retry(UpdateContext& c, const QString& text) {
+    return c.questions.message({text, T(132), ask::Buttons::YesNo, ask::Icon::Information}) == ask::Yes;
+}
+
+void progress(UpdateContext& c, int step) {
+    if (c.progress) c.progress(step);
+}
+
+bool readVersionFile(UpdateContext& c, const char* path, int& version, QString& data) {
+    for (;;) {
+        const HttpResponse r = fetchFromUpdateServer(c.link.updates, QByteArray(path), true, c.timeouts);
+        bool passed = false;
+        const auto file = r.ok() ? parseVersionFile(r.body, &passed) : std::nullopt;
+        if (file) {
+            version = file->version;
+            data = file->data;
+            return true;
+        }
+        // A file that came whole but names no version will not improve by asking again.
+        if (passed || !retry(c, kVersionRetry)) return false;
+    }
+}
+
+} // namespace
+
+bool GetFirmwareVersion(UpdateContext& c, int& version, QString& data) {
+    return readVersionFile(c, kFirmwareVersionFile, version, data);
+}
+
+bool GetSoftwareVersion(UpdateContext& c, int& version, QString& data) {
+    return readVersionFile(c, kSoftwareVersionFile, version, data);
+}
+
+VersionCheck btnTestNewSoftwareClick(UpdateContext& c) {
+    VersionCheck v;
+    if (c.link.updates.host.isEmpty()) {
+        ask::inform(c.questions, T(1270), ask::Icon::Warning);
+        return v;
+    }
+    int firmware = 0, software = 0;
+    QString data;
+    v.firmwareRead = GetFirmwareVersion(c, firmware, data);
+    v.softwareRead = GetSoftwareVersion(c, software, data);
+    v.newSoftware = v.softwareRead && software > kSoftwareVersion;
+    v.newFirmware = v.firmwareRead && c.st.VersionLed < firmware;
+
+    QStringList notChecked;
+    if (!v.firmwareRead) notChecked << T(1271);
+    if (!v.softwareRead) notChecked << T(1272);
+    if (!notChecked.isEmpty())
+        ask::inform(c.questions, notChecked.join(kCrLf), ask::Icon::Warning);
+    else if (!v.newFirmware && !v.newSoftware)
+        ask::inform(c.questions, T(1114), ask::Icon::Information);
+    return v;
+}
+
+void btnPobierzSoftwarePeloritClick(UpdateContext& c) {
+    const QString address = updatePageAddress(c.link.updates, c.st.Language);
+    if (!c.openWebPage || !c.openWebPage(address)) ask::inform(c.questions, T(127), ask::Icon::Warning);
+}
+
+bool DownloadFile(UpdateContext& c, QByteArray& image) {
+    image.clear();
+    for (;;) {
+        const ImageDownload d = fetchFirmwareImage(c.link.updates, c.st.Language, c.timeouts);
+        if (d.check == ImageCheck::Ok) {
+            image = d.image;
+            return true;
+        }
+        if (!retry(c, imageProblemText(d, c.link.updates.maxFirmwareBytes) + kCrLf + T(1108))) return false;
+    }
+}
+
+bool HTTP_UploadFile(UpdateContext& c, const QString& fileName, const QByteArray& data, QString* why) {
+    const UploadResult r = HTTP_put(data, c.st.LEDIPStr, fileName, c.st.UserName, c.st.Password, c.timeouts);
+    if (why) *why = r.error == HttpError::None ? QStringLiteral("HTTP %1").arg(r.status) : r.why;
+    return r.ok;
+}
+
+bool SendUpgradeCommand(DisplayCommands& commands) {
+    return commands.GoUpgrade();
+}
+
+bool btnPobierzFirmwareDeviceClick(UpdateContext& c) {
+    // The upgrade ends in a fresh project: the operator may keep theirs instead.
+    if (!CheckIfEdited(c.st, c.questions)) return false;
+    QByteArray image;
+    const auto done = [&c, &image](bool upgraded) {
+        image.clear();
+        progress(c, 0);
+        return upgraded;
+    };
+    if (!DownloadFile(c, image)) {
+        ask::inform(c.questions, T(1113), ask::Icon::Warning);
+        return done(false);
+    }
+    progress(c, 1);
+    const QString question = T(1109) + kCrLf + kCrLf + T(1277).arg(image.size()).arg(sha256Hex(image));
+    if (!ask::yesNo(c.questions, question, T(132))) return done(false);
+
+    QString why;
+    if (!HTTP_UploadFile(c, QStringLiteral("rivudare.bin"), image, &why)) {
+        ask::inform(c.questions, T(1112) + kCrLf + T(1278).arg(why), ask::Icon::Warning);
+        return done(false);
+    }
+    progress(c, 2);
+    if (!SendUpgradeCommand(c.commands)) {
+        ask::inform(c.questions, T(1111), ask::Icon::Warning);
+        return done(false);
+    }
+    progress(c, 3);
+    ask::inform(c.questions, T(1110), ask::Icon::Information);
+    c.st.LEDOnline = false;
+    ProgramClearAll(c.st);
+    return done(true);
+}
