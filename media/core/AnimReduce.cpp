@@ -1,0 +1,207 @@
+#include "media/core/AnimReduce.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace anim {
+
+namespace {
+
+// n / d rounded, halves to even (n >= 0, d > 0).
+std::int64_t divRoundEven(std::int64_t n, std::int64_t d) {
+    const std::int64_t q = n / d, r = n % d;
+    if (2 * r > d || (2 * r == d && (q & 1))) return q + 1;
+    return q;
+}
+
+// How often step = t / s must be added to 0 to reach 1, the accumulator being a double as
+// the reduction always kept it.
+int boxSteps(int t, int s) {
+    const double step = double(t) / double(s);
+    int n = 0;
+    double acc = 0;
+    do {
+        acc += step;
+        ++n;
+    } while (acc < 1);
+    return n;
+}
+
+// Each target index's source span [first, end), never empty.
+struct Span {
+    int first, end;
+};
+std::vector<Span> spans(int t, int s) {
+    const int n = boxSteps(t, s);
+    std::vector<Span> v(static_cast<std::size_t>(t));
+    for (int i = 0; i < t; ++i) {
+        const int first = int(std::min<std::int64_t>(divRoundEven(std::int64_t(i) * s, t), s - 1));
+        v[std::size_t(i)] = {first, std::min(first + n, s)};
+    }
+    return v;
+}
+
+struct GreyTables {
+    std::array<double, 256> r{}, g{}, b{};
+    GreyTables() {
+        for (int i = 0; i < 256; ++i) {
+            r[std::size_t(i)] = 0.299 * i;
+            g[std::size_t(i)] = 0.587 * i;
+            b[std::size_t(i)] = 0.114 * i;
+        }
+    }
+};
+
+} // namespace
+
+PixelRows rowsOf(const QImage& img) {
+    PixelRows v;
+    if (img.isNull()) return v;
+    switch (img.format()) {
+    case QImage::Format_RGB888:
+        v.bytesPerPixel = 3;
+        v.r = 0, v.g = 1, v.b = 2;
+        break;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+        // 0xAARRGGBB words.
+        v.bytesPerPixel = 4;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        v.r = 2, v.g = 1, v.b = 0;
+#else
+        v.r = 1, v.g = 2, v.b = 3;
+#endif
+        break;
+    default:
+        return v;
+    }
+    v.data = img.constBits();
+    v.width = img.width();
+    v.height = img.height();
+    v.stride = img.bytesPerLine();
+    return v;
+}
+
+void boxAverage(const PixelRows& src, std::uint8_t* dst, int Wt, int Ht, std::ptrdiff_t dstStride) {
+    if (!dst || Wt <= 0 || Ht <= 0) return;
+    if (!src.data || src.width <= 0 || src.height <= 0) {
+        for (int y = 0; y < Ht; ++y)
+            std::memset(dst + y * dstStride, 0, std::size_t(Wt) * 3);
+        return;
+    }
+    const int bpp = src.bytesPerPixel, ro = src.r, go = src.g, bo = src.b;
+    if (src.width == Wt && src.height == Ht) {
+        for (int y = 0; y < Ht; ++y) {
+            const std::uint8_t* in = src.data + y * src.stride;
+            std::uint8_t* out = dst + y * dstStride;
+            if (bpp == 3 && ro == 0 && go == 1 && bo == 2) {
+                std::memcpy(out, in, std::size_t(Wt) * 3);
+                continue;
+            }
+            for (int x = 0; x < Wt; ++x, in += bpp, out += 3) {
+                out[0] = in[ro];
+                out[1] = in[go];
+                out[2] = in[bo];
+            }
+        }
+        return;
+    }
+    const std::vector<Span> cols = spans(Wt, src.width);
+    const std::vector<Span> rows = spans(Ht, src.height);
+    for (int y = 0; y < Ht; ++y) {
+        const Span ry = rows[std::size_t(y)];
+        std::uint8_t* out = dst + y * dstStride;
+        for (int x = 0; x < Wt; ++x, out += 3) {
+            const Span rx = cols[std::size_t(x)];
+            std::uint32_t sr = 0, sg = 0, sb = 0;
+            for (int sy = ry.first; sy < ry.end; ++sy) {
+                const std::uint8_t* p = src.data + sy * src.stride + std::ptrdiff_t(rx.first) * bpp;
+                for (int sx = rx.first; sx < rx.end; ++sx, p += bpp) {
+                    sr += p[ro];
+                    sg += p[go];
+                    sb += p[bo];
+                }
+            }
+            const std::int64_t count = std::int64_t(ry.end - ry.first) * (rx.end - rx.first);
+            // A mean of bytes is at most 255: no limit is needed after rounding.
+            out[0] = std::uint8_t(divRoundEven(sr, count));
+            out[1] = std::uint8_t(divRoundEven(sg, count));
+            out[2] = std::uint8_t(divRoundEven(sb, count));
+        }
+    }
+}
+
+void reduceLevels(std::uint8_t* rgb, int width, int height, std::ptrdiff_t stride, TLedType type) {
+    static const GreyTables grey;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = rgb + y * stride;
+        for (int x = 0; x < width; ++x, p += 3) {
+            switch (type) {
+            case ltRGB4096:
+                p[0] &= 0xF0;
+                p[1] &= 0xF0;
+                p[2] &= 0xF0;
+                break;
+            case ltRG64:
+                p[0] &= 0xF8;
+                p[1] &= 0xF8;
+                p[2] = 0;
+                break;
+            case ltR8: {
+                const double v = grey.r[p[0]] + grey.g[p[1]] + grey.b[p[2]];
+                p[0] = std::uint8_t(std::min(int(std::nearbyint(v)), 255) & 0xF8);
+                p[1] = 0;
+                p[2] = 0;
+                break;
+            }
+            default:
+                p[0] = p[1] = p[2] = 0;
+                break;
+            }
+        }
+    }
+}
+
+void RGB2PICX(const QImage& source, QImage& target, TLedType type) {
+    if (target.isNull()) return;
+    if (target.format() != QImage::Format_RGB888) target = target.convertToFormat(QImage::Format_RGB888);
+    PixelRows rows = rowsOf(source);
+    QImage converted;
+    if (!rows.data && !source.isNull()) {
+        converted = source.convertToFormat(QImage::Format_RGB888);
+        rows = rowsOf(converted);
+    }
+    boxAverage(rows, target.bits(), target.width(), target.height(), target.bytesPerLine());
+    reduceLevels(target.bits(), target.width(), target.height(), target.bytesPerLine(), type);
+}
+
+void writeLedFrame(const QImage& reduced, TLedType type, std::uint8_t* frame) {
+    const int w = reduced.width(), h = reduced.height();
+    const std::size_t plane = std::size_t(w) * std::size_t(h);
+    std::uint8_t* red = frame;
+    std::uint8_t* green = frame + plane;
+    std::uint8_t* blue = frame + 2 * plane;
+    const PixelRows v = rowsOf(reduced);
+    if (!v.data) {
+        std::memset(frame, 0, plane * 3);
+        return;
+    }
+    const int shift = type == ltRGB4096 ? 4 : 5;
+    const bool hasGreen = type == ltRGB4096 || type == ltRG64;
+    const bool hasBlue = type == ltRGB4096;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* p = v.data + y * v.stride;
+        for (int x = 0; x < w; ++x, p += v.bytesPerPixel) {
+            *red++ = std::uint8_t(p[v.r] >> shift);
+            *green++ = hasGreen ? std::uint8_t(p[v.g] >> shift) : 0;
+            *blue++ = hasBlue ? std::uint8_t(p[v.b] >> shift) : 0;
+        }
+    }
+}
+
+} // namespace anim
