@@ -154,7 +154,9 @@ TEST_F(FlvFramesTest, LongVideoAsksFirst) {
     EXPECT_EQ(asked, std::vector<int>{kLongAnimationFrames + 1});
 }
 
-TEST(FrameCount, QuestionAboveTheLongLimitAndCapFirst) {
+using FrameCountTest = MediaTest;
+
+TEST_F(FrameCountTest, QuestionAboveTheLongLimitAndCapFirst) {
     std::vector<int> asked;
     FrameSourceOptions o;
     o.display = QSize(128, 32);
@@ -175,7 +177,7 @@ TEST(FrameCount, QuestionAboveTheLongLimitAndCapFirst) {
     EXPECT_EQ(asked.size(), 1u);
 }
 
-TEST(FrameCount, DispatchByExtension) {
+TEST_F(FrameCountTest, DispatchByExtension) {
     EXPECT_EQ(frameSourceKind(QStringLiteral("/a/b.GiF")), FrameSourceKind::Gif);
     EXPECT_EQ(frameSourceKind(QStringLiteral("x.flv")), FrameSourceKind::Flv);
     EXPECT_EQ(frameSourceKind(QStringLiteral("x.Swf")), FrameSourceKind::Swf);
