@@ -57,6 +57,67 @@ struct GreyTables {
     }
 };
 
+
+// The means of every box, rounded halves to even. The pixel layout is a template argument
+// for the two layouts the sources give (0: read from src). Box sizes take few values, so the
+// means divide by a reciprocal: with k = 32 bits, floor(n * ceil(2^k / c) / 2^k) is exact
+// while n * c < 2^k / 255 bounds hold, that is for boxes of up to 4096 pixels; larger boxes
+// (huge sources on small displays) divide plainly.
+template <int BPP, int RO, int GO, int BO>
+void averageBoxes(const PixelRows& src, const std::vector<Span>& cols, const std::vector<Span>& rows,
+                  std::uint8_t* dst, std::ptrdiff_t dstStride) {
+    const int bpp = BPP ? BPP : src.bytesPerPixel;
+    const int ro = BPP ? RO : src.r, go = BPP ? GO : src.g, bo = BPP ? BO : src.b;
+    const int most = (cols[0].end - cols[0].first) * (rows[0].end - rows[0].first);
+    const bool reciprocal = most <= 4096;
+    std::vector<std::uint64_t> inverse(reciprocal ? std::size_t(most) + 1 : 0, 0);
+    for (std::size_t c = 1; c < inverse.size(); ++c)
+        inverse[c] = ((std::uint64_t(1) << 32) + c - 1) / c;
+    const auto mean = [&](std::uint32_t sum, std::uint32_t count) {
+        const std::uint32_t q = reciprocal ? std::uint32_t((sum * inverse[count]) >> 32) : sum / count;
+        const std::uint32_t r2 = 2 * (sum - q * count);
+        return std::uint8_t(q + (r2 > count || (r2 == count && (q & 1))));
+    };
+    const int Wt = int(cols.size()), Ht = int(rows.size()), Ws = src.width;
+    // Each band of source rows is summed down its columns first, then the column sums
+    // across each box; consecutive target rows on the same band (enlarging) share the sums.
+    std::vector<std::uint32_t> sums(std::size_t(Ws) * 3);
+    std::uint32_t* cr = sums.data();
+    std::uint32_t* cg = cr + Ws;
+    std::uint32_t* cb = cg + Ws;
+    Span band{-1, -1};
+    for (int y = 0; y < Ht; ++y) {
+        const Span ry = rows[std::size_t(y)];
+        const int ny = ry.end - ry.first;
+        if (ry.first != band.first || ry.end != band.end) {
+            band = ry;
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int sy = ry.first; sy < ry.end; ++sy) {
+                const std::uint8_t* p = src.data + sy * src.stride;
+                for (int c = 0; c < Ws; ++c, p += bpp) {
+                    cr[c] += p[ro];
+                    cg[c] += p[go];
+                    cb[c] += p[bo];
+                }
+            }
+        }
+        std::uint8_t* out = dst + y * dstStride;
+        for (int x = 0; x < Wt; ++x, out += 3) {
+            const Span rx = cols[std::size_t(x)];
+            std::uint32_t sr = 0, sg = 0, sb = 0;
+            for (int c = rx.first; c < rx.end; ++c) {
+                sr += cr[c];
+                sg += cg[c];
+                sb += cb[c];
+            }
+            // A mean of bytes is at most 255: no limit is needed after rounding.
+            const auto count = std::uint32_t((rx.end - rx.first) * ny);
+            out[0] = mean(sr, count);
+            out[1] = mean(sg, count);
+            out[2] = mean(sb, count);
+        }
+    }
+}
 } // namespace
 
 PixelRows rowsOf(const QImage& img) {
@@ -113,56 +174,42 @@ void boxAverage(const PixelRows& src, std::uint8_t* dst, int Wt, int Ht, std::pt
     }
     const std::vector<Span> cols = spans(Wt, src.width);
     const std::vector<Span> rows = spans(Ht, src.height);
-    for (int y = 0; y < Ht; ++y) {
-        const Span ry = rows[std::size_t(y)];
-        std::uint8_t* out = dst + y * dstStride;
-        for (int x = 0; x < Wt; ++x, out += 3) {
-            const Span rx = cols[std::size_t(x)];
-            std::uint32_t sr = 0, sg = 0, sb = 0;
-            for (int sy = ry.first; sy < ry.end; ++sy) {
-                const std::uint8_t* p = src.data + sy * src.stride + std::ptrdiff_t(rx.first) * bpp;
-                for (int sx = rx.first; sx < rx.end; ++sx, p += bpp) {
-                    sr += p[ro];
-                    sg += p[go];
-                    sb += p[bo];
-                }
-            }
-            const std::int64_t count = std::int64_t(ry.end - ry.first) * (rx.end - rx.first);
-            // A mean of bytes is at most 255: no limit is needed after rounding.
-            out[0] = std::uint8_t(divRoundEven(sr, count));
-            out[1] = std::uint8_t(divRoundEven(sg, count));
-            out[2] = std::uint8_t(divRoundEven(sb, count));
-        }
-    }
+    if (bpp == 4 && ro == 2 && go == 1 && bo == 0)
+        averageBoxes<4, 2, 1, 0>(src, cols, rows, dst, dstStride);
+    else if (bpp == 3 && ro == 0 && go == 1 && bo == 2)
+        averageBoxes<3, 0, 1, 2>(src, cols, rows, dst, dstStride);
+    else
+        averageBoxes<0, 0, 0, 0>(src, cols, rows, dst, dstStride);
 }
 
 void reduceLevels(std::uint8_t* rgb, int width, int height, std::ptrdiff_t stride, TLedType type) {
     static const GreyTables grey;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = rgb + y * stride;
-        for (int x = 0; x < width; ++x, p += 3) {
-            switch (type) {
-            case ltRGB4096:
-                p[0] &= 0xF0;
-                p[1] &= 0xF0;
-                p[2] &= 0xF0;
-                break;
-            case ltRG64:
+        std::uint8_t* const end = p + std::ptrdiff_t(width) * 3;
+        switch (type) {
+        case ltRGB4096:
+            for (; p < end; ++p)
+                *p &= 0xF0;
+            break;
+        case ltRG64:
+            for (; p < end; p += 3) {
                 p[0] &= 0xF8;
                 p[1] &= 0xF8;
                 p[2] = 0;
-                break;
-            case ltR8: {
+            }
+            break;
+        case ltR8:
+            for (; p < end; p += 3) {
                 const double v = grey.r[p[0]] + grey.g[p[1]] + grey.b[p[2]];
                 p[0] = std::uint8_t(std::min(int(std::nearbyint(v)), 255) & 0xF8);
                 p[1] = 0;
                 p[2] = 0;
-                break;
             }
-            default:
-                p[0] = p[1] = p[2] = 0;
-                break;
-            }
+            break;
+        default:
+            std::fill(p, end, std::uint8_t(0));
+            break;
         }
     }
 }
@@ -194,12 +241,24 @@ void writeLedFrame(const QImage& reduced, TLedType type, std::uint8_t* frame) {
     const int shift = type == ltRGB4096 ? 4 : 5;
     const bool hasGreen = type == ltRGB4096 || type == ltRG64;
     const bool hasBlue = type == ltRGB4096;
+    if (!hasGreen) std::memset(green, 0, plane);
+    if (!hasBlue) std::memset(blue, 0, plane);
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* p = v.data + y * v.stride;
-        for (int x = 0; x < w; ++x, p += v.bytesPerPixel) {
-            *red++ = std::uint8_t(p[v.r] >> shift);
-            *green++ = hasGreen ? std::uint8_t(p[v.g] >> shift) : 0;
-            *blue++ = hasBlue ? std::uint8_t(p[v.b] >> shift) : 0;
+        if (hasBlue) {
+            for (int x = 0; x < w; ++x, p += v.bytesPerPixel) {
+                *red++ = std::uint8_t(p[v.r] >> shift);
+                *green++ = std::uint8_t(p[v.g] >> shift);
+                *blue++ = std::uint8_t(p[v.b] >> shift);
+            }
+        } else if (hasGreen) {
+            for (int x = 0; x < w; ++x, p += v.bytesPerPixel) {
+                *red++ = std::uint8_t(p[v.r] >> shift);
+                *green++ = std::uint8_t(p[v.g] >> shift);
+            }
+        } else {
+            for (int x = 0; x < w; ++x, p += v.bytesPerPixel)
+                *red++ = std::uint8_t(p[v.r] >> shift);
         }
     }
 }

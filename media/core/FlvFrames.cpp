@@ -91,31 +91,34 @@ class Placer {
 public:
     explicit Placer(QSize display) : display_(display) {}
 
-    bool place(const AVFrame* f, QImage& out) {
+    // Frame f into out, RGB888 rows stride bytes apart.
+    bool place(const AVFrame* f, std::uint8_t* out, std::ptrdiff_t stride) {
         if (!sizeAccepted(f->width, f->height)) return false;
-        const QRect at = flvPlacement(f->width, f->height, display_).intersected(QRect(QPoint(), display_));
-        out = QImage(display_, QImage::Format_RGB888);
-        if (at != QRect(QPoint(), display_)) out.fill(Qt::black);
+        const QRect full(QPoint(), display_);
+        const QRect placement = flvPlacement(f->width, f->height, display_);
+        const QRect at = placement.intersected(full);
+        if (at != full)
+            for (int y = 0; y < display_.height(); ++y)
+                std::memset(out + y * stride, 0, std::size_t(display_.width()) * 3);
         if (at.isEmpty()) return true;
-        const QSize placed = flvPlacement(f->width, f->height, display_).size();
         scaler_.reset(sws_getCachedContext(scaler_.release(), f->width, f->height, AVPixelFormat(f->format),
-                                           placed.width(), placed.height(), AV_PIX_FMT_RGB24, SWS_AREA, nullptr,
-                                           nullptr, nullptr));
+                                           placement.width(), placement.height(), AV_PIX_FMT_RGB24, SWS_AREA,
+                                           nullptr, nullptr, nullptr));
         if (!scaler_) return false;
-        if (placed == display_) {
-            std::uint8_t* dst[4] = {out.bits(), nullptr, nullptr, nullptr};
-            const int lines[4] = {int(out.bytesPerLine()), 0, 0, 0};
+        if (placement == full) {
+            std::uint8_t* dst[4] = {out, nullptr, nullptr, nullptr};
+            const int lines[4] = {int(stride), 0, 0, 0};
             sws_scale(scaler_.get(), f->data, f->linesize, 0, f->height, dst, lines);
             return true;
         }
         // A placement that does not fill the display exactly (rounding): scaled aside, then
         // the visible part copied.
-        QImage whole(placed, QImage::Format_RGB888);
+        QImage whole(placement.size(), QImage::Format_RGB888);
         std::uint8_t* dst[4] = {whole.bits(), nullptr, nullptr, nullptr};
         const int lines[4] = {int(whole.bytesPerLine()), 0, 0, 0};
         sws_scale(scaler_.get(), f->data, f->linesize, 0, f->height, dst, lines);
         for (int y = 0; y < at.height(); ++y)
-            std::memcpy(out.scanLine(y), whole.constScanLine(y), std::size_t(at.width()) * 3);
+            std::memcpy(out + y * stride, whole.constScanLine(y), std::size_t(at.width()) * 3);
         return true;
     }
 
@@ -160,25 +163,25 @@ FrameSourceResult openFlvSource(const QString& path, const FrameSourceOptions& o
     dec->thread_count = 0;
     if (avcodec_open2(dec.get(), o.codec, nullptr) < 0) return unreadable();
 
-    auto frames = std::make_unique<StoredFrames>(display, rateOf(st));
-    frames->reserve(int(packets));
+    auto frames = std::make_unique<StoredFrames>(display, display, int(packets), rateOf(st));
     Placer placer(display);
     Packet pkt(av_packet_alloc());
     Frame f(av_frame_alloc());
     bool cancelled = false;
+    // Frames beyond the packets counted (none in a sound file) find no room and are dropped.
     const auto drain = [&] {
-        while (!cancelled && frames->frameCount() < cap && avcodec_receive_frame(dec.get(), f.get()) == 0) {
-            QImage out;
-            const bool placed = placer.place(f.get(), out);
+        while (!cancelled && avcodec_receive_frame(dec.get(), f.get()) == 0) {
+            std::uint8_t* out = frames->next();
+            const bool placed = out && placer.place(f.get(), out, frames->bytesPerLine());
             av_frame_unref(f.get());
             if (!placed) continue;
-            frames->append(std::move(out));
+            frames->commit();
             cancelled = !reportProgress(options, frames->frameCount(), packets);
         }
     };
     // A read error is the end of what the file holds: a cut-off video keeps the frames before
     // the cut; a damaged packet is skipped as players skip it.
-    while (!cancelled && frames->frameCount() < cap && av_read_frame(o.input.get(), pkt.get()) >= 0) {
+    while (!cancelled && frames->frameCount() < packets && av_read_frame(o.input.get(), pkt.get()) >= 0) {
         if (pkt->stream_index == o.stream) {
             avcodec_send_packet(dec.get(), pkt.get());
             drain();

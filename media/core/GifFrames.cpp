@@ -223,8 +223,7 @@ FrameSourceResult openGifSource(const QString& path, const FrameSourceOptions& o
     std::vector<GifByteType> raster;
     GraphicsControlBlock gcb = noControl();
     std::int64_t delays = 0;
-    auto frames = std::make_unique<StoredFrames>(QSize(g->SWidth, g->SHeight), 10.0);
-    frames->reserve(images);
+    auto frames = std::make_unique<StoredFrames>(QSize(g->SWidth, g->SHeight), display, images, 10.0);
     while (frames->frameCount() < images) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(g.get(), &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE) break;
@@ -248,9 +247,10 @@ FrameSourceResult openGifSource(const QString& path, const FrameSourceOptions& o
         delays += gcb.DelayTime > 0 ? gcb.DelayTime : 10;
         gcb = noControl();
 
-        QImage out(display, QImage::Format_RGB888);
-        anim::boxAverage(canvas.rows(), out.bits(), out.width(), out.height(), out.bytesPerLine());
-        frames->append(std::move(out));
+        std::uint8_t* out = frames->next();
+        if (!out) break;
+        anim::boxAverage(canvas.rows(), out, display.width(), display.height(), frames->bytesPerLine());
+        frames->commit();
         if (!reportProgress(options, frames->frameCount(), images)) return FrameSourceResult{};
     }
     if (frames->frameCount() < images) return unreadable();

@@ -1,34 +1,39 @@
-// A frame source over frames decoded up front: one RGB888 picture of the display's size per
-// frame, so a frame is handed out without copying (pictures share their pixels) and costs
-// what an LED frame of the spot costs, 3 bytes per LED.
+// A frame source over frames decoded up front: RGB888 pictures of the display's size, 3 bytes
+// per LED as the spot itself, in one block asked for once (fresh memory faulted page by page
+// costs more than decoding into it, see frames/core/FrameBuffer.h). A frame is handed out as
+// a picture over its part of the block, which keeps the block alive: nothing is copied.
 #pragma once
 
 #include "media/core/FrameSource.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 
-#include <algorithm>
-#include <vector>
-
 class StoredFrames final : public FrameSource {
 public:
-    StoredFrames(QSize ownSize, double rate) : size_(ownSize), rate_(rate) {}
+    // Room for up to capacity frames of size display (the caller has bounded capacity).
+    StoredFrames(QSize ownSize, QSize display, int capacity, double rate);
 
-    void reserve(int n) { frames_.reserve(std::size_t(n)); }
-    void append(QImage frame) { frames_.push_back(std::move(frame)); }
+    // The next frame's pixels (rows bytesPerLine() apart), nullptr when the block is full;
+    // the frame counts once commit() is called.
+    std::uint8_t* next();
+    void commit() { ++count_; }
+    std::ptrdiff_t bytesPerLine() const { return stride_; }
     void setFrameRate(double rate) { rate_ = rate; }
 
-    int frameCount() const override { return int(frames_.size()); }
+    int frameCount() const override { return count_; }
     QSize size() const override { return size_; }
     double frameRate() const override { return rate_; }
-    QImage frame(int n) override {
-        if (frames_.empty()) return QImage();
-        return frames_[std::size_t(std::clamp(n, 0, frameCount() - 1))];
-    }
+    QImage frame(int n) override;
 
 private:
-    QSize size_;
+    QSize size_, display_;
+    std::ptrdiff_t stride_ = 0;
+    std::int64_t frameBytes_ = 0;
+    int capacity_ = 0;
+    int count_ = 0;
     double rate_;
-    std::vector<QImage> frames_;
+    QByteArray block_;
+    std::uint8_t* base_ = nullptr;
 };
