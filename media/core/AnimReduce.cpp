@@ -60,9 +60,9 @@ struct GreyTables {
 
 // The means of every box, rounded halves to even. The pixel layout is a template argument
 // for the two layouts the sources give (0: read from src). Box sizes take few values, so the
-// means divide by a reciprocal: with k = 32 bits, floor(n * ceil(2^k / c) / 2^k) is exact
-// while n * c < 2^k / 255 bounds hold, that is for boxes of up to 4096 pixels; larger boxes
-// (huge sources on small displays) divide plainly.
+// means divide by a reciprocal m = ceil(2^32 / c): floor(n * m / 2^32) is floor(n / c) while
+// n times m's excess over 2^32 / c stays below 2^32, which holds for sums of bytes over boxes
+// of up to 4096 pixels; larger boxes (huge sources on small displays) divide plainly.
 template <int BPP, int RO, int GO, int BO>
 void averageBoxes(const PixelRows& src, const std::vector<Span>& cols, const std::vector<Span>& rows,
                   std::uint8_t* dst, std::ptrdiff_t dstStride) {
