@@ -67,6 +67,12 @@ inline bool writeGif(const QString& path, const GifSpec& spec) {
         EGifGCBToExtension(&gcb, ext);
         ok = EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_ERROR;
         ColorMapObject* local = im.localPalette.empty() ? nullptr : makeMap(im.localPalette);
+        // giflib 5.2 drops the last image's local palette without freeing it when the next
+        // image has none.
+        if (!local && g->Image.ColorMap) {
+            GifFreeMapObject(g->Image.ColorMap);
+            g->Image.ColorMap = nullptr;
+        }
         ok = ok && EGifPutImageDesc(g, im.rect.x(), im.rect.y(), im.rect.width(), im.rect.height(), im.interlace,
                                     local) != GIF_ERROR;
         GifFreeMapObject(local);
