@@ -275,9 +275,7 @@ void AnimFrameController::rangeChanged() {
 
 // --- The range ---
 
-void AnimFrameController::edStartChange(int v) {
-    if (busy_ || !loaded() || ui_.RangeSlider.left == v) return;
-    v = std::clamp(v, 0, ui_.edStart.maximum);
+void AnimFrameController::setStart(int v) {
     ui_.edStart.value = v;
     ui_.RangeSlider.left = v;
     m_.AnimStart = v;
@@ -286,38 +284,32 @@ void AnimFrameController::edStartChange(int v) {
     rangeChanged();
 }
 
-void AnimFrameController::edEndChange(int v) {
-    if (busy_ || !loaded() || ui_.RangeSlider.right == v) return;
-    v = std::clamp(v, ui_.edEnd.minimum, m_.AnimFrames - 1);
+void AnimFrameController::setEnd(int v) {
     ui_.edEnd.value = v;
     ui_.RangeSlider.right = v;
     m_.AnimEnd = v;
+    ui_.edStart.maximum = v;
     ui_.ImageE = frameImage(m_.AnimEnd);
-    ui_.edStart.maximum = m_.AnimEnd;
     rangeChanged();
+}
+
+void AnimFrameController::edStartChange(int v) {
+    if (busy_ || !loaded() || ui_.RangeSlider.left == v) return;
+    setStart(std::clamp(v, 0, ui_.edStart.maximum));
+}
+
+void AnimFrameController::edEndChange(int v) {
+    if (busy_ || !loaded() || ui_.RangeSlider.right == v) return;
+    setEnd(std::clamp(v, ui_.edEnd.minimum, m_.AnimFrames - 1));
 }
 
 void AnimFrameController::RangeSliderMouseUp(int left, int right) {
     if (busy_ || !loaded()) return;
-    RangeSliderState& r = ui_.RangeSlider;
+    const RangeSliderState& r = ui_.RangeSlider;
     left = std::clamp(left, r.minimum, r.maximum);
     right = std::clamp(right, left, r.maximum);
-    r.left = left;
-    r.right = right;
-    if (left != ui_.edStart.value) {
-        ui_.edStart.value = left;
-        m_.AnimStart = left;
-        ui_.edEnd.minimum = left;
-        ui_.ImageS = frameImage(m_.AnimStart);
-        rangeChanged();
-    }
-    if (right != ui_.edEnd.value) {
-        ui_.edEnd.value = right;
-        m_.AnimEnd = right;
-        ui_.edStart.maximum = right;
-        ui_.ImageE = frameImage(m_.AnimEnd);
-        rangeChanged();
-    }
+    if (left != ui_.edStart.value) setStart(left);
+    if (right != ui_.edEnd.value) setEnd(right);
 }
 
 void AnimFrameController::RamkaBarChange(int position) {
@@ -387,16 +379,7 @@ void AnimFrameController::btnZastosujClick() {
     ports_.preview->StopPlayedAnimation();
     const FrameStream stream = CreateAnimtoStream();
     s_.Edycja = true;
-    // Bounded by the load's memory budget (kMaxSpotBytes), far below 2 GiB.
-    const auto size = std::int32_t(stream.bytes.size());
-    tTabPRG& row = s.TabPRG[std::size_t(r)];
-    row.anim = stream;
-    row.size_anim = size;
-    row.PlayAnim = true;
-    row.pLEDXY = tLEDXY{true, s_.LedX, s_.LedY};
-    row.list = QStringList{QStringLiteral("PLAY"), QStringLiteral("NAME=") + cutSpotName(row.pname),
-                           QStringLiteral("SIZE=%1").arg(size), QStringLiteral("LEDX=%1").arg(s_.LedX),
-                           QStringLiteral("LEDY=%1").arg(s_.LedY)};
+    setSpotFrames(s.TabPRG[std::size_t(r)], stream, s_.LedX, s_.LedY);
     // Decoding the new script sets pSize from its "SIZE=" line, and that stays.
     CreateTreeViewList(s_);
     ShowImageSpot();

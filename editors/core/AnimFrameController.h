@@ -122,6 +122,9 @@ public:
 
 private:
     void nothingLoaded();
+    // The first or last frame of the range, in every control that shows it.
+    void setStart(int v);
+    void setEnd(int v);
     void grab(int n);
     QImage frameImage(int n);
     // The frame bar over the chosen range, at its middle, and the output labels.

@@ -120,32 +120,27 @@ void averageBoxes(const PixelRows& src, const std::vector<Span>& cols, const std
 }
 } // namespace
 
+PixelRows wordRows(const std::uint8_t* data, int width, int height, std::ptrdiff_t stride) {
+    PixelRows v{data, width, height, stride, 4};
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    v.r = 2, v.g = 1, v.b = 0;
+#else
+    v.r = 1, v.g = 2, v.b = 3;
+#endif
+    return v;
+}
+
 PixelRows rowsOf(const QImage& img) {
-    PixelRows v;
-    if (img.isNull()) return v;
+    if (img.isNull()) return PixelRows{};
     switch (img.format()) {
     case QImage::Format_RGB888:
-        v.bytesPerPixel = 3;
-        v.r = 0, v.g = 1, v.b = 2;
-        break;
+        return PixelRows{img.constBits(), img.width(), img.height(), img.bytesPerLine(), 3, 0, 1, 2};
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
-        // 0xAARRGGBB words.
-        v.bytesPerPixel = 4;
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        v.r = 2, v.g = 1, v.b = 0;
-#else
-        v.r = 1, v.g = 2, v.b = 3;
-#endif
-        break;
+        return wordRows(img.constBits(), img.width(), img.height(), img.bytesPerLine());
     default:
-        return v;
+        return PixelRows{};
     }
-    v.data = img.constBits();
-    v.width = img.width();
-    v.height = img.height();
-    v.stride = img.bytesPerLine();
-    return v;
 }
 
 void boxAverage(const PixelRows& src, std::uint8_t* dst, int Wt, int Ht, std::ptrdiff_t dstStride) {

@@ -37,6 +37,8 @@ struct PixelRows {
 
 // The rows of an RGB888 or 32-bit RGB picture (a null view for other formats).
 PixelRows rowsOf(const QImage& img);
+// Rows of 0xAARRGGBB words in native byte order.
+PixelRows wordRows(const std::uint8_t* data, int width, int height, std::ptrdiff_t stride);
 
 // Box means of src at Wt x Ht into RGB888 rows dst (dstStride bytes apart).
 void boxAverage(const PixelRows& src, std::uint8_t* dst, int Wt, int Ht, std::ptrdiff_t dstStride);

@@ -143,18 +143,8 @@ public:
     }
 
     anim::PixelRows rows() const {
-        anim::PixelRows v;
-        v.data = reinterpret_cast<const std::uint8_t*>(canvas_.data());
-        v.width = w_;
-        v.height = h_;
-        v.stride = std::ptrdiff_t(w_) * 4;
-        v.bytesPerPixel = 4;
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        v.r = 2, v.g = 1, v.b = 0;
-#else
-        v.r = 1, v.g = 2, v.b = 3;
-#endif
-        return v;
+        return anim::wordRows(reinterpret_cast<const std::uint8_t*>(canvas_.data()), w_, h_,
+                              std::ptrdiff_t(w_) * 4);
     }
 
 private:
