@@ -116,7 +116,6 @@ public:
     const TAnimModule& module() const { return m_; }
     const AnimControls& controls() const { return ui_; }
     bool loaded() const { return m_.SWFLoaded || m_.GIFLoaded; }
-    bool busy() const { return busy_; }
 
     static QString openDialogFilter();
 
