@@ -1,5 +1,6 @@
 #include "app/ui/StartUp.h"
 
+#include "app/ui/AnimEditorBinding.h"
 #include "app/ui/DemoMode.h"
 #include "app/ui/DisplayLinkSetup.h"
 #include "app/ui/PeloritApplication.h"
@@ -109,6 +110,7 @@ int runProgram(int argc, char** argv) {
     auto* schedule = new ScheduleBinding(_MainForm, s, questions); // owned by the window
     new ProjectFileCommands(_MainForm, s, questions); // owned by the window
     new TextEditorBinding(_MainForm, s, questions, schedule->grid());
+    new AnimEditorBinding(_MainForm, s, questions, schedule->grid());
 
     DisplayLinkModule& link = displayLinkModule();
     const IniFile settings = IniFile::load(settingsPath).value_or(IniFile());

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int tBadSpot = 1;
-constexpr int tEmptySpot = 2;
 constexpr int tQuestionCaption = 132;
 constexpr int tPixels = 405;
 constexpr int tNoSpotChosen = 406;
@@ -367,18 +365,11 @@ void ObrazekFrameController::btnZastosujClick() {
     const auto stream = CreateAnimObrazekToStream();
     if (!stream) return; // refused with its own message: the row keeps what it had
     s_.Edycja = true;
-    const std::int32_t size = std::int32_t(stream->bytes.size()); // bounded by kMaxSpotBytes
-    row.anim = *stream;
-    row.size_anim = size;
-    row.PlayAnim = true;
+    setSpotFrames(row, *stream, s_.LedX, s_.LedY);
     row.SpotType = stObrazek;
-    row.pLEDXY = tLEDXY{true, s_.LedX, s_.LedY};
-    row.list = QStringList{QStringLiteral("PLAY"), QStringLiteral("NAME=") + cutSpotName(row.pname),
-                           QStringLiteral("SIZE=%1").arg(size), QStringLiteral("LEDX=%1").arg(s_.LedX),
-                           QStringLiteral("LEDY=%1").arg(s_.LedY)};
     CreateTreeViewList(s_);
     ShowImageSpot();
-    row.pSize = tSIZES{true, size};
+    row.pSize = tSIZES{true, row.size_anim};
 }
 
 void ObrazekFrameController::btnSrodekClick() {
@@ -386,14 +377,11 @@ void ObrazekFrameController::btnSrodekClick() {
 }
 
 void ObrazekFrameController::ShowImageSpot() {
-    imageSpot_ = spotPlaceholder(s_.LedX, s_.LedY, QColor(0, 255, 0), TTranslator::Get(tEmptySpot));
-    const ScheduleModule& s = s_.Schedule;
-    if (s.isSpot(s.TabPRG_Select))
-        drawMiddleFrame(s.TabPRG[std::size_t(s.TabPRG_Select)], s_.LedX, s_.LedY, imageSpot_);
+    imageSpot_ = spotThumbnail(s_, s_.Schedule.TabPRG_Select);
 }
 
 void ObrazekFrameController::ShowImageSpotError() {
-    imageSpot_ = spotPlaceholder(s_.LedX, s_.LedY, QColor(255, 0, 255), TTranslator::Get(tBadSpot));
+    imageSpot_ = spotThumbnailError(s_);
 }
 
 void ObrazekFrameController::Button1Click() {

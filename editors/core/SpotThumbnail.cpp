@@ -1,7 +1,9 @@
 #include "editors/core/SpotThumbnail.h"
 
+#include "base/core/TextTable.h"
 #include "editors/core/TextRasteriser.h"
 #include "frames/core/FrameBitmap.h"
+#include "project/core/MainState.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -73,4 +75,14 @@ bool drawMiddleFrame(const tTabPRG& row, int ledX, int ledY, QImage& into) {
     if (!ExtractBitmapFromStream(row.anim, picture, ledY, ledX, frames / 2)) return false;
     into = picture;
     return true;
+}
+
+QImage spotThumbnail(const MainState& s, int row) {
+    QImage img = spotPlaceholder(s.LedX, s.LedY, QColor(0, 255, 0), TTranslator::Get(AF(2)));
+    if (row >= 0 && row < kMaxSpots) drawMiddleFrame(s.Schedule.TabPRG[std::size_t(row)], s.LedX, s.LedY, img);
+    return img;
+}
+
+QImage spotThumbnailError(const MainState& s) {
+    return spotPlaceholder(s.LedX, s.LedY, QColor(255, 0, 255), TTranslator::Get(AF(1)));
 }

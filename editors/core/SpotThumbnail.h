@@ -24,3 +24,11 @@ QImage spotPlaceholder(int ledX, int ledY, const QColor& fill, const QString& te
 // The row's middle frame (frames of ledX x ledY) into `into`; false, with `into` untouched,
 // when the row has no frame.
 bool drawMiddleFrame(const tTabPRG& row, int ledX, int ledY, QImage& into);
+
+struct MainState;
+
+// ShowImageSpot of the picture and animation editors: green with text 2 "Pusty spot", the
+// middle frame of row over it when the row (0..255) has frames.
+QImage spotThumbnail(const MainState& s, int row);
+// ShowImageSpotError: magenta with text 1 "błędny spot".
+QImage spotThumbnailError(const MainState& s);

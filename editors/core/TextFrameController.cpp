@@ -577,17 +577,9 @@ void TextFrameController::btnSaveToStreamTextClick() {
     lastRender_ = render(false);
     if (!lastRender_.ok) return; // refused with its own message: the row keeps its frames
     s_.Edycja = true;
-    const FrameStream& stream = lastRender_.stream;
-    const std::int32_t size = std::int32_t(stream.bytes.size()); // bounded by kMaxSpotBytes
     tTabPRG& row = s.TabPRG[std::size_t(r)];
-    row.anim = stream;
-    row.size_anim = size;
-    row.PlayAnim = true;
-    row.pLEDXY = tLEDXY{true, s_.LedX, s_.LedY};
-    row.list = QStringList{QStringLiteral("PLAY"), QStringLiteral("NAME=") + cutSpotName(row.pname),
-                           QStringLiteral("SIZE=%1").arg(size), QStringLiteral("LEDX=%1").arg(s_.LedX),
-                           QStringLiteral("LEDY=%1").arg(s_.LedY)};
-    row.pSize = tSIZES{true, size};
+    setSpotFrames(row, lastRender_.stream, s_.LedX, s_.LedY);
+    row.pSize = tSIZES{true, row.size_anim};
     const int item = s.cbWybranySpot_ItemIndex;
     CreateTreeViewList(s_);
     Refresh_cbWybranySpot(s_);

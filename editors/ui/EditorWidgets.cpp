@@ -54,6 +54,19 @@ void PictureView::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && clicked) clicked();
 }
 
+LedPanel::LedPanel(const char* name, QWidget* parent) : QWidget(parent) {
+    setObjectName(QString::fromLatin1(name));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(64, 64, 64));
+    setPalette(pal);
+    setMinimumSize(64, 40);
+}
+
+void LedPanel::resizeEvent(QResizeEvent*) {
+    if (resized) resized();
+}
+
 QComboBox* list(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));

@@ -47,6 +47,17 @@ private:
     std::function<const QImage&()> picture_;
 };
 
+// The dark panel an LED picture is placed in; it reports its resizes so the page can place
+// the picture again.
+class LedPanel : public QWidget {
+public:
+    LedPanel(const char* name, QWidget* parent);
+    std::function<void()> resized;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+};
+
 QComboBox* list(QWidget* parent, const char* name);
 
 // The items (replaced only when they differ) and the selected one (-1: none); no signal.

@@ -40,25 +40,6 @@ QColor qcolor(TColor c) {
     return QColor(colorRed(c), colorGreen(c), colorBlue(c));
 }
 
-// The panel around the LED window; it places the window on every resize.
-class LedPanel : public QWidget {
-public:
-    explicit LedPanel(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("ImageTextPanel"));
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor(64, 64, 64));
-        setPalette(pal);
-        setMinimumSize(64, 40);
-    }
-    std::function<void()> resized;
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        if (resized) resized();
-    }
-};
-
 // The text box over the LED window: the part of the box inside the panel, drawn as the
 // renderer draws the text. Mouse positions are handed on in the box's own coordinates.
 class TextBoxView : public QWidget {
@@ -179,7 +160,7 @@ void TTextFrame::buildRegion() {
     auto* v = new QVBoxLayout(pRegionText);
     v->setContentsMargins(3, 3, 3, 3);
     v->setSpacing(3);
-    auto* panel = new LedPanel(pRegionText);
+    auto* panel = new editorui::LedPanel("ImageTextPanel", pRegionText);
     ImageTextPanel = panel;
     TextImage = new PictureView(
         "TextImage", [this]() -> const QImage& { return c_.BMP(); }, panel);
@@ -339,7 +320,7 @@ void TTextFrame::bind() {
     connect(rbTextStart, &QRadioButton::clicked, this, [this] { act([&] { c_.rbTextStartClick(); }); });
     connect(rbTextEnd, &QRadioButton::clicked, this, [this] { act([&] { c_.rbTextEndClick(); }); });
 
-    static_cast<LedPanel*>(ImageTextPanel)->resized = [this] {
+    static_cast<editorui::LedPanel*>(ImageTextPanel)->resized = [this] {
         c_.ImageTextPanelResize(ImageTextPanel->width(), ImageTextPanel->height());
         placeLedWindow();
     };

@@ -58,9 +58,7 @@ void CreateInfoAnm(MainState& st, const QString& name, int row) {
     tTabPRG& r = st.Schedule.TabPRG[row];
     r.PlayAnim = true;
     r.pLEDXY = {true, st.LedX, st.LedY};
-    r.list = QStringList{QStringLiteral("PLAY"), QStringLiteral("NAME=") + cutSpotName(name),
-                         QStringLiteral("SIZE=0"), QStringLiteral("LEDX=%1").arg(st.LedX),
-                         QStringLiteral("LEDY=%1").arg(st.LedY)};
+    r.list = playScript(name, 0, st.LedX, st.LedY);
 }
 
 bool TabPrg_Delete(MainState& st, int row) {

@@ -39,3 +39,19 @@ bool tTabPRG::operator==(const tTabPRG& o) const {
 QString cutSpotName(const QString& name) {
     return cp1250::truncated(name, kSpotNameLength);
 }
+
+QStringList playScript(const QString& name, std::int64_t size, int ledX, int ledY) {
+    return QStringList{QStringLiteral("PLAY"), QStringLiteral("NAME=") + cutSpotName(name),
+                       QStringLiteral("SIZE=%1").arg(size), QStringLiteral("LEDX=%1").arg(ledX),
+                       QStringLiteral("LEDY=%1").arg(ledY)};
+}
+
+void setSpotFrames(tTabPRG& row, const FrameStream& stream, int ledX, int ledY) {
+    // The editors bound a stream far below 2 GiB (kMaxSpotBytes).
+    const auto size = std::int32_t(stream.bytes.size());
+    row.anim = stream;
+    row.size_anim = size;
+    row.PlayAnim = true;
+    row.pLEDXY = tLEDXY{true, ledX, ledY};
+    row.list = playScript(row.pname, size, ledX, ledY);
+}

@@ -158,3 +158,11 @@ struct tTabPRG {
 
 // A spot name as a row can hold it.
 QString cutSpotName(const QString& name);
+
+// The five script lines of a spot with frames: "PLAY", "NAME=" (the name cut as a row holds
+// it), "SIZE=" (the stream's bytes), "LEDX=", "LEDY=".
+QStringList playScript(const QString& name, std::int64_t size, int ledX, int ledY);
+
+// An editor's frames into a row: the stream and its size, PlayAnim, the display size the
+// frames are for and the five script lines. The decoded settings are left to the decoder.
+void setSpotFrames(tTabPRG& row, const FrameStream& stream, int ledX, int ledY);

@@ -1,0 +1,390 @@
+#include "editors/core/AnimFrameController.h"
+
+#include "base/core/QuestionPort.h"
+#include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
+#include "editors/core/RenderLimits.h"
+#include "editors/core/SpotThumbnail.h"
+#include "frames/core/FrameBuffer.h"
+#include "frames/core/LedLevels.h"
+#include "media/core/AnimReduce.h"
+#include "project/core/MainState.h"
+#include "project/core/PreviewController.h"
+#include "project/core/Schedule.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int tLongAnimation1 = AF(3);
+constexpr int tLongAnimation2 = AF(4);
+constexpr int tLongAnimation3 = AF(5);
+constexpr int tLongAnimationCaption = AF(6);
+constexpr int tOverMinute = AF(9);
+constexpr int tConverting = AF(10);
+constexpr int tNoSpotChosen = AF(11);
+constexpr int tIncompatibleRow = AF(12);
+constexpr int tAddFrameHint = AF(13);
+constexpr int tOpenCaption = 872;
+constexpr int tNothingLoaded = 1340;
+constexpr int tLoading = 1341;
+
+// Frames beyond which the operator is told the spot runs over a minute.
+constexpr int kMinuteOfFrames = 1500;
+
+QImage blackPicture(int w, int h) {
+    if (w <= 0 || h <= 0) return QImage();
+    QImage img(w, h, QImage::Format_RGB888);
+    img.fill(Qt::black);
+    return img;
+}
+
+// Sets busy for the life of the object: progress lets the window repaint, and a click then
+// must not start another load or render.
+class Busy {
+public:
+    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Busy() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+AnimFrameController::AnimFrameController(MainState& state, Ports ports) : s_(state), ports_(std::move(ports)) {
+    if (!ports_.open) ports_.open = openFrameSource;
+}
+
+AnimFrameController::~AnimFrameController() = default;
+
+QString AnimFrameController::openDialogFilter() {
+    // Qt separates a filter's patterns with blanks.
+    return QStringLiteral("All (*.flv *.swf *.gif);;Flash movie (*.flv);;Flash (*.swf);;GIF (*.gif)");
+}
+
+// --- Lifecycle ---
+
+void AnimFrameController::AnimFormCreate() {
+    m_.vImage = blackPicture(s_.LedX, s_.LedY);
+    AnimDemoCreate();
+}
+
+void AnimFrameController::AnimDemoCreate() {
+    ui_.RamkaBar = TrackBarState{0, 0, 0, 1};
+    ui_.RamkaLabel = QStringLiteral("-");
+    m_.vImage = blackPicture(s_.LedX, s_.LedY);
+    nothingLoaded();
+    ui_.ImageS = blackPicture(s_.LedX, s_.LedY);
+    ui_.ImageE = blackPicture(s_.LedX, s_.LedY);
+    m_.AnimStart = m_.AnimEnd = 0;
+}
+
+void AnimFrameController::AnimFormClose() {
+    source_.reset();
+    m_.vImage = QImage();
+}
+
+void AnimFrameController::AnimImagePanelResize(int width, int height) {
+    panel_ = QSize(width, height);
+    AnimFormRefresh();
+}
+
+void AnimFrameController::AnimFormRefresh() {
+    if (m_.vImage.size() != QSize(s_.LedX, s_.LedY)) m_.vImage = blackPicture(s_.LedX, s_.LedY);
+    const int cw = panel_.width(), ch = panel_.height();
+    if (s_.LedX > 0 && s_.LedY > 0) {
+        const double scale = std::max(0.0, std::min(double(cw - 10) / s_.LedX, double(ch - 10) / s_.LedY));
+        const int w = int(std::nearbyint(s_.LedX * scale)), h = int(std::nearbyint(s_.LedY * scale));
+        ui_.AnimImageRect = QRect(cw / 2 - w / 2, ch / 2 - h / 2, w, h);
+    } else {
+        ui_.AnimImageRect = QRect();
+    }
+    // The frame under the bar again, so the picture never goes black while one is loaded.
+    if (loaded())
+        showMain();
+    else
+        ui_.AnimImage = blackPicture(s_.LedX, s_.LedY);
+}
+
+void AnimFrameController::openPage() {
+    ShowImageSpot();
+    AnimFormRefresh();
+}
+
+// --- Thumbnail ---
+
+void AnimFrameController::ShowImageSpot() {
+    ui_.ImageSpot = spotThumbnail(s_, s_.Schedule.TabPRG_Select);
+}
+
+void AnimFrameController::ShowImageSpotError() {
+    ui_.ImageSpot = spotThumbnailError(s_);
+}
+
+void AnimFrameController::rowOpened(int row) {
+    if (row < 0 || row >= kMaxSpots) return;
+    const tTabPRG& r = s_.Schedule.TabPRG[std::size_t(row)];
+    // An animation row opens this page, whose opening shows the row's thumbnail after all.
+    if (r.PlayAnim || (r.SpotType == stAnim && !r.Param))
+        ShowImageSpot();
+    else
+        ShowImageSpotError();
+}
+
+// --- Opening ---
+
+void AnimFrameController::btnLoadAnimClick() {
+    if (busy_) return;
+    ask::FileDialog q;
+    q.kind = ask::FileDialog::Open;
+    q.caption = TTranslator::Get(tOpenCaption);
+    q.fileName = s_.AnimLoadFile;
+    q.directory = s_.AnimLoadFile.isEmpty() ? QString() : QFileInfo(s_.AnimLoadFile).absolutePath();
+    q.filter = openDialogFilter();
+    const auto chosen = ports_.questions->file(q);
+    if (!chosen) return;
+    s_.AnimLoadFile = *chosen;
+    loadFile(*chosen);
+}
+
+FrameSourceOptions AnimFrameController::loadOptions() {
+    FrameSourceOptions o;
+    o.display = QSize(s_.LedX, s_.LedY);
+    // The frames kept are as large as the spot they become: what a spot may hold bounds both.
+    o.memoryBudget = kMaxSpotBytes;
+    o.maxFrames = kMaxAnimFrames;
+    o.progress = [status = ports_.status](int percent) {
+        if (status) {
+            status->setProgress(percent);
+            status->processEvents();
+        }
+        return true;
+    };
+    o.confirmLong = [q = ports_.questions](int frames) {
+        const QString text = TTranslator::Get(tLongAnimation1) + u' ' + QString::number(frames) + u' ' +
+                             TTranslator::Get(tLongAnimation2) + u' ' + durationText(frames) + u' ' +
+                             TTranslator::Get(tLongAnimation3);
+        return ask::yesNo(*q, text, TTranslator::Get(tLongAnimationCaption), ask::Icon::Information);
+    };
+    return o;
+}
+
+void AnimFrameController::loadFile(const QString& path) {
+    if (busy_) return;
+    Busy busy(busy_);
+    m_.SWFLoaded = m_.GIFLoaded = false;
+    m_.AnimStart = m_.AnimEnd = m_.AnimFrames = m_.AnimWidth = m_.AnimHeight = 0;
+    // The old frames go before the new ones are decoded.
+    source_.reset();
+
+    if (ports_.status) {
+        ports_.status->setActivity(TTranslator::Get(tLoading));
+        ports_.status->setItem(QFileInfo(path).fileName());
+        ports_.status->setProgress(0);
+    }
+    FrameSourceResult r = ports_.open(path, loadOptions());
+    if (ports_.status) ports_.status->idle();
+
+    if (r.source && r.source->frameCount() >= 2) {
+        source_ = std::move(r.source);
+        const FrameSourceKind kind = frameSourceKind(path);
+        m_.GIFLoaded = kind == FrameSourceKind::Gif;
+        m_.SWFLoaded = !m_.GIFLoaded;
+        m_.AnimFrames = source_->frameCount();
+        m_.AnimWidth = source_->size().width();
+        m_.AnimHeight = source_->size().height();
+    } else if (!r.message.isEmpty()) {
+        ask::inform(*ports_.questions, r.message, ask::Icon::Warning);
+    }
+
+    if (!loaded()) {
+        nothingLoaded();
+        return;
+    }
+    if (m_.AnimFrames > kMinuteOfFrames)
+        ask::inform(*ports_.questions, TTranslator::Get(tOverMinute), ask::Icon::Information);
+    m_.AnimStart = 0;
+    m_.AnimEnd = m_.AnimFrames - 1;
+    ui_.lInfoX = QString::number(m_.AnimWidth);
+    ui_.lInfoY = QString::number(m_.AnimHeight);
+    ui_.lInfoKlatki = QString::number(m_.AnimFrames);
+    ui_.lInfoCzas = durationText(m_.AnimFrames);
+    ui_.lInfoX2 = QString::number(s_.LedX);
+    ui_.lInfoY2 = QString::number(s_.LedY);
+    outputLabels();
+    ui_.ImageS = frameImage(0);
+    ui_.ImageE = frameImage(m_.AnimEnd);
+    ui_.RangeSlider = RangeSliderState{0, m_.AnimEnd, 0, m_.AnimEnd, m_.AnimFrames / 10};
+    ui_.edStart = SpinField{0, m_.AnimEnd, 0};
+    ui_.edEnd = SpinField{m_.AnimStart, m_.AnimEnd, m_.AnimEnd};
+    rangeChanged();
+}
+
+void AnimFrameController::nothingLoaded() {
+    source_.reset();
+    m_.SWFLoaded = m_.GIFLoaded = false;
+    m_.AnimFrames = m_.AnimWidth = m_.AnimHeight = 0;
+    ui_.RangeSlider = RangeSliderState{0, 1, 0, 1, 1};
+    for (QString* l : {&ui_.lInfoX, &ui_.lInfoY, &ui_.lInfoKlatki, &ui_.lInfoCzas, &ui_.lInfoX2, &ui_.lInfoY2,
+                       &ui_.lInfoKlatki2, &ui_.lInfoCzas2})
+        *l = QStringLiteral("-");
+    ui_.edStart = SpinField{};
+    ui_.edEnd = SpinField{};
+    ui_.RamkaBar = TrackBarState{0, 0, 0, 1};
+    ui_.RamkaLabel = QStringLiteral("-");
+    AnimFormRefresh();
+}
+
+// --- Frames ---
+
+void AnimFrameController::grab(int n) {
+    if (!source_ || m_.AnimFrames < 1) return;
+    if (m_.vImage.size() != QSize(s_.LedX, s_.LedY)) m_.vImage = blackPicture(s_.LedX, s_.LedY);
+    anim::RGB2PICX(source_->frame(std::clamp(n, 0, m_.AnimFrames - 1)), m_.vImage, s_.LedType);
+}
+
+QImage AnimFrameController::frameImage(int n) {
+    grab(n);
+    return m_.vImage.copy();
+}
+
+void AnimFrameController::showMain() {
+    ui_.AnimImage = frameImage(ui_.RamkaBar.position);
+}
+
+void AnimFrameController::outputLabels() {
+    const int frames = m_.AnimEnd - m_.AnimStart + 1;
+    ui_.lInfoKlatki2 = QString::number(frames);
+    ui_.lInfoCzas2 = durationText(frames);
+}
+
+void AnimFrameController::rangeChanged() {
+    TrackBarState& bar = ui_.RamkaBar;
+    bar.minimum = ui_.RangeSlider.left;
+    bar.maximum = ui_.RangeSlider.right;
+    bar.position = bar.minimum + (bar.maximum - bar.minimum) / 2;
+    bar.tick = (bar.maximum - bar.minimum) / 10;
+    ui_.RamkaLabel = QString::number(bar.position);
+    showMain();
+    outputLabels();
+}
+
+// --- The range ---
+
+void AnimFrameController::setStart(int v) {
+    ui_.edStart.value = v;
+    ui_.RangeSlider.left = v;
+    m_.AnimStart = v;
+    ui_.edEnd.minimum = v;
+    ui_.ImageS = frameImage(m_.AnimStart);
+    rangeChanged();
+}
+
+void AnimFrameController::setEnd(int v) {
+    ui_.edEnd.value = v;
+    ui_.RangeSlider.right = v;
+    m_.AnimEnd = v;
+    ui_.edStart.maximum = v;
+    ui_.ImageE = frameImage(m_.AnimEnd);
+    rangeChanged();
+}
+
+void AnimFrameController::edStartChange(int v) {
+    if (busy_ || !loaded() || ui_.RangeSlider.left == v) return;
+    setStart(std::clamp(v, 0, ui_.edStart.maximum));
+}
+
+void AnimFrameController::edEndChange(int v) {
+    if (busy_ || !loaded() || ui_.RangeSlider.right == v) return;
+    setEnd(std::clamp(v, ui_.edEnd.minimum, m_.AnimFrames - 1));
+}
+
+void AnimFrameController::RangeSliderMouseUp(int left, int right) {
+    if (busy_ || !loaded()) return;
+    const RangeSliderState& r = ui_.RangeSlider;
+    left = std::clamp(left, r.minimum, r.maximum);
+    right = std::clamp(right, left, r.maximum);
+    if (left != ui_.edStart.value) setStart(left);
+    if (right != ui_.edEnd.value) setEnd(right);
+}
+
+void AnimFrameController::RamkaBarChange(int position) {
+    if (busy_) return;
+    TrackBarState& bar = ui_.RamkaBar;
+    bar.position = std::clamp(position, bar.minimum, bar.maximum);
+    ui_.RamkaLabel = loaded() ? QString::number(bar.position) : QStringLiteral("-");
+    if (loaded()) showMain();
+}
+
+// --- Preview and apply ---
+
+FrameStream AnimFrameController::CreateAnimtoStream() {
+    FrameStream stream{s_.LedX, s_.LedY, s_.LedType, {}};
+    StatusPort* status = ports_.status;
+    if (status) {
+        status->setActivity(TTranslator::Get(tConverting));
+        status->setProgress(0);
+    }
+    if (loaded() && stream.frameSize() > 0) {
+        Busy busy(busy_);
+        const int first = m_.AnimStart, last = m_.AnimEnd;
+        const std::int64_t frameBytes = stream.frameSize();
+        stream.bytes = newFrameBytes(std::int64_t(last - first + 1) * frameBytes);
+        auto* out = reinterpret_cast<std::uint8_t*>(stream.bytes.data());
+        for (int f = first; f <= last; ++f, out += frameBytes) {
+            grab(f);
+            anim::writeLedFrame(m_.vImage, s_.LedType, out);
+            // The bar moves in whole percent; the window repaints only when it does.
+            if (status && (f == last || (f - first) % 25 == 0)) {
+                status->setProgress(last > first ? int(std::int64_t(f - first) * 100 / (last - first)) : 100);
+                status->processEvents();
+            }
+        }
+    }
+    if (status) status->idle();
+    return stream;
+}
+
+bool AnimFrameController::refuseWhenEmpty() {
+    if (loaded()) return false;
+    ask::inform(*ports_.questions, TTranslator::Get(tNothingLoaded), ask::Icon::Warning);
+    return true;
+}
+
+void AnimFrameController::btnPodgladClick() {
+    if (busy_) return;
+    ports_.preview->StopPlayedAnimation();
+    if (refuseWhenEmpty()) return;
+    ports_.preview->ProcPlayViewStream(CreateAnimtoStream());
+}
+
+void AnimFrameController::btnZastosujClick() {
+    if (busy_) return;
+    ScheduleModule& s = s_.Schedule;
+    const int r = s.TabPRG_Select;
+    if (r < 0 || r >= kMaxSpots) {
+        ask::inform(*ports_.questions, TTranslator::Get(tNoSpotChosen), ask::Icon::Warning);
+        return;
+    }
+    if (!s.TabPRG[std::size_t(r)].PlayAnim) {
+        ask::inform(*ports_.questions, TTranslator::Get(tIncompatibleRow), ask::Icon::Warning);
+        return;
+    }
+    // Nothing to write: the row keeps its frames.
+    if (refuseWhenEmpty()) return;
+    ports_.preview->StopPlayedAnimation();
+    const FrameStream stream = CreateAnimtoStream();
+    s_.Edycja = true;
+    setSpotFrames(s.TabPRG[std::size_t(r)], stream, s_.LedX, s_.LedY);
+    // Decoding the new script sets pSize from its "SIZE=" line, and that stays.
+    CreateTreeViewList(s_);
+    ShowImageSpot();
+}
+
+void AnimFrameController::btnSrodekClick() {
+    ask::inform(*ports_.questions, TTranslator::Get(tAddFrameHint), ask::Icon::Information);
+}

@@ -1,0 +1,374 @@
+#include "RecordingStatus.h"
+#include "TextTestSupport.h"
+#include "tests/media/GifWriter.h"
+#include "tests/support/ScriptedQuestions.h"
+#include "tests/support/TempDir.h"
+
+#include "base/core/TextTable.h"
+#include "editors/core/AnimFrameController.h"
+#include "editors/core/SpotThumbnail.h"
+#include "frames/core/FrameBitmap.h"
+#include "frames/core/LedLevels.h"
+#include "project/core/MainState.h"
+#include "project/core/PreviewController.h"
+#include "project/core/PreviewTimer.h"
+#include "project/core/Schedule.h"
+
+#include <gtest/gtest.h>
+
+using namespace texttest;
+
+namespace {
+
+// Frames that name themselves: red 16 x (n mod 16), green 16 x (n div 16 mod 16), blue 48,
+// so an RGB 4096 LED frame holds n in its red and green levels.
+class NumberedSource final : public FrameSource {
+public:
+    NumberedSource(int frames, QSize display, QSize own) : frames_(frames), display_(display), own_(own) {}
+    int frameCount() const override { return frames_; }
+    QSize size() const override { return own_; }
+    double frameRate() const override { return 12.5; }
+    QImage frame(int n) override {
+        QImage img(display_, QImage::Format_RGB32);
+        img.fill(colour ? *colour : qRgb(16 * (n % 16), 16 * (n / 16 % 16), 48));
+        return img;
+    }
+    std::optional<QRgb> colour;
+
+private:
+    int frames_;
+    QSize display_, own_;
+};
+
+int frameNumber(const QByteArray& s, int w, int h, int f) {
+    return level(s, w, h, f, Red, 1, 1) + 16 * level(s, w, h, f, Green, 1, 1);
+}
+
+class AnimFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TTranslator::InitializeLanguage(Polski);
+        st.LedX = 32;
+        st.LedY = 8;
+        st.LedType = ltRGB4096;
+        questions.answerAllMessages(ask::Ok);
+        editor = makeEditor([this](const QString& path, const FrameSourceOptions& o) {
+            opened.push_back(path);
+            options = o;
+            if (!nextMessage.isEmpty()) return FrameSourceResult{nullptr, nextMessage};
+            if (nextFrames < 0) return openFrameSource(path, o);
+            auto src = std::make_unique<NumberedSource>(nextFrames, o.display, QSize(320, 240));
+            src->colour = nextColour;
+            return FrameSourceResult{std::move(src), QString()};
+        });
+        TabPRG_AllClear(st, stAnim, QStringLiteral("1 spot z animacją"));
+        st.Schedule.TabPRG_Select = 0;
+    }
+
+    std::unique_ptr<AnimFrameController> makeEditor(AnimFrameController::Opener open) {
+        AnimFrameController::Ports p;
+        p.questions = &questions;
+        p.preview = &preview;
+        p.status = &status;
+        p.open = std::move(open);
+        auto e = std::make_unique<AnimFrameController>(st, p);
+        e->AnimFormCreate();
+        e->AnimImagePanelResize(330, 90);
+        return e;
+    }
+
+    void load(int frames, const QString& name = QStringLiteral("clip.flv")) {
+        nextFrames = frames;
+        editor->loadFile(name);
+    }
+    const AnimControls& ui() const { return editor->controls(); }
+    const TAnimModule& m() const { return editor->module(); }
+    const tTabPRG& row(int i) const { return st.Schedule.TabPRG[std::size_t(i)]; }
+    // The frame number a picture of the editor shows (from its reduced colour).
+    static int shown(const QImage& img) { return qRed(img.pixel(1, 1)) / 16 + qGreen(img.pixel(1, 1)); }
+    int frameBytes() const { return st.LedX * st.LedY * 3; }
+
+    MainState st;
+    ScriptedQuestions questions;
+    RecordingStatus status;
+    ManualPreviewTimer timer;
+    PreviewController preview{st, timer};
+    std::unique_ptr<AnimFrameController> editor;
+    std::vector<QString> opened;
+    FrameSourceOptions options;
+    int nextFrames = 10;
+    std::optional<QRgb> nextColour;
+    QString nextMessage;
+};
+
+} // namespace
+
+TEST_F(AnimFrameTest, OpeningTenFramesAndApplying) {
+    load(10);
+    EXPECT_TRUE(m().SWFLoaded);
+    EXPECT_FALSE(m().GIFLoaded);
+    EXPECT_EQ(m().AnimFrames, 10);
+    EXPECT_EQ(m().AnimStart, 0);
+    EXPECT_EQ(m().AnimEnd, 9);
+    EXPECT_EQ(options.display, QSize(32, 8));
+    EXPECT_GT(options.memoryBudget, 0);
+    EXPECT_EQ(ui().lInfoX, QStringLiteral("320"));
+    EXPECT_EQ(ui().lInfoY, QStringLiteral("240"));
+    EXPECT_EQ(ui().lInfoKlatki, QStringLiteral("10"));
+    EXPECT_EQ(ui().lInfoCzas, QStringLiteral("0:00.4"));
+    EXPECT_EQ(ui().lInfoX2, QStringLiteral("32"));
+    EXPECT_EQ(ui().lInfoY2, QStringLiteral("8"));
+    EXPECT_EQ(ui().lInfoKlatki2, QStringLiteral("10"));
+    EXPECT_EQ(ui().RangeSlider.maximum, 9);
+    EXPECT_EQ(ui().RangeSlider.right, 9);
+    EXPECT_EQ(ui().RangeSlider.tick, 1);
+    EXPECT_EQ(ui().edStart.maximum, 9);
+    EXPECT_EQ(ui().edEnd.value, 9);
+    EXPECT_EQ(ui().RamkaBar.position, 4);
+    EXPECT_EQ(ui().RamkaLabel, QStringLiteral("4"));
+    EXPECT_EQ(shown(ui().AnimImage), 4);
+    EXPECT_EQ(shown(ui().ImageS), 0);
+    EXPECT_EQ(shown(ui().ImageE), 9);
+    EXPECT_TRUE(questions.asked().empty());
+
+    st.Edycja = false;
+    editor->btnZastosujClick();
+    const tTabPRG& r = row(0);
+    ASSERT_EQ(r.anim.bytes.size(), 10 * frameBytes());
+    for (int f = 0; f < 10; ++f)
+        EXPECT_EQ(frameNumber(r.anim.bytes, 32, 8, f), f);
+    EXPECT_EQ(level(r.anim.bytes, 32, 8, 3, Blue, 5, 5), 3);
+    EXPECT_EQ(r.size_anim, 10 * frameBytes());
+    EXPECT_EQ(r.list, (QStringList{"PLAY", "NAME=1 spot z animacją", QStringLiteral("SIZE=%1").arg(7680),
+                                    "LEDX=32", "LEDY=8"}));
+    // The decoded "SIZE=" stays in the row.
+    EXPECT_TRUE(r.pSize.active);
+    EXPECT_EQ(r.pSize.AnimSize, 7680);
+    EXPECT_EQ(r.pLEDXY, (tLEDXY{true, 32, 8}));
+    EXPECT_TRUE(r.PlayAnim);
+    EXPECT_TRUE(st.Edycja);
+    EXPECT_FALSE(r.view.isEmpty());
+    // The thumbnail shows the row's middle frame.
+    QImage middle;
+    ExtractBitmapFromStream(r.anim, middle, 8, 32, 5);
+    EXPECT_EQ(ui().ImageSpot.pixel(3, 3), middle.pixel(3, 3));
+    EXPECT_EQ(status.activities.back(), QStringLiteral("-"));
+    EXPECT_TRUE(status.activities.contains(TTranslator::Get(10)));
+    EXPECT_TRUE(status.activities.contains(TTranslator::Get(1341)));
+}
+
+TEST_F(AnimFrameTest, OneFrameRange) {
+    load(10);
+    editor->RangeSliderMouseUp(3, 3);
+    EXPECT_EQ(m().AnimStart, 3);
+    EXPECT_EQ(m().AnimEnd, 3);
+    EXPECT_EQ(ui().lInfoKlatki2, QStringLiteral("1"));
+    EXPECT_EQ(ui().lInfoCzas2, QStringLiteral("0:00.0"));
+    EXPECT_EQ(ui().edStart.value, 3);
+    EXPECT_EQ(ui().edEnd.minimum, 3);
+    EXPECT_EQ(ui().edStart.maximum, 3);
+    editor->btnZastosujClick();
+    ASSERT_EQ(row(0).anim.bytes.size(), frameBytes());
+    EXPECT_EQ(frameNumber(row(0).anim.bytes, 32, 8, 0), 3);
+    EXPECT_EQ(row(0).list.at(2), QStringLiteral("SIZE=768"));
+}
+
+TEST_F(AnimFrameTest, FrameBarStaysInsideTheRange) {
+    load(40);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int minimum, maximum, position;
+    };
+    const Step steps[] = {
+        {"start field", [&] { editor->edStartChange(20); }, 20, 39, 29},
+        {"end field", [&] { editor->edEndChange(24); }, 20, 24, 22},
+        {"end below the start is held at it", [&] { editor->edEndChange(5); }, 20, 20, 20},
+        {"slider", [&] { editor->RangeSliderMouseUp(2, 30); }, 2, 30, 16},
+        {"start above the end is held at it", [&] { editor->edStartChange(35); }, 30, 30, 30},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(ui().RamkaBar.minimum, s.minimum) << s.what;
+        EXPECT_EQ(ui().RamkaBar.maximum, s.maximum) << s.what;
+        EXPECT_EQ(ui().RamkaBar.position, s.position) << s.what;
+        EXPECT_EQ(ui().RamkaLabel, QString::number(s.position)) << s.what;
+        EXPECT_EQ(shown(ui().AnimImage), s.position) << s.what;
+        EXPECT_EQ(shown(ui().ImageS), m().AnimStart) << s.what;
+        EXPECT_EQ(shown(ui().ImageE), m().AnimEnd) << s.what;
+        EXPECT_EQ(ui().lInfoKlatki2, QString::number(m().AnimEnd - m().AnimStart + 1)) << s.what;
+    }
+    editor->RamkaBarChange(100);
+    EXPECT_EQ(ui().RamkaBar.position, 30);
+    // Opening the page again shows the frame under the bar, not a black window.
+    editor->openPage();
+    EXPECT_EQ(shown(ui().AnimImage), 30);
+}
+
+TEST_F(AnimFrameTest, ApplyRefusals) {
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        int text;
+    };
+    const Case cases[] = {
+        {"no row", [&] { st.Schedule.TabPRG_Select = -1; }, 11},
+        {"parameter row",
+         [&] {
+             TabPRG_AddNew(st, stParam, QStringLiteral("p"));
+             st.Schedule.TabPRG[1].Param = true;
+             st.Schedule.TabPRG[1].PlayAnim = false;
+         },
+         12},
+        {"nothing loaded", [&] { editor->AnimDemoCreate(); }, 1340},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        tTabPRG& r = st.Schedule.TabPRG[0];
+        r.anim = FrameStream{32, 8, ltRGB4096, numberedFrames(3, 32, 8)};
+        r.size_anim = 3 * frameBytes();
+        const QStringList script = r.list;
+        load(10);
+        c.setup();
+        st.Edycja = false;
+        questions.clear();
+        editor->btnZastosujClick();
+        ASSERT_EQ(questions.asked().size(), 1u) << c.what;
+        EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(c.text)) << c.what;
+        EXPECT_EQ(row(0).anim.bytes.size(), 3 * frameBytes()) << c.what;
+        EXPECT_EQ(row(0).list, script) << c.what;
+        EXPECT_FALSE(st.Edycja) << c.what;
+    }
+}
+
+TEST_F(AnimFrameTest, PreviewPlaysTheRange) {
+    editor->btnPodgladClick();
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(1340));
+    EXPECT_FALSE(preview.isRunning());
+
+    load(10);
+    editor->RangeSliderMouseUp(2, 6);
+    editor->btnPodgladClick();
+    EXPECT_TRUE(preview.isRunning());
+    EXPECT_EQ(questions.asked().size(), 1u);
+    timer.tick();
+    EXPECT_EQ(preview.frameText().contains(QStringLiteral("/4")), true) << preview.frameText().toStdString();
+}
+
+TEST_F(AnimFrameTest, LoadMessages) {
+    // Over a minute: told, and loaded all the same.
+    load(1501);
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(9));
+    EXPECT_EQ(m().AnimEnd, 1500);
+    EXPECT_EQ(ui().RangeSlider.tick, 150);
+
+    // A refusal is shown, and the editor is left with nothing loaded.
+    questions.clear();
+    nextMessage = QStringLiteral("refused");
+    editor->loadFile(QStringLiteral("bad.gif"));
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].text, QStringLiteral("refused"));
+    EXPECT_FALSE(editor->loaded());
+    EXPECT_EQ(ui().lInfoKlatki, QStringLiteral("-"));
+    EXPECT_EQ(ui().lInfoCzas2, QStringLiteral("-"));
+    EXPECT_EQ(ui().edEnd.maximum, 0);
+    EXPECT_EQ(ui().RangeSlider.right, 1);
+    EXPECT_EQ(ui().RamkaLabel, QStringLiteral("-"));
+    // The range handlers do nothing then.
+    editor->edEndChange(5);
+    editor->RangeSliderMouseUp(0, 0);
+    EXPECT_EQ(ui().RangeSlider.right, 1);
+}
+
+TEST_F(AnimFrameTest, LongAnimationQuestion) {
+    load(10);
+    ASSERT_TRUE(options.confirmLong);
+    questions.answerMessage(ask::No);
+    EXPECT_FALSE(options.confirmLong(4501));
+    ASSERT_EQ(questions.asked().size(), 1u);
+    const ScriptedQuestions::Asked& q = questions.asked()[0];
+    EXPECT_EQ(q.text, TTranslator::Get(3) + " 4501 " + TTranslator::Get(4) + " 3:00.0 " + TTranslator::Get(5));
+    EXPECT_EQ(q.caption, TTranslator::Get(6));
+    EXPECT_EQ(q.message.buttons, ask::Buttons::YesNo);
+    questions.answerMessage(ask::Yes);
+    EXPECT_TRUE(options.confirmLong(4501));
+}
+
+TEST_F(AnimFrameTest, RedOnlyDisplayTakesTheGreyOfGreen) {
+    st.LedType = ltR8;
+    nextColour = qRgb(0, 255, 0);
+    load(2);
+    const FrameStream s = editor->CreateAnimtoStream();
+    EXPECT_EQ(s.type, ltR8);
+    ASSERT_EQ(s.frameCount(), 2);
+    EXPECT_EQ(level(s.bytes, 32, 8, 1, Red, 7, 3), 4);
+    EXPECT_EQ(level(s.bytes, 32, 8, 1, Green, 7, 3), 0);
+    EXPECT_EQ(level(s.bytes, 32, 8, 1, Blue, 7, 3), 0);
+    EXPECT_EQ(ui().AnimImage.pixel(0, 0) & 0xffffff, 0x900000u);
+}
+
+TEST_F(AnimFrameTest, ThumbnailOfTheOpenedRow) {
+    tTabPRG& r = st.Schedule.TabPRG[0];
+    r.anim = FrameStream{32, 8, ltRGB4096, numberedFrames(10, 32, 8)};
+    r.size_anim = 10 * frameBytes();
+    editor->rowOpened(0);
+    QImage middle;
+    ExtractBitmapFromStream(r.anim, middle, 8, 32, 5);
+    EXPECT_EQ(ui().ImageSpot, middle.convertToFormat(ui().ImageSpot.format()));
+
+    TabPRG_AddNew(st, stParam, QStringLiteral("p"));
+    st.Schedule.TabPRG[1].Param = true;
+    st.Schedule.TabPRG[1].PlayAnim = false;
+    editor->rowOpened(1);
+    EXPECT_EQ(ui().ImageSpot, spotThumbnailError(st));
+    EXPECT_EQ(ui().ImageSpot.pixel(31, 7) & 0xffffff, 0xff00ffu);
+
+    st.Schedule.TabPRG_Select = 1;
+    editor->ShowImageSpot();
+    EXPECT_EQ(ui().ImageSpot.pixel(31, 7) & 0xffffff, 0x00ff00u);
+}
+
+TEST_F(AnimFrameTest, OpenDialogAndARealGif) {
+    TempDir dir;
+    fixture::GifSpec spec{64, 16, {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)}, {}};
+    for (int i = 0; i < 10; ++i)
+        spec.images.push_back(fixture::solid(QRect(0, 0, 64, 16), std::uint8_t(1 + i % 2)));
+    const QString path = dir.file("ten.gif");
+    ASSERT_TRUE(fixture::writeGif(path, spec));
+    nextFrames = -1; // the program's own opener
+    st.AnimLoadFile = dir.file("old/last.swf");
+
+    questions.answerFile(std::nullopt);
+    editor->btnLoadAnimClick();
+    ASSERT_EQ(questions.asked().size(), 1u);
+    const ask::FileDialog& d = questions.asked()[0].file;
+    EXPECT_EQ(d.caption, TTranslator::Get(872));
+    EXPECT_EQ(d.fileName, dir.file("old/last.swf"));
+    EXPECT_EQ(d.directory, dir.file("old"));
+    EXPECT_EQ(d.filter, QStringLiteral("All (*.flv *.swf *.gif);;Flash movie (*.flv);;Flash (*.swf);;GIF (*.gif)"));
+    EXPECT_TRUE(opened.empty());
+
+    questions.answerFile(path);
+    editor->btnLoadAnimClick();
+    EXPECT_EQ(st.AnimLoadFile, path);
+    EXPECT_TRUE(m().GIFLoaded);
+    EXPECT_EQ(m().AnimFrames, 10);
+    EXPECT_EQ(ui().lInfoX, QStringLiteral("64"));
+    editor->btnZastosujClick();
+    ASSERT_EQ(row(0).anim.frameCount(), 10);
+    EXPECT_EQ(level(row(0).anim.bytes, 32, 8, 0, Red, 0, 0), 15);
+    EXPECT_EQ(level(row(0).anim.bytes, 32, 8, 1, Blue, 31, 7), 15);
+    EXPECT_EQ(level(row(0).anim.bytes, 32, 8, 1, Red, 31, 7), 0);
+}
+
+TEST_F(AnimFrameTest, ResetDropsTheAnimation) {
+    load(10);
+    editor->AnimDemoCreate();
+    EXPECT_FALSE(editor->loaded());
+    EXPECT_EQ(m().AnimFrames, 0);
+    EXPECT_EQ(ui().lInfoX, QStringLiteral("-"));
+    EXPECT_EQ(ui().ImageS.pixel(0, 0) & 0xffffff, 0u);
+    EXPECT_TRUE(editor->CreateAnimtoStream().isEmpty());
+}

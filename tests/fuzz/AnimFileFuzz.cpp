@@ -1,0 +1,44 @@
+// libFuzzer target: any bytes as an animation file. The first byte picks the kind (GIF, FLV,
+// SWF), the rest is the file. Opening ends with a source of at least two frames of the
+// display's size, every one of which can be read and reduced, or with a refusal; the SWF
+// header reader reads no byte its fields do not give it.
+#include "media/core/AnimReduce.h"
+#include "media/core/FrameSource.h"
+#include "media/core/SwfFileHeader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    static QTemporaryDir dir;
+    static const char* const kinds[] = {"in.gif", "in.flv", "in.swf"};
+    const QString path = dir.filePath(QString::fromLatin1(kinds[data[0] % 3]));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+        f.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
+    }
+    FrameSourceOptions o;
+    o.display = QSize(32, 8);
+    o.maxFrames = 300;
+    o.memoryBudget = 300 * 32 * 8 * 3;
+    const FrameSourceResult r = openFrameSource(path, o);
+    if (r.source) {
+        if (r.source->frameCount() < 2 || r.source->frameCount() > 300) __builtin_trap();
+        QImage led(32, 8, QImage::Format_RGB888);
+        for (int n = 0; n < r.source->frameCount(); ++n) {
+            const QImage f = r.source->frame(n);
+            if (f.size() != o.display) __builtin_trap();
+            anim::RGB2PICX(f, led, ltR8);
+        }
+    } else if (r.message.isEmpty()) {
+        __builtin_trap(); // nothing asked, nothing cancelled: a refusal must say why
+    }
+    TSWFHeader h;
+    GetSwfFileHeader(path, h);
+    return 0;
+}
