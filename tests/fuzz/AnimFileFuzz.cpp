@@ -2,6 +2,7 @@
 // SWF), the rest is the file. Opening ends with a source of at least two frames of the
 // display's size, every one of which can be read and reduced, or with a refusal; the SWF
 // header reader reads no byte its fields do not give it.
+#include "base/core/TextTable.h"
 #include "media/core/AnimReduce.h"
 #include "media/core/FrameSource.h"
 #include "media/core/SwfFileHeader.h"
@@ -14,6 +15,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
+    // The refusals are texts of the table: without it every message would be empty.
+    static const bool texts = (TTranslator::InitializeLanguage(0), true);
+    (void)texts;
     static QTemporaryDir dir;
     static const char* const kinds[] = {"in.gif", "in.flv", "in.swf"};
     const QString path = dir.filePath(QString::fromLatin1(kinds[data[0] % 3]));
