@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -175,11 +176,16 @@ void inflateInto(const QByteArray& compressed, char* out, qsizetype size) {
     benchmark::DoNotOptimize(out);
 }
 
+// New memory straight from the system: what malloc hands out may be pages of a project
+// freed a moment ago, already touched, which would leave the first touch unpaid.
 void BM_zlib_inflate_new_memory(benchmark::State& s) {
     World& w = world();
+    const std::size_t size = std::size_t(w.body.size());
     for (auto _ : s) {
-        QByteArray out(w.body.size(), Qt::Uninitialized);
-        inflateInto(w.compressed, out.data(), out.size());
+        void* out = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (out == MAP_FAILED) std::abort();
+        inflateInto(w.compressed, static_cast<char*>(out), qsizetype(size));
+        munmap(out, size);
     }
     s.SetBytesProcessed(std::int64_t(s.iterations()) * w.body.size());
 }

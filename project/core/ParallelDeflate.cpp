@@ -47,7 +47,9 @@ struct ParallelDeflate::Block {
     std::size_t size = 0;
     bool last = false;
 
-    std::vector<unsigned char> out;
+    // Not cleared: a block that compresses well leaves most of it untouched, so unmapped.
+    std::unique_ptr<unsigned char[]> out;
+    std::size_t outRoom = 0;
     std::size_t outSize = 0;
     std::uint32_t crc = 0;
     bool ok = false;
@@ -55,26 +57,33 @@ struct ParallelDeflate::Block {
 
     const unsigned char* data() const { return in.get() + dict; }
 
+    void reserve(std::size_t room) {
+        if (room <= outRoom) return;
+        std::unique_ptr<unsigned char[]> bigger(new unsigned char[room]);
+        if (outSize > 0) std::memcpy(bigger.get(), out.get(), outSize);
+        out = std::move(bigger);
+        outRoom = room;
+    }
+
     void compress(Compressor& c) {
         ok = false;
         outSize = 0;
         z_stream* z = c.stream();
         if (!z || deflateReset(z) != Z_OK) return;
         if (dict > 0 && deflateSetDictionary(z, in.get(), uInt(dict)) != Z_OK) return;
-        const std::size_t room = std::size_t(deflateBound(z, uLong(size))) + kFlushMarker;
-        if (out.size() < room) out.resize(room);
+        reserve(std::size_t(deflateBound(z, uLong(size))) + kFlushMarker);
         z->next_in = const_cast<Bytef*>(data());
         z->avail_in = uInt(size);
         const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
         for (;;) {
-            z->next_out = out.data() + outSize;
-            z->avail_out = uInt(out.size() - outSize);
+            z->next_out = out.get() + outSize;
+            z->avail_out = uInt(outRoom - outSize);
             const int r = deflate(z, flush);
-            outSize = out.size() - z->avail_out;
+            outSize = outRoom - z->avail_out;
             if (r == Z_STREAM_ERROR) return;
             // A flush is complete when it left room unused; a finish when the stream ended.
             if (last ? r == Z_STREAM_END : z->avail_out != 0) break;
-            out.resize(out.size() * 2); // beyond zlib's bound: never expected
+            reserve(2 * outRoom); // beyond zlib's bound: never expected
         }
         crc = std::uint32_t(crc32_z(0, data(), size));
         ok = true;
@@ -210,13 +219,13 @@ bool ParallelDeflate::send(Block& b) {
     }
     crc_ = std::uint32_t(crc32_combine(crc_, b.crc, z_off_t(b.size)));
     compressed_ += b.outSize;
-    return b.outSize == 0 || out_(QByteArrayView(reinterpret_cast<const char*>(b.out.data()), qsizetype(b.outSize)));
+    return b.outSize == 0 || out_(QByteArrayView(reinterpret_cast<const char*>(b.out.get()), qsizetype(b.outSize)));
 }
 
 // Sends the finished blocks at the front, first waiting until no more are in flight than
-// keep every thread busy (after the last block: until none is).
+// keep every thread busy with one waiting (after the last block: until none is).
 bool ParallelDeflate::sendDone() {
-    const std::size_t keep = finished_ ? 0 : std::size_t(2 * pool_->count) - 1;
+    const std::size_t keep = finished_ ? 0 : std::size_t(pool_->count) + 1;
     auto& q = pool_->inFlight;
     while (!q.empty()) {
         Block& front = *q.front();

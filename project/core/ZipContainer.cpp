@@ -4,7 +4,6 @@
 
 #include <libdeflate.h>
 #include <sys/mman.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -36,39 +35,42 @@ Status damaged(QString* error, const char* what) {
 
 // Deflate turns one bit into at most 258 bytes, and a match takes two bits at the least.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
-// Pages already copied out go back to the system in steps of this many bytes.
-constexpr std::size_t kReleaseStep = 2 * 1024 * 1024;
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
-// Memory straight from the system for a whole entry: nothing is cleared before use, and
-// pages the caller has copied out can be given back while the rest is still read.
+// Memory straight from the system for a whole entry, in huge pages where the system has
+// them (a large body is first touched in far fewer faults): nothing is cleared before use,
+// and pages the caller has copied out go back to the system while the rest is still read.
+// Only whole huge pages go back: freeing part of one would split it into small pages, each
+// to be faulted in again while it is read.
 class PageBuffer {
 public:
-    explicit PageBuffer(std::size_t size) : size_(size) {
-        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    explicit PageBuffer(std::size_t size) : mapSize_(size + kHugePage) {
+        void* p = ::mmap(nullptr, mapSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) return;
-        data_ = static_cast<char*>(p);
-        ::madvise(p, size, MADV_HUGEPAGE); // a large body is first touched in far fewer faults
+        map_ = static_cast<char*>(p);
+        data_ = map_ + (kHugePage - std::uintptr_t(map_) % kHugePage) % kHugePage;
+        ::madvise(data_, size, MADV_HUGEPAGE);
     }
     ~PageBuffer() {
-        if (data_) ::munmap(data_, size_);
+        if (map_) ::munmap(map_, mapSize_);
     }
     PageBuffer(const PageBuffer&) = delete;
     PageBuffer& operator=(const PageBuffer&) = delete;
 
     char* data() const { return data_; }
 
-    // Every whole page below upTo is no longer needed.
+    // The bytes below upTo are no longer needed.
     void release(std::size_t upTo) {
-        static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
-        const std::size_t end = upTo / page * page;
-        if (end < released_ + kReleaseStep && upTo < size_) return;
-        if (end > released_) ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
-        released_ = std::max(released_, end);
+        const std::size_t end = upTo / kHugePage * kHugePage;
+        if (end <= released_) return;
+        ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
+        released_ = end;
     }
 
 private:
+    char* map_ = nullptr;
     char* data_ = nullptr;
-    std::size_t size_;
+    std::size_t mapSize_;
     std::size_t released_ = 0;
 };
 
