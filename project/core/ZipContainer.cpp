@@ -14,7 +14,6 @@ namespace ziparc {
 
 namespace {
 constexpr qint64 kInputChunk = 256 * 1024;
-constexpr std::size_t kOutputChunk = 256 * 1024;
 // zlib counts in unsigned int: larger buffers go through in pieces.
 constexpr std::uint64_t kZlibPiece = 1u << 30;
 // The end record counts entries in 16 bits.
