@@ -181,10 +181,6 @@ ParallelDeflate::ParallelDeflate(int threads, std::uint64_t expectedSize, Output
 
 ParallelDeflate::~ParallelDeflate() = default;
 
-int ParallelDeflate::threads() const {
-    return pool_->count;
-}
-
 std::unique_ptr<ParallelDeflate::Block> ParallelDeflate::takeFree() {
     std::unique_ptr<Block> b;
     if (pool_->spare.empty()) {

@@ -43,9 +43,8 @@ public:
 
     std::uint32_t crc() const { return crc_; }
     std::uint64_t compressedSize() const { return compressed_; }
-    int threads() const;
-    // False when zlib refused (its memory or its state); the output's own errors are the
-    // callback's to tell.
+    // After a failed write or finish: true when zlib refused (its memory or its state), false
+    // when the output did (the callback tells why).
     bool compressionFailed() const { return zlibFailed_; }
 
     // One per core of this machine, at least one.
