@@ -34,6 +34,11 @@ Status damaged(QString* error, const char* what) {
 
 // Deflate turns one bit into at most 258 bytes, and a match takes two bits at the least.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
+// What zlib streams before libdeflate takes the entry whole. A project's header, rows and
+// lines come first and fit in it, so the loader has checked the sizes they declare before the
+// whole body is ever made: a small file announcing a huge body is refused without taking its
+// memory.
+constexpr std::uint64_t kStreamedPrefix = std::uint64_t(8) << 20;
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 // Memory straight from the system for a whole entry, in huge pages where the system has
@@ -252,7 +257,12 @@ bool EntryReader::read(char* dst, std::uint64_t n) {
         return true;
     }
     if (n == 0) return true;
-    if (!wholeTried_ && !inflateWhole() && status_ != Status::Ok) return false;
+    if (!wholeTried_ && produced_ < kStreamedPrefix && n > kStreamedPrefix - produced_) {
+        // A read across the end of the streamed part: the rest of it comes whole.
+        const std::uint64_t head = kStreamedPrefix - produced_;
+        return read(dst, head) && read(dst + head, n - head);
+    }
+    if (!wholeTried_ && produced_ >= kStreamedPrefix && !inflateWhole() && status_ != Status::Ok) return false;
     if (whole_) {
         std::memcpy(dst, whole_->data.data() + produced_, std::size_t(n));
         produced_ += n;

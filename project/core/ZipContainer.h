@@ -9,10 +9,11 @@
 // the CRC is known; nothing holds the body or the compressed data whole.
 //
 // Reading walks the local headers from the start, then checks the central directory and
-// the end record against them. A deflated entry is inflated whole by libdeflate at the
-// first read, into pages that are handed back as the caller copies them out (so the entry
-// and the caller's copy never both hold all of it); what libdeflate refuses is inflated by
-// zlib straight into the caller's buffers. Either way an entry never yields more than its
+// the end record against them. A deflated entry's first few megabytes are streamed by zlib
+// (a project's header, rows and lines, which the loader checks before it asks for more); the
+// rest is inflated whole by libdeflate, into pages that are handed back as the caller copies
+// them out (so the entry and the caller's copy never both hold all of it); what libdeflate
+// refuses is inflated by zlib straight into the caller's buffers. Either way an entry never yields more than its
 // local header announces, and its CRC-32 and size are checked at the end.
 #pragma once
 
