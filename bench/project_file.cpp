@@ -1,6 +1,6 @@
 // Saving and opening a project of 256 spots of 256 x 128 LEDs, beside zlib's raw deflate and
-// inflate of the same body in memory, and the peak memory of each against the body's size.
-// The results are the ratios printed at the end.
+// inflate of the same body in memory on one thread, and the peak memory of each against the
+// body's size. The results are the ratios printed at the end, with the cores they ran on.
 #include "base/core/QuestionPort.h"
 #include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
@@ -14,9 +14,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -71,6 +73,7 @@ struct World {
     QByteArray body;       // the same body, whole, for zlib alone
     QByteArray compressed; // and its raw deflate stream
     qint64 bodySize = 0;
+    qint64 singleStreamSize = 0; // the body deflated by one zlib stream
 
     World() {
         TTranslator::InitializeLanguage(Polski);
@@ -132,7 +135,29 @@ void BM_zlib_deflate(benchmark::State& s) {
             r = deflate(&z, Z_FINISH);
             benchmark::DoNotOptimize(out.data());
         } while (r == Z_OK);
+        w.singleStreamSize = qint64(z.total_out);
         deflateEnd(&z);
+    }
+    s.SetBytesProcessed(std::int64_t(s.iterations()) * w.body.size());
+}
+
+// The container's writer alone, on 1 thread and on every core, into a sink that only counts.
+class CountingSink final : public ByteSink {
+public:
+    bool write(QByteArrayView data) override { return (bytes += data.size()), true; }
+    bool writeAt(qint64, QByteArrayView) override { return true; }
+    qint64 bytes = 0;
+};
+
+void BM_ArchiveWrite(benchmark::State& s) {
+    World& w = world();
+    for (auto _ : s) {
+        CountingSink sink;
+        ziparc::Writer out(sink, int(s.range(0)));
+        out.begin("bench.led", std::uint32_t(w.body.size()), QDateTime::currentDateTime());
+        out.write(w.body);
+        out.finish();
+        benchmark::DoNotOptimize(sink.bytes);
     }
     s.SetBytesProcessed(std::int64_t(s.iterations()) * w.body.size());
 }
@@ -151,11 +176,16 @@ void inflateInto(const QByteArray& compressed, char* out, qsizetype size) {
     benchmark::DoNotOptimize(out);
 }
 
+// New memory straight from the system: what malloc hands out may be pages of a project
+// freed a moment ago, already touched, which would leave the first touch unpaid.
 void BM_zlib_inflate_new_memory(benchmark::State& s) {
     World& w = world();
+    const std::size_t size = std::size_t(w.body.size());
     for (auto _ : s) {
-        QByteArray out(w.body.size(), Qt::Uninitialized);
-        inflateInto(w.compressed, out.data(), out.size());
+        void* out = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (out == MAP_FAILED) std::abort();
+        inflateInto(w.compressed, static_cast<char*>(out), qsizetype(size));
+        munmap(out, size);
     }
     s.SetBytesProcessed(std::int64_t(s.iterations()) * w.body.size());
 }
@@ -170,6 +200,7 @@ void BM_zlib_inflate_touched_memory(benchmark::State& s) {
 
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_zlib_deflate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArchiveWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_zlib_inflate_new_memory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_zlib_inflate_touched_memory)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -223,21 +254,33 @@ int main(int argc, char** argv) {
     };
     std::printf("\nBody %.1f MB (%d spots x %d frames of %dx%d), file %.1f MB\n", w.bodySize / 1e6, kSpots,
                 kFramesPerSpot, kW, kH, QFileInfo(w.path).size() / 1e6);
-    if (t("BM_zlib_deflate") > 0)
-        std::printf("  save / deflate alone                          %6.2fx  (goal 1.2x)\n",
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("  %d cores, load average %.1f %.1f %.1f\n", ziparc::ParallelDeflate::defaultThreads(), load[0],
+                load[1], load[2]);
+    if (t("BM_zlib_deflate") > 0) {
+        std::printf("  save / one zlib stream deflating the body     %6.2fx  (goal 0.35x on 8 cores)\n",
                     t("BM_SaveProject") / t("BM_zlib_deflate"));
+        std::printf("  archive writer on 1 thread / the same         %6.2fx\n",
+                    t("BM_ArchiveWrite/1") / t("BM_zlib_deflate"));
+        std::printf("  archive writer on every core / the same       %6.2fx\n",
+                    t("BM_ArchiveWrite/0") / t("BM_zlib_deflate"));
+    }
+    if (w.singleStreamSize > 0)
+        std::printf("  entry / one zlib stream's size                %6.3fx  (goal 1.02x)\n",
+                    double(w.compressed.size()) / double(w.singleStreamSize));
     const double fresh = t("BM_zlib_inflate_new_memory"), touched = t("BM_zlib_inflate_touched_memory");
     if (fresh > 0 && touched > 0) {
-        std::printf("  load / inflate into new memory                %6.2fx  (goal 1.5x)\n",
+        std::printf("  load / zlib inflate into new memory           %6.2fx  (goal 0.6x)\n",
                     t("BM_LoadProject") / fresh);
-        std::printf("  load / inflate into touched memory            %6.2fx\n",
+        std::printf("  load / zlib inflate into touched memory       %6.2fx\n",
                     t("BM_LoadProject") / touched);
         std::printf("  first open over the project / the same        %6.2fx\n", firstLoad * 1e3 / fresh);
     }
     std::printf("  first save %.2f s, first open %.2f s\n", firstSave, firstLoad);
     std::printf("  resident with the project                     %6.2fx body\n",
                 double(before) / double(w.bodySize));
-    std::printf("  peak while saving                             %6.2fx body  (goal 3x)\n",
+    std::printf("  peak while saving                             %6.2fx body  (goal 1.1x)\n",
                 double(savePeak) / double(w.bodySize));
     std::printf("  peak while opening over it                    %6.2fx body  (goal 3x)\n",
                 double(loadPeak) / double(w.bodySize));

@@ -2,16 +2,18 @@
 
 #include "base/core/ByteIO.h"
 
+#include <libdeflate.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace ziparc {
 
 namespace {
 constexpr qint64 kInputChunk = 256 * 1024;
-constexpr std::size_t kOutputChunk = 256 * 1024;
 // zlib counts in unsigned int: larger buffers go through in pieces.
 constexpr std::uint64_t kZlibPiece = 1u << 30;
 // The end record counts entries in 16 bits.
@@ -29,6 +31,59 @@ Status damaged(QString* error, const char* what) {
     if (error) *error = QString::fromLatin1(what);
     return Status::Damaged;
 }
+
+// Deflate turns one bit into at most 258 bytes, and a match takes two bits at the least.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+// What zlib streams before libdeflate takes the entry whole. A project's header, rows and
+// lines come first and fit in it, so the loader has checked the sizes they declare before the
+// whole body is ever made: a small file announcing a huge body is refused without taking its
+// memory.
+constexpr std::uint64_t kStreamedPrefix = std::uint64_t(8) << 20;
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+
+// Memory straight from the system for a whole entry, in huge pages where the system has
+// them (a large body is first touched in far fewer faults): nothing is cleared before use,
+// and pages the caller has copied out go back to the system while the rest is still read.
+// Only whole huge pages go back: freeing part of one would split it into small pages, each
+// to be faulted in again while it is read.
+class PageBuffer {
+public:
+    explicit PageBuffer(std::size_t size) : mapSize_(size + kHugePage) {
+        void* p = ::mmap(nullptr, mapSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return;
+        map_ = static_cast<char*>(p);
+        data_ = map_ + (kHugePage - std::uintptr_t(map_) % kHugePage) % kHugePage;
+        ::madvise(data_, size, MADV_HUGEPAGE);
+    }
+    ~PageBuffer() {
+        if (map_) ::munmap(map_, mapSize_);
+    }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    char* data() const { return data_; }
+
+    // The bytes below upTo are no longer needed.
+    void release(std::size_t upTo) {
+        const std::size_t end = upTo / kHugePage * kHugePage;
+        if (end <= released_) return;
+        ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
+        released_ = end;
+    }
+
+private:
+    char* map_ = nullptr;
+    char* data_ = nullptr;
+    std::size_t mapSize_;
+    std::size_t released_ = 0;
+};
+
+struct Decompressor {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    ~Decompressor() {
+        if (d) libdeflate_free_decompressor(d);
+    }
+};
 } // namespace
 
 std::uint16_t dosDate(const QDateTime& t) {
@@ -124,6 +179,12 @@ struct EntryReader::Inflater {
     }
 };
 
+struct EntryReader::Whole {
+    explicit Whole(std::size_t size) : data(size) {}
+    PageBuffer data;
+    std::uint32_t crc = 0;
+};
+
 EntryReader::EntryReader(ByteSource& src, const Entry& entry) : src_(src), entry_(entry) {
     crc_ = std::uint32_t(crc32_z(0, nullptr, 0));
     if ((entry_.flags & kFlagEncrypted) || (entry_.method != kStored && entry_.method != kDeflated)) {
@@ -163,6 +224,28 @@ bool EntryReader::fill() {
     return true;
 }
 
+// libdeflate takes the whole entry at once, into memory of its announced size. False with
+// the status unchanged leaves the entry, untouched, to zlib: a size deflate cannot reach,
+// no memory for it, or data libdeflate refuses (zlib then tells how it is damaged).
+bool EntryReader::inflateWhole() {
+    wholeTried_ = true;
+    const std::uint64_t size = entry_.size;
+    const std::uint64_t packed = entry_.compressedSize;
+    if (size == 0 || packed == 0 || size / kMaxDeflateRatio > packed) return false;
+    PageBuffer in{std::size_t(packed)};
+    if (!in.data()) return false;
+    if (!src_.readAt(entry_.dataOffset, in.data(), qint64(packed))) return fail(Status::ReadError);
+    auto whole = std::make_unique<Whole>(std::size_t(size));
+    Decompressor d;
+    if (!whole->data.data() || !d.d ||
+        libdeflate_deflate_decompress(d.d, in.data(), std::size_t(packed), whole->data.data(), std::size_t(size),
+                                      nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+    whole->crc = libdeflate_crc32(0, whole->data.data(), std::size_t(size));
+    whole_ = std::move(whole);
+    return true;
+}
+
 bool EntryReader::read(char* dst, std::uint64_t n) {
     if (status_ != Status::Ok) return false;
     if (n > left()) return fail(Status::Crc);
@@ -171,6 +254,19 @@ bool EntryReader::read(char* dst, std::uint64_t n) {
             return fail(Status::ReadError);
         crc_ = std::uint32_t(crc32_z(crc_, reinterpret_cast<const Bytef*>(dst), n));
         produced_ += n;
+        return true;
+    }
+    if (n == 0) return true;
+    if (!wholeTried_ && produced_ < kStreamedPrefix && n > kStreamedPrefix - produced_) {
+        // A read across the end of the streamed part: the rest of it comes whole.
+        const std::uint64_t head = kStreamedPrefix - produced_;
+        return read(dst, head) && read(dst + head, n - head);
+    }
+    if (!wholeTried_ && produced_ >= kStreamedPrefix && !inflateWhole() && status_ != Status::Ok) return false;
+    if (whole_) {
+        std::memcpy(dst, whole_->data.data() + produced_, std::size_t(n));
+        produced_ += n;
+        whole_->data.release(std::size_t(produced_));
         return true;
     }
     z_stream& z = z_->z;
@@ -199,6 +295,7 @@ bool EntryReader::read(char* dst, std::uint64_t n) {
 bool EntryReader::finish() {
     if (status_ != Status::Ok) return false;
     if (left() != 0) return fail(Status::Crc);
+    if (whole_) return whole_->crc == entry_.crc || fail(Status::Crc);
     if (entry_.method == kDeflated) {
         // The stream must end here: one byte more would be data beyond the announced size.
         z_stream& z = z_->z;
@@ -223,15 +320,7 @@ bool EntryReader::finish() {
 
 // ---------------------------------------------------------------------------------------
 
-struct Writer::Deflater {
-    z_stream z{};
-    bool open = false;
-    ~Deflater() {
-        if (open) deflateEnd(&z);
-    }
-};
-
-Writer::Writer(ByteSink& sink) : sink_(sink) {}
+Writer::Writer(ByteSink& sink, int threads) : sink_(sink), threads_(threads) {}
 Writer::~Writer() = default;
 
 bool Writer::fail(const QString& error) {
@@ -248,14 +337,9 @@ bool Writer::begin(const QByteArray& name, std::uint32_t size, const QDateTime& 
     entry_.dosTime = dosTime(stamp);
     entry_.dosDate = dosDate(stamp);
     entry_.size = size;
-    crc_ = std::uint32_t(crc32_z(0, nullptr, 0));
-
-    z_ = std::make_unique<Deflater>();
-    const int r = deflateInit2(&z_->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    if (r == Z_MEM_ERROR) throw std::bad_alloc();
-    if (r != Z_OK) return fail(QStringLiteral("Cannot start the compression"));
-    z_->open = true;
-    out_.resize(qsizetype(kOutputChunk));
+    z_ = std::make_unique<ParallelDeflate>(threads_, size, [this](QByteArrayView out) {
+        return sink_.write(out) || fail(sink_.errorString());
+    });
 
     // CRC and compressed size are filled in by finish().
     QByteArray header;
@@ -276,53 +360,29 @@ bool Writer::begin(const QByteArray& name, std::uint32_t size, const QDateTime& 
     return true;
 }
 
-bool Writer::deflateSome(QByteArrayView data, bool last) {
-    z_stream& z = z_->z;
-    const char* p = data.data();
-    std::uint64_t left = std::uint64_t(data.size());
-    for (;;) {
-        const std::uint64_t piece = std::min(left, kZlibPiece);
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(p));
-        z.avail_in = uInt(piece);
-        const bool finishing = last && piece == left;
-        int r = Z_OK;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(out_.data());
-            z.avail_out = uInt(out_.size());
-            r = deflate(&z, finishing ? Z_FINISH : Z_NO_FLUSH);
-            if (r == Z_STREAM_ERROR) return fail(QStringLiteral("Compression failed"));
-            const std::size_t produced = std::size_t(out_.size()) - z.avail_out;
-            if (produced > 0) {
-                if (!sink_.write(QByteArrayView(out_.constData(), qsizetype(produced))))
-                    return fail(sink_.errorString());
-                compressed_ += produced;
-            }
-        } while (finishing ? r != Z_STREAM_END : z.avail_out == 0);
-        p += piece;
-        left -= piece;
-        if (left == 0) return true;
-    }
-}
-
 bool Writer::write(QByteArrayView data) {
     if (failed_ || !z_) return false;
     if (std::uint64_t(data.size()) > entry_.size - written_)
         return fail(QStringLiteral("More data than the entry announced"));
-    crc_ =
-        std::uint32_t(crc32_z(crc_, reinterpret_cast<const Bytef*>(data.data()), std::size_t(data.size())));
     written_ += std::uint64_t(data.size());
-    return deflateSome(data, false);
+    return z_->write(data) || compressionFailed();
+}
+
+// The output's own errors are already told by the callback.
+bool Writer::compressionFailed() {
+    return fail(z_->compressionFailed() ? QStringLiteral("Compression failed") : QString());
 }
 
 bool Writer::finish() {
     if (failed_ || !z_) return false;
     if (written_ != entry_.size) return fail(QStringLiteral("Less data than the entry announced"));
-    if (!deflateSome({}, true)) return false;
-    const std::uint64_t directoryStart = kLocalHeaderSize + std::uint64_t(entry_.name.size()) + compressed_;
-    if (compressed_ > kMaxEntrySize || directoryStart > kMaxEntrySize)
+    if (!z_->finish()) return compressionFailed();
+    const std::uint64_t compressed = z_->compressedSize();
+    const std::uint64_t directoryStart = kLocalHeaderSize + std::uint64_t(entry_.name.size()) + compressed;
+    if (compressed > kMaxEntrySize || directoryStart > kMaxEntrySize)
         return fail(QStringLiteral("The archive would exceed 4 GiB"));
-    entry_.crc = crc_;
-    entry_.compressedSize = std::uint32_t(compressed_);
+    entry_.crc = z_->crc();
+    entry_.compressedSize = std::uint32_t(compressed);
 
     QByteArray patch;
     bytes::ByteWriter p(patch);

@@ -1,19 +1,24 @@
-// The ZIP container of the project file: a small writer and reader of our own over zlib.
+// The ZIP container of the project file: a small writer and reader of our own over zlib
+// and libdeflate.
 //
 // The project file fixes header fields a general ZIP library sets its own way: "version made
 // by" 20 (an MS-DOS host), external attributes 0, no extra fields and no data descriptor
 // (CRC and sizes stand in the local header, because the reader takes each entry's length
 // from there). Writing goes through a ByteSink (the atomic file), so the body is deflated
-// as it is produced and the local header is patched once the CRC is known; nothing holds
-// the body or the compressed data whole.
+// on every core as it is produced (ParallelDeflate.h) and the local header is patched once
+// the CRC is known; nothing holds the body or the compressed data whole.
 //
 // Reading walks the local headers from the start, then checks the central directory and
-// the end record against them. An entry is inflated straight into the caller's buffers;
-// it never yields more than its local header announces, and its CRC-32 and size are
-// checked at the end.
+// the end record against them. A deflated entry's first few megabytes are streamed by zlib
+// (a project's header, rows and lines, which the loader checks before it asks for more); the
+// rest is inflated whole by libdeflate, into pages that are handed back as the caller copies
+// them out (so the entry and the caller's copy never both hold all of it); what libdeflate
+// refuses is inflated by zlib straight into the caller's buffers. Either way an entry never yields more than its
+// local header announces, and its CRC-32 and size are checked at the end.
 #pragma once
 
 #include "base/core/ByteStream.h"
+#include "project/core/ParallelDeflate.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -85,11 +90,15 @@ public:
 private:
     bool fill();
     bool fail(Status s);
+    bool inflateWhole();
 
     ByteSource& src_;
     Entry entry_;
     struct Inflater;
     std::unique_ptr<Inflater> z_;
+    struct Whole;
+    std::unique_ptr<Whole> whole_; // the entry inflated at once; empty: zlib streams it
+    bool wholeTried_ = false;
     QByteArray in_;
     std::uint64_t consumed_ = 0; // compressed bytes taken from the source
     std::uint64_t produced_ = 0;
@@ -101,7 +110,8 @@ private:
 // Writes an archive of one deflated entry.
 class Writer {
 public:
-    explicit Writer(ByteSink& sink);
+    // threads: how many compress (0: one per core); the bytes written are the same for any.
+    explicit Writer(ByteSink& sink, int threads = 0);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -115,17 +125,14 @@ public:
     QString errorString() const { return error_; }
 
 private:
-    bool deflateSome(QByteArrayView data, bool last);
     bool fail(const QString& error);
+    bool compressionFailed();
 
     ByteSink& sink_;
-    struct Deflater;
-    std::unique_ptr<Deflater> z_;
-    QByteArray out_;
+    int threads_;
+    std::unique_ptr<ParallelDeflate> z_;
     Entry entry_;
-    std::uint64_t written_ = 0;    // uncompressed bytes given
-    std::uint64_t compressed_ = 0; // deflated bytes produced
-    std::uint32_t crc_ = 0;
+    std::uint64_t written_ = 0; // uncompressed bytes given
     bool failed_ = false;
     QString error_;
 };

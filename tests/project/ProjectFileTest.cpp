@@ -94,6 +94,35 @@ TEST_F(ProjectFileTest, EverySpotTypeAndColourDepthRoundTrips) {
     }
 }
 
+// A body of many compression blocks: the same file on any number of threads, and the same
+// file again once it has been opened.
+TEST_F(ProjectFileTest, SavesTheSameBytesOnAnyNumberOfThreads) {
+    MainState st;
+    fillProject(st, ltRGB4096);
+    st.Schedule.TabPRG[1].anim = framesFor(st, 300, 5);
+    st.Schedule.TabPRG[2].anim = noiseFor(st, 200);
+    const QString path = dir.file("Watki.led");
+    const qint64 written = save(st, path);
+    ASSERT_GT(written, qint64(4 * ziparc::kDeflateBlock));
+    const QByteArray file = readAll(path);
+
+    auto rows = std::make_unique<StoredRows>();
+    std::copy_n(st.Schedule.TabPRG.begin(), layout::kStoredRows, rows->begin());
+    const PreparedBody body = prepareBody(st.InfoHeader, *rows);
+    for (const int threads : {1, 2, 3, 8}) {
+        MemorySink sink;
+        ziparc::Writer w(sink, threads);
+        ASSERT_TRUE(w.begin("Watki.led", std::uint32_t(body.size), kStamp) && writeBody(w, body, *rows, status) &&
+                    w.finish());
+        EXPECT_TRUE(sink.bytes() == file) << threads << " threads";
+    }
+
+    MainState back;
+    ASSERT_EQ(load(back, path), written);
+    ASSERT_EQ(save(back, path), written);
+    EXPECT_TRUE(readAll(path) == file);
+}
+
 TEST_F(ProjectFileTest, EmptyLinesAreNotRestored) {
     MainState st;
     fillProject(st, ltRGB4096);

@@ -22,15 +22,71 @@ QByteArray sampleBody() {
     return body;
 }
 
-QByteArray archiveOf(const QByteArray& name, const QByteArray& body, int pieces = 3) {
+constexpr qsizetype kBlock = qsizetype(ziparc::kDeflateBlock);
+
+// Bytes that do not compress.
+QByteArray noise(qsizetype n, std::uint32_t seed) {
+    QByteArray b(n, Qt::Uninitialized);
+    for (char& c : b)
+        c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    return b;
+}
+
+// Several blocks that compress differently: frame-like levels, noise, a long run.
+QByteArray multiBlockBody(int blocks) {
+    QByteArray body;
+    for (qsizetype i = 0; body.size() < qsizetype(blocks) * kBlock / 2; ++i)
+        body.append(char((i * 7 + i / 97) % 16));
+    body += noise(kBlock, 7);
+    body += QByteArray(qsizetype(blocks) * kBlock - body.size() + 12345, 'r');
+    return body;
+}
+
+QByteArray archiveOf(const QByteArray& name, const QByteArray& body, int pieces = 3, int threads = 0) {
     MemorySink sink;
-    ziparc::Writer w(sink);
+    ziparc::Writer w(sink, threads);
     EXPECT_TRUE(w.begin(name, std::uint32_t(body.size()), kStamp));
     const qsizetype step = body.size() / pieces + 1;
     for (qsizetype at = 0; at < body.size(); at += step)
         EXPECT_TRUE(w.write(QByteArrayView(body).sliced(at, std::min(step, body.size() - at))));
     EXPECT_TRUE(w.finish()) << w.errorString().toStdString();
     return sink.bytes();
+}
+
+// One raw deflate stream at the default level, the way a single zlib stream writes it.
+QByteArray zlibDeflate(const QByteArray& body) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(body.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+    z.avail_in = uInt(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// What zlib alone makes of raw deflate data: empty unless it is one stream that ends with
+// the data.
+QByteArray zlibInflate(QByteArrayView data, qsizetype size) {
+    QByteArray out(size + 16, '\0');
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const bool ended = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_in == 0;
+    out.resize(qsizetype(z.total_out));
+    inflateEnd(&z);
+    return ended ? out : QByteArray();
+}
+
+// The compressed data of a one-entry archive named "p.led".
+QByteArrayView dataOf(const QByteArray& archive) {
+    return QByteArrayView(archive).sliced(35, bytes::ByteReader(archive).u32At(18));
 }
 
 std::uint32_t crcOf(const QByteArray& b) {
@@ -122,8 +178,9 @@ TEST(ZipContainer, WritesTheFixedHeaderFields) {
 }
 
 TEST(ZipContainer, AnotherZipLibraryReadsWhatWeWrite) {
+    for (const QByteArray& body : {sampleBody(), multiBlockBody(5)}) {
+    SCOPED_TRACE(body.size());
     TempDir dir;
-    const QByteArray body = sampleBody();
     const QString path = dir.file("x.led");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -151,6 +208,7 @@ TEST(ZipContainer, AnotherZipLibraryReadsWhatWeWrite) {
     zip_fclose(zf);
     zip_close(z);
     EXPECT_EQ(got, body);
+    }
 }
 
 TEST(ZipContainer, ReadsEveryEntryOfAnArchiveMadeElsewhere) {
@@ -293,4 +351,98 @@ TEST(ZipContainer, DosTimeStartsIn1980) {
     EXPECT_EQ(ziparc::dosTime(QDateTime(QDate(1975, 5, 5), QTime(1, 2, 3))), 0);
     EXPECT_EQ(ziparc::dosDate(QDateTime(QDate(1980, 1, 1), QTime(0, 0, 0))), (1 << 5) | 1);
     EXPECT_EQ(ziparc::dosTime(QDateTime(QDate(2000, 1, 1), QTime(23, 59, 59))), (23 << 11) | (59 << 5) | 29);
+}
+
+// However the body is cut and whatever the number of threads, the archive is the same.
+TEST(ZipContainer, TheBytesDoNotDependOnThreadsOrPieces) {
+    const QByteArray body = multiBlockBody(20);
+    const QByteArray reference = archiveOf("p.led", body, 1, 1);
+    for (const int threads : {1, 2, 3, 8})
+        for (const int pieces : {7, 1000}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, " << pieces << " pieces");
+            ASSERT_EQ(archiveOf("p.led", body, pieces, threads), reference);
+        }
+
+    // Read back in pieces that cross the blocks and the pages given back as reading goes.
+    MemorySource src(reference);
+    std::vector<ziparc::Entry> entries;
+    ASSERT_EQ(ziparc::listEntries(src, entries), ziparc::Status::Ok);
+    ziparc::EntryReader r(src, entries.front());
+    QByteArray got(body.size(), '\0');
+    for (qsizetype at = 0; at < got.size();) {
+        const qsizetype n = std::min<qsizetype>(777777, got.size() - at);
+        ASSERT_TRUE(r.read(got.data() + at, std::uint64_t(n)));
+        at += n;
+    }
+    EXPECT_TRUE(r.finish());
+    EXPECT_TRUE(got == body);
+}
+
+// The blocks join into one stream that zlib inflates, about as small as zlib's own.
+TEST(ZipContainer, EveryBodyShapeJoinsIntoOneStream) {
+    struct Case {
+        const char* what;
+        QByteArray body;
+    };
+    QByteArray run = noise(kBlock - 1000, 1) + QByteArray(kBlock + 2000, 'A') + noise(5000, 2);
+    QByteArray repeated;
+    const QByteArray pattern = noise(20000, 3);
+    while (repeated.size() < 3 * kBlock + 100)
+        repeated += pattern;
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"one byte", QByteArray("x")},
+        {"smaller than one block", sampleBody()},
+        {"exactly one block", noise(kBlock, 4)},
+        {"exactly two blocks", QByteArray(2 * kBlock, 'z')},
+        {"a run of equal bytes across a block boundary", run},
+        // Each block reaches back into the one before: unprimed, every block would hold the
+        // pattern's 20000 bytes again.
+        {"a pattern repeating across the boundaries", repeated},
+        {"noise", noise(3 * kBlock + 1, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray single = zlibDeflate(c.body);
+        const QByteArray parallel = archiveOf("p.led", c.body, 3, 8);
+        EXPECT_TRUE(zlibInflate(dataOf(parallel), c.body.size()) == c.body);
+        EXPECT_TRUE(readFirst(parallel).body == c.body);
+        EXPECT_EQ(bytes::ByteReader(parallel).u32At(14), crcOf(c.body));
+        // Each cut costs a flush marker and a block header: a few bytes, whatever the body.
+        const double cuts = double(c.body.size() / kBlock);
+        EXPECT_LE(double(dataOf(parallel).size()), 1.02 * double(single.size()) + 16 * cuts);
+        if (c.body.size() <= kBlock) {
+            EXPECT_TRUE(dataOf(parallel) == single); // one block: zlib's own stream
+        }
+    }
+}
+
+// A sink that takes a few bytes and then fails, as a full disk does.
+class FailingSink final : public ByteSink {
+public:
+    explicit FailingSink(qsizetype room) : room_(room) {}
+    bool write(QByteArrayView data) override {
+        room_ -= data.size();
+        return room_ >= 0;
+    }
+    bool writeAt(qint64, QByteArrayView) override { return room_ >= 0; }
+    QString errorString() const override { return QStringLiteral("disk full"); }
+
+private:
+    qsizetype room_;
+};
+
+TEST(ZipContainer, AWriteErrorStopsEveryThread) {
+    const QByteArray body = multiBlockBody(40);
+    for (const int threads : {1, 8}) {
+        FailingSink sink(100000);
+        ziparc::Writer w(sink, threads);
+        ASSERT_TRUE(w.begin("f.led", std::uint32_t(body.size()), kStamp));
+        bool ok = true;
+        for (qsizetype at = 0; ok && at < body.size(); at += 65536)
+            ok = w.write(QByteArrayView(body).sliced(at, std::min<qsizetype>(65536, body.size() - at)));
+        EXPECT_FALSE(ok && w.finish()) << threads;
+        EXPECT_EQ(w.errorString(), QStringLiteral("disk full")) << threads;
+        EXPECT_FALSE(w.write("more")) << threads;
+    }
 }
