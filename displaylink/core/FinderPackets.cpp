@@ -52,13 +52,14 @@ IncomingResult IncomingPacket(LanFinderState& st, const QString& text, qint64 no
     const auto name = textBetween(text, u'[', u']');
     const auto width = textBetween(text, u'(', u')');
     const auto height = textBetween(text, u'{', u'}');
-    if (!address || !name || !width || !height || address->isEmpty()) return {};
+    if (!address || !name || !width || !height) return {};
+    const QString ip = plainNetworkText(*address, kNodeAddressLength);
     const auto x = wholeNumber(*width);
     const auto y = wholeNumber(*height);
-    if (!x || !y || st.NodesCount < 0 || st.NodesCount >= kNodeTableSize) return {};
+    if (ip.isEmpty() || !x || !y || st.NodesCount < 0 || st.NodesCount >= kNodeTableSize) return {};
     TNodeTable& n = st.NodeTable[std::size_t(st.NodesCount)];
     n.nazwa = plainNetworkText(*name, kNodeNameLength);
-    n.ip = plainNetworkText(*address, kNodeAddressLength);
+    n.ip = ip;
     n.ledX = *x;
     n.ledy = *y;
     return {PacketKind::Node, st.NodesCount++};
