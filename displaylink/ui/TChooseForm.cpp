@@ -49,7 +49,9 @@ TChooseForm::TChooseForm(LanFinderSettings settings, ChooseFormPorts ports, ask:
     : QDialog(parent), ports_(std::move(ports)), ask_(questions), finder_(std::move(settings)) {
     setObjectName(QStringLiteral("ChooseForm"));
     setWindowTitle(QStringLiteral("Okno wyboru ekranu LED"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    // A dialog frame: a title and the close box only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kWidth, kHeight);
     if (!ports_.echo) ports_.echo = [](const IPv4Bytes& a) { return icmpEcho(a, kEchoWaitMs); };
     if (!ports_.localAddress) ports_.localAddress = localIPv4;

@@ -31,7 +31,9 @@ TFormChangeIP::TFormChangeIP(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormChangeIP"));
     setWindowTitle(QStringLiteral("Zmiana numeru IP"));
     setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* rows = new QVBoxLayout(this);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
     auto* grid = new QGridLayout;
     lIP = ui::label(this, "lIP");
     lMaska = ui::label(this, "lMaska");
