@@ -61,6 +61,27 @@ std::optional<in_addr> addressOf(const QString& text) {
 
 sockaddr* asAddress(sockaddr_in& a) { return reinterpret_cast<sockaddr*>(&a); }
 
+// What SetServerAddress and SetRemoteAddress share: trimmed, empty changes nothing.
+void takeAddress(const QString& input, sockaddr_in& into, QString& asText) {
+    const QString text = input.trimmed();
+    if (text.isEmpty()) return;
+    const auto a = addressOf(text);
+    if (!a) throw ESocketError(QStringLiteral("Invalid address: ") + text);
+    into.sin_family = AF_INET;
+    into.sin_addr = *a;
+    asText = dotted(*a);
+}
+
+// What SetPort and SetRemotePort share.
+void takePort(const QString& input, sockaddr_in& into, QString& asText) {
+    const QString text = input.trimmed();
+    if (text.isEmpty()) return;
+    const auto p = portOf(text);
+    if (!p) throw ESocketError(QStringLiteral("Invalid port: ") + text);
+    into.sin_port = htons(*p);
+    asText = QString::number(*p);
+}
+
 } // namespace
 
 bool IsNumber(const QString& text) {
@@ -104,46 +125,31 @@ int THxBlockSocket::Connect() {
     return -1;
 }
 
-void THxBlockSocket::SetServerAddress(const QString& address) {
-    const QString text = address.trimmed();
-    if (text.isEmpty()) return;
-    const auto a = addressOf(text);
-    if (!a) throw ESocketError(QStringLiteral("Invalid address: ") + text);
-    rServerAddress.sin_family = AF_INET;
-    rServerAddress.sin_addr = *a;
-    sServerAddress = dotted(*a);
+void THxBlockSocket::SetServerAddress(const QString& address) { takeAddress(address, rServerAddress, sServerAddress); }
+
+sockaddr_in THxBlockSocket::peer() {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    if (::getpeername(sktSocket, asAddress(a), &len) != 0) {
+        winsock::setLastErrorFromErrno();
+        throw ESocketError(GetSocketLastError());
+    }
+    return a;
 }
 
 QString THxBlockSocket::GetServerAddress() {
     if (sktSocket == -1) return sServerAddress;
-    sockaddr_in peer{};
-    socklen_t len = sizeof peer;
-    if (::getpeername(sktSocket, asAddress(peer), &len) != 0) {
-        winsock::setLastErrorFromErrno();
-        throw ESocketError(GetSocketLastError());
-    }
-    return dotted(peer.sin_addr);
+    return dotted(peer().sin_addr);
 }
 
 void THxBlockSocket::SetPort(const QString& port) {
     if (bConnected) Disconnect();
-    const QString text = port.trimmed();
-    if (text.isEmpty()) return;
-    const auto p = portOf(text);
-    if (!p) throw ESocketError(QStringLiteral("Invalid port: ") + text);
-    rServerAddress.sin_port = htons(*p);
-    sPortNr = QString::number(*p);
+    takePort(port, rServerAddress, sPortNr);
 }
 
 QString THxBlockSocket::GetPort() {
     if (sktSocket == -1) return sPortNr;
-    sockaddr_in peer{};
-    socklen_t len = sizeof peer;
-    if (::getpeername(sktSocket, asAddress(peer), &len) != 0) {
-        winsock::setLastErrorFromErrno();
-        throw ESocketError(GetSocketLastError());
-    }
-    return QString::number(ntohs(peer.sin_port));
+    return QString::number(ntohs(peer().sin_port));
 }
 
 void THxBlockSocket::SetSocket(int handle) {
@@ -243,24 +249,11 @@ std::uint16_t THxBlockSocket::LocalPort() const {
 THxUdpSocket::THxUdpSocket(TBaseThread* owner)
     : THxBlockSocket(owner), sRemoteAddress(kUnset), sRemotePort(kUnset), sRcvAddress(kUnset) {}
 
-void THxUdpSocket::SetRemoteAddress(const QString& address) {
-    const QString text = address.trimmed();
-    if (text.isEmpty()) return;
-    const auto a = addressOf(text);
-    if (!a) throw ESocketError(QStringLiteral("Invalid address: ") + text);
-    rRemoteAddress.sin_family = AF_INET;
-    rRemoteAddress.sin_addr = *a;
-    sRemoteAddress = dotted(*a);
-}
+void THxUdpSocket::SetRemoteAddress(const QString& address) { takeAddress(address, rRemoteAddress, sRemoteAddress); }
 
 void THxUdpSocket::SetRemotePort(const QString& port) {
-    const QString text = port.trimmed();
-    if (text.isEmpty()) return;
-    const auto p = portOf(text);
-    if (!p) throw ESocketError(QStringLiteral("Invalid port: ") + text);
     rRemoteAddress.sin_family = AF_INET;
-    rRemoteAddress.sin_port = htons(*p);
-    sRemotePort = QString::number(*p);
+    takePort(port, rRemoteAddress, sRemotePort);
 }
 
 QString THxUdpSocket::GetServerAddress() {

@@ -92,6 +92,8 @@ protected:
     bool waitReadable(int ms);
     // How many bytes wait to be read; false (notified) when the system cannot say.
     bool pendingBytes(int& count);
+    // The connected peer's address; throws ESocketError with the error's text.
+    sockaddr_in peer();
 
     int sktSocket = -1;
     bool bConnected = false;
