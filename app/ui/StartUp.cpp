@@ -3,6 +3,7 @@
 #include "app/ui/AnimEditorBinding.h"
 #include "app/ui/DemoMode.h"
 #include "app/ui/DisplayLinkSetup.h"
+#include "app/ui/LanFinderSetup.h"
 #include "app/ui/PeloritApplication.h"
 #include "app/ui/PictureEditorBinding.h"
 #include "app/ui/ProjectFileCommands.h"
@@ -127,6 +128,7 @@ int runProgram(int argc, char** argv) {
     FScreen.step(Time);
 
     // The dialogs and tool windows, each a start-up step.
+    createLanFinder(_MainForm, link.discovery, connection->discovery().listenPort(), questions);
     for (int i = 0; i < 10; ++i)
         FScreen.step(Time);
     new PictureEditorBinding(_MainForm, s, questions, schedule->grid()); // owned by the window

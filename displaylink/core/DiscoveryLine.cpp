@@ -8,12 +8,8 @@
 
 namespace {
 
-// The text between the first open and the first close; empty when either is missing.
 QString between(const QString& line, QChar open, QChar close) {
-    const qsizetype a = line.indexOf(open);
-    const qsizetype b = line.indexOf(close);
-    if (a < 0 || b < 0 || b <= a) return {};
-    return line.mid(a + 1, b - a - 1);
+    return textBetween(line, open, close).value_or(QString());
 }
 
 std::optional<IPv4Bytes> strictAddress(const QString& text) {
@@ -33,6 +29,13 @@ std::optional<IPv4Bytes> strictAddress(const QString& text) {
 }
 
 } // namespace
+
+std::optional<QString> textBetween(const QString& line, QChar open, QChar close) {
+    const qsizetype a = line.indexOf(open);
+    const qsizetype b = line.indexOf(close);
+    if (a < 0 || b < 0 || b <= a) return std::nullopt;
+    return line.mid(a + 1, b - a - 1);
+}
 
 bool LEDInfoDecode(const QString& line, tLedSkan& led) {
     if (!line.startsWith(QLatin1String(kAnswerPrefix)) || line.size() > kMaxAnswerLineLength) return false;

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 inline constexpr char kSearchWord[] = "EHLO";
 inline constexpr char kAnswerPrefix[] = "HELO|";
 
@@ -20,6 +22,10 @@ inline constexpr char kAnswerPrefix[] = "HELO|";
 inline constexpr int kMaxAnswerLineLength = 512;
 // A datagram cannot add more displays than this at once.
 inline constexpr int kMaxAnswersPerDatagram = 16;
+
+// The text between the first open and the first close; nothing when either is missing or the
+// close comes first.
+std::optional<QString> textBetween(const QString& line, QChar open, QChar close);
 
 // Fills led from one "HELO|" line: address bytes and text (rebuilt from the bytes), host name
 // (plain text, capped), width, height. False, with led unchanged, when the line is not whole.
