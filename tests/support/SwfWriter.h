@@ -569,8 +569,8 @@ inline Fill bitmapFill(int bitmap, bool repeat, bool smooth, QTransform m = QTra
 
 // ---- Fonts and text
 
-// DefineFont2 (version 2) or DefineFont3 (3) with glyph outlines the callbacks write in em
-// units (1024, or 20480 for DefineFont3).
+// DefineFont (version 1), DefineFont2 (2) or DefineFont3 (3) with glyph outlines the
+// callbacks write in em units (1024, or 20480 for DefineFont3).
 template <class F>
 QByteArray defineFont(int id, int version, const std::vector<F>& glyphs) {
     std::vector<QByteArray> shapes;
@@ -582,6 +582,16 @@ QByteArray defineFont(int id, int version, const std::vector<F>& glyphs) {
         shapes.push_back(s.data());
     }
     Bits b;
+    if (version == 1) {
+        b.u16(id);
+        int offset = int(2 * glyphs.size());
+        for (const QByteArray& s : shapes) {
+            b.u16(offset);
+            offset += int(s.size());
+        }
+        for (const QByteArray& s : shapes) b.bytes(s);
+        return tag(10, b.data(), true);
+    }
     b.u16(id);
     b.u8(0x08); // wide offsets
     b.u8(0);
