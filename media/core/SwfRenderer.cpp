@@ -237,7 +237,7 @@ void Renderer::fill(QPainter& p, const QPainterPath& path, const FillStyle& f, c
                     const Cxform& cx) {
     switch (f.kind) {
     case FillStyle::Solid: p.fillPath(path, colorOf(f.color, cx)); break;
-    case FillStyle::Bitmap: fillBitmap(p, path, f, world, cx); break;
+    case FillStyle::Bitmap: fillBitmap(p, world.map(path), f, world, cx); break;
     default:
         if (!f.gradient.stops.empty()) p.fillPath(path, gradientBrush(f, cx));
         break;
@@ -246,40 +246,41 @@ void Renderer::fill(QPainter& p, const QPainterPath& path, const FillStyle& f, c
 
 void Renderer::stroke(QPainter& p, const QPainterPath& path, const LineStyle& l, const QTransform& world,
                       const Cxform& cx) {
+    // Stroked in display pixels: the player keeps a line's width even under uneven scaling,
+    // and twips would overrun the widest pen Qt takes.
+    double width = l.width * deviceScale(world);
+    if (l.noHScale || l.noVScale) width = l.width * scale_;
+    // Thinner than a pixel (or 0): the player's hairline.
+    width = std::clamp(l.width == 0 ? 1.0 : width, 1.0, 4096.0);
     QPen pen(Qt::SolidLine);
     pen.setCapStyle(l.cap);
     pen.setJoinStyle(l.join);
     pen.setMiterLimit(l.miterLimit);
-    const double device = l.width * deviceScale(world);
-    if (l.width == 0 || device < 1) {
-        // Thinner than a pixel: the player's hairline.
-        pen.setCosmetic(true);
-        pen.setWidthF(1);
-    } else if (l.noHScale || l.noVScale) {
-        pen.setCosmetic(true);
-        pen.setWidthF(std::max(1.0, l.width * scale_));
-    } else {
-        pen.setWidthF(l.width);
+    pen.setWidthF(width);
+    const QPainterPath device = world.map(path);
+    if (l.hasFill && l.fill.kind == FillStyle::Bitmap) {
+        // A bitmap along the line: the stroke's outline filled like a shape.
+        QPainterPath outline = QPainterPathStroker(pen).createStroke(device);
+        outline.setFillRule(Qt::WindingFill);
+        fillBitmap(p, outline, l.fill, world, cx);
+        return;
     }
     if (!l.hasFill) {
         pen.setColor(colorOf(l.color, cx));
-        p.strokePath(path, pen);
-        return;
+    } else if (l.fill.kind == FillStyle::Solid) {
+        pen.setColor(colorOf(l.fill.color, cx));
+    } else {
+        QBrush b = gradientBrush(l.fill, cx);
+        b.setTransform(l.fill.matrix * world);
+        pen.setBrush(b);
     }
-    if (l.fill.kind != FillStyle::Bitmap) {
-        pen.setBrush(l.fill.kind == FillStyle::Solid ? QBrush(colorOf(l.fill.color, cx)) : gradientBrush(l.fill, cx));
-        p.strokePath(path, pen);
-        return;
-    }
-    // A bitmap along the line: the stroke's outline filled like a shape.
-    QPainterPathStroker stroker(pen);
-    if (pen.isCosmetic()) stroker.setWidth(pen.widthF() / std::max(1e-9, deviceScale(world)));
-    QPainterPath outline = stroker.createStroke(path);
-    outline.setFillRule(Qt::WindingFill);
-    fillBitmap(p, outline, l.fill, world, cx);
+    p.save();
+    p.resetTransform();
+    p.strokePath(device, pen);
+    p.restore();
 }
 
-void Renderer::fillBitmap(QPainter& p, const QPainterPath& path, const FillStyle& f, const QTransform& world,
+void Renderer::fillBitmap(QPainter& p, const QPainterPath& device, const FillStyle& f, const QTransform& world,
                           const Cxform& cx) {
     const Character* ch = movie_.find(f.bitmapId);
     if (!ch || ch->kind != Character::Kind::Bitmap) return;
@@ -287,7 +288,6 @@ void Renderer::fillBitmap(QPainter& p, const QPainterPath& path, const FillStyle
     bool invertible = false;
     const QTransform toBitmap = (f.matrix * world).inverted(&invertible);
     if (!invertible || bmp.isNull()) return;
-    const QPainterPath device = world.map(path);
     const QRect r = device.boundingRect().toAlignedRect() & QRect(QPoint(0, 0), display_);
     if (r.isEmpty()) return;
     QImage tex(r.size(), QImage::Format_ARGB32_Premultiplied);

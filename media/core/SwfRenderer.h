@@ -39,7 +39,8 @@ private:
     void fill(QPainter& p, const QPainterPath& path, const FillStyle& f, const QTransform& world, const Cxform& cx);
     void stroke(QPainter& p, const QPainterPath& path, const LineStyle& l, const QTransform& world,
                 const Cxform& cx);
-    void fillBitmap(QPainter& p, const QPainterPath& path, const FillStyle& f, const QTransform& world,
+    // device: the area in display pixels; world maps the fill's shape space to them.
+    void fillBitmap(QPainter& p, const QPainterPath& device, const FillStyle& f, const QTransform& world,
                     const Cxform& cx);
 
     Movie& movie_;

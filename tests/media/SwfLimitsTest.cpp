@@ -1,0 +1,208 @@
+// What a movie may take: nesting, characters, objects on the stage, drawing cost, frames,
+// time; cancelling; and damaged bytes anywhere handled without harm.
+#include "tests/media/SwfTestSupport.h"
+
+#include "base/core/TextTable.h"
+
+#include <random>
+
+using namespace swftest;
+
+namespace {
+
+class SwfLimits : public ::testing::Test {
+protected:
+    void SetUp() override { TTranslator::InitializeLanguage(Polski); }
+};
+
+QByteArray square(int id, QColor c = Qt::red) {
+    return swfw::rectShape(id, QRect(0, 0, 4, 4), swfw::solid(c));
+}
+
+// A sprite that places itself: nesting without end.
+TEST_F(SwfLimits, ASpriteInsideItselfIsRefusedAsTooDeep) {
+    swfw::Movie m = movie();
+    m.add(square(1)).add(swfw::defineSprite(2, 1, swfw::place(1, 1) + swfw::place(2, 2) + swfw::showFrame()));
+    m.add(swfw::place(2, 1)).frame();
+    FrameSourceResult r = open(m.fws());
+    EXPECT_FALSE(r.source);
+    EXPECT_EQ(r.message, TTranslator::Get(1366).arg(32));
+}
+
+TEST_F(SwfLimits, NestingWithinTheBoundIsDrawn) {
+    swfw::Movie m = movie();
+    m.add(square(1, Qt::green));
+    int inner = 1;
+    for (int level = 0; level < 20; ++level) {
+        m.add(swfw::defineSprite(10 + level, 1, swfw::place(inner, 1, swfw::at(1, 0)) + swfw::showFrame()));
+        inner = 10 + level;
+    }
+    m.add(swfw::place(inner, 1)).frame();
+    const QImage img = frameOf(m.fws());
+    EXPECT_TRUE(showsAt(img, 21, 1, Qt::green)); // moved a pixel at every level
+    EXPECT_TRUE(showsAt(img, 19, 1, Qt::black));
+}
+
+// Ten sprites of ten of ten ...: the objects multiply until the bound stops them.
+TEST_F(SwfLimits, TooManyObjectsAtOnceAreRefused) {
+    swfw::Movie m = movie();
+    m.add(square(1));
+    int inner = 1;
+    for (int level = 0; level < 5; ++level) {
+        QByteArray tags;
+        for (int d = 1; d <= 10; ++d) tags += swfw::place(inner, d);
+        m.add(swfw::defineSprite(10 + level, 1, tags + swfw::showFrame()));
+        inner = 10 + level;
+    }
+    m.add(swfw::place(inner, 1)).frame();
+    FrameSourceResult r = open(m.fws());
+    EXPECT_FALSE(r.source);
+    EXPECT_EQ(r.message, TTranslator::Get(1365).arg(10000));
+}
+
+TEST_F(SwfLimits, MoreCharactersThanTheBoundAreRefused) {
+    swfw::Movie m = movie();
+    for (int id = 1; id <= 40; ++id) m.add(square(id));
+    m.frame();
+    swf::Limits l;
+    l.maxCharacters = 39;
+    FrameSourceResult r = open(m.fws(), QSize(128, 32), l);
+    EXPECT_FALSE(r.source);
+    EXPECT_EQ(r.message, TTranslator::Get(1364).arg(39));
+    l.maxCharacters = 40;
+    EXPECT_TRUE(open(m.fws(), QSize(128, 32), l).source);
+}
+
+TEST_F(SwfLimits, AFrameTooCostlyToDrawIsRefused) {
+    swfw::Movie m = movie();
+    m.add(square(1));
+    for (int d = 1; d <= 50; ++d) m.add(swfw::place(1, d));
+    m.frame();
+    swf::Limits l;
+    l.maxFrameCost = 200; // 50 squares of 5 path elements and a layer each, and the objects
+    FrameSourceResult r = open(m.fws(), QSize(128, 32), l);
+    EXPECT_FALSE(r.source);
+    EXPECT_EQ(r.message, TTranslator::Get(1367));
+    l.maxFrameCost = 400;
+    EXPECT_TRUE(open(m.fws(), QSize(128, 32), l).source);
+}
+
+TEST_F(SwfLimits, EdgesBeyondTheBudgetAreRefused) {
+    swfw::Movie m = movie();
+    for (int id = 1; id <= 10; ++id) m.add(square(id));
+    m.frame();
+    swf::Limits l;
+    l.maxEdges = 39; // ten squares of four edges
+    FrameSourceResult r = open(m.fws(), QSize(128, 32), l);
+    EXPECT_FALSE(r.source);
+    EXPECT_EQ(r.message, TTranslator::Get(1367));
+}
+
+TEST_F(SwfLimits, AMovieOutOfTimeIsRefused) {
+    swfw::Movie m = movie();
+    m.add(square(1)).add(swfw::place(1, 1)).frame().frame();
+    swf::Limits l;
+    l.timeLimitMs = -1; // already past
+    FrameSourceResult r = open(m.fws(), QSize(128, 32), l);
+    EXPECT_FALSE(r.source);
+    EXPECT_EQ(r.message, TTranslator::Get(1369).arg(0));
+}
+
+TEST_F(SwfLimits, MoreFramesThanTheEditorTakesAreRefused) {
+    swfw::Movie m = movie();
+    for (int i = 0; i < 12; ++i) m.frame();
+    TempDir dir;
+    FrameSourceOptions o;
+    o.display = QSize(128, 32);
+    o.maxFrames = 11;
+    const QString path = writeFile(dir, m.fws());
+    FrameSourceResult r = openSwfSource(path, o);
+    EXPECT_FALSE(r.source);
+    EXPECT_EQ(r.message, TTranslator::Get(1363).arg(11));
+    o.maxFrames = 12;
+    EXPECT_TRUE(openSwfSource(path, o).source);
+}
+
+TEST_F(SwfLimits, ProgressRunsToTheEndAndCanCancel) {
+    swfw::Movie m = movie();
+    m.add(square(1)).add(swfw::place(1, 1));
+    for (int i = 0; i < 200; ++i) m.add(swfw::moveTo(1, swfw::at(i % 100, 0))).frame();
+    TempDir dir;
+    const QString path = writeFile(dir, m.fws());
+    FrameSourceOptions o;
+    o.display = QSize(128, 32);
+    std::vector<int> seen;
+    o.progress = [&](int p) {
+        seen.push_back(p);
+        return true;
+    };
+    ASSERT_TRUE(openSwfSource(path, o).source);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.back(), 95);
+    EXPECT_LE(seen.back(), 100);
+    o.progress = [](int p) { return p < 50; };
+    FrameSourceResult r = openSwfSource(path, o);
+    EXPECT_FALSE(r.source);
+    EXPECT_TRUE(r.message.isEmpty());
+}
+
+// Every byte of a movie using each tag family, changed in turn, and cuts at every length:
+// the source opens or refuses, and every frame it gives has the display's size.
+TEST_F(SwfLimits, DamagedBytesAnywhereAreHandled) {
+    swfw::Movie m = movie();
+    QImage bmp(3, 2, QImage::Format_ARGB32);
+    bmp.fill(Qt::yellow);
+    m.add(swfw::defineBitsLossless(3, bmp, 3, true));
+    swfw::Line line;
+    line.width = 40;
+    line.color = Qt::white;
+    line.join = 2;
+    m.add(swfw::defineShape(1, 4, QRect(0, 0, 400, 400),
+                            {swfw::solid(Qt::red), swfw::bitmapFill(3, false, true)}, {line}, [](swfw::Records& r) {
+                                r.change(1, 2, 1, QPoint(0, 0)).lineTo(400, 0).curveTo(400, 400, 0, 400).lineTo(0, 0);
+                            }));
+    m.add(swfw::defineFont(4, 3, std::vector<std::function<void(swfw::Records&)>>{[](swfw::Records& r) {
+        r.change(1, -1, -1);
+        r.rect(0, -20480, 10240, 0);
+    }}));
+    swfw::TextRecord t;
+    t.font = 4;
+    t.height = 200;
+    t.color = Qt::cyan;
+    t.glyphs = {{0, 100}, {0, 100}};
+    m.add(swfw::defineText(5, 2, swfw::at(10, 20), {t}));
+    m.add(swfw::defineSprite(6, 2, swfw::place(1, 1) + swfw::showFrame() + swfw::place(5, 2) + swfw::showFrame()));
+    swfw::Place mask;
+    mask.character = 1;
+    mask.depth = 1;
+    mask.matrix = QTransform();
+    mask.clipDepth = 2;
+    m.add(swfw::placeObject2(mask)).add(swfw::place(6, 2)).add(swfw::place(5, 3)).frame();
+    m.add(swfw::removeObject2(3)).frame();
+    const QByteArray good = m.fws();
+    ASSERT_TRUE(open(good).source);
+
+    TempDir dir;
+    FrameSourceOptions o;
+    o.display = QSize(32, 16);
+    const QString path = dir.file("bad.swf");
+    const auto tryOpen = [&](const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        FrameSourceResult r = openSwfSource(path, o);
+        if (!r.source) return;
+        for (int n = 0; n < std::min(r.source->frameCount(), 3); ++n) ASSERT_EQ(r.source->frame(n).size(), o.display);
+    };
+    std::mt19937 rng(24);
+    for (qsizetype i = 8; i < good.size(); ++i) {
+        QByteArray bad = good;
+        bad[i] = char(rng());
+        tryOpen(bad);
+    }
+    for (qsizetype n = 23; n < good.size(); n += 3) tryOpen(good.left(n));
+}
+
+} // namespace
