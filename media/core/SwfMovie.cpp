@@ -144,11 +144,8 @@ private:
         case tagDefineText2: return text(t.body, 2);
         case tagDefineSprite: return sprite(t.body);
         case tagDefineVideoStream: return video(t.body);
-        case tagDefineButton:
-        case tagDefineButton2:
-            // Buttons wait for the pointer; their actions are scripts.
-            m_.hasScripts = true;
-            return true;
+        case tagDefineButton: return button(t.body, 1);
+        case tagDefineButton2: return button(t.body, 2);
         default: return false;
         }
     }
@@ -291,6 +288,69 @@ private:
         if (s->timeline.frames.empty()) s->timeline.frames.resize(1);
         m_.characters[id] = std::move(s);
         return true;
+    }
+
+    // A button shows its up state until the pointer comes, which it never does here: the
+    // records of that state become a sprite of one frame. Its actions are scripts.
+    bool button(QByteArrayView body, int version) {
+        BitReader r(body);
+        const int id = claim(r);
+        if (id < 0) return true;
+        std::size_t actionsAt = 0;
+        if (version == 2) {
+            r.u8();
+            const std::size_t at = r.pos();
+            const int offset = r.u16();
+            if (offset) actionsAt = at + std::size_t(offset);
+        }
+        auto s = std::make_unique<SpriteChar>();
+        s->timeline.frames.resize(1);
+        while (r.ok()) {
+            const std::uint8_t flags = r.u8();
+            if (flags == 0) break;
+            Command c;
+            c.hasCharacter = true;
+            c.character = r.u16();
+            c.depth = r.u16();
+            c.matrix = readMatrix(r);
+            if (version == 2) {
+                c.cxform = readCxform(r, true);
+                if ((flags & 0x10) && !skipFilters(r)) break;
+                if (flags & 0x20) r.u8(); // blend mode
+            }
+            if (r.ok() && (flags & 0x01)) s->timeline.frames[0].push_back(c);
+        }
+        if (!r.ok()) return failed();
+        if (version == 1 ? (!r.atEnd() && r.u8() != 0) : actionsAt != 0) m_.hasScripts = true;
+        m_.characters[id] = std::move(s);
+        return true;
+    }
+
+    // A filter list, read past: filters are not drawn.
+    static bool skipFilters(BitReader& r) {
+        const int n = r.u8();
+        for (int i = 0; i < n && r.ok(); ++i) {
+            switch (r.u8()) {
+            case 0: r.skip(23); break; // drop shadow
+            case 1: r.skip(9); break;  // blur
+            case 2: r.skip(15); break; // glow
+            case 3: r.skip(27); break; // bevel
+            case 4:                    // gradient glow
+            case 7: {                  // gradient bevel
+                const int colours = r.u8();
+                r.skip(std::size_t(colours) * 5 + 19);
+                break;
+            }
+            case 5: { // convolution
+                const int x = r.u8(), y = r.u8();
+                r.skip(8 + std::size_t(x) * std::size_t(y) * 4 + 5);
+                break;
+            }
+            case 6: r.skip(80); break; // colour matrix
+            default: r.fail();
+            }
+        }
+        return r.ok();
     }
 
     bool video(QByteArrayView body) {

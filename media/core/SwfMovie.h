@@ -1,6 +1,6 @@
 // A SWF movie read into memory: its characters (shapes, morph shapes, sprites, fonts and
-// texts, bitmaps, video streams) by id, and the timelines of the movie and of its sprites as
-// lists of display-list commands per frame.
+// texts, bitmaps, video streams; a button is kept as a sprite of its up state) by id, and the
+// timelines of the movie and of its sprites as lists of display-list commands per frame.
 //
 // Reading checks every tag against bounds of its own and the limits given (characters, edges,
 // bitmap pixels, time); a tag that does not parse defines nothing and is counted as damage, so

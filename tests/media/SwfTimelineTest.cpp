@@ -306,3 +306,24 @@ TEST_F(SwfTimeline, AMorphFollowsItsRatio) {
 }
 
 } // namespace
+
+namespace {
+
+// A button shows its up state; only a button with actions counts as a script.
+TEST_F(SwfTimeline, AButtonShowsItsUpState) {
+    for (bool action : {false, true}) {
+        SCOPED_TRACE(action);
+        swfw::Movie m = movie();
+        m.add(square(1, Qt::red)).add(square(2, Qt::green));
+        m.add(swfw::defineButton2(3, {{1, 1, 0x01, swfw::at(0, 0)}, {2, 2, 0x06, swfw::at(10, 0)}}, action));
+        m.add(swfw::place(3, 1, swfw::at(5, 5))).frame();
+        FrameSourceResult r = open(m.fws());
+        ASSERT_TRUE(r.source);
+        EXPECT_EQ(r.message.isEmpty(), !action) << r.message.toStdString();
+        const QImage img = r.source->frame(0);
+        EXPECT_TRUE(showsAt(img, 9, 9, Qt::red));
+        EXPECT_TRUE(showsAt(img, 19, 9, Qt::black));
+    }
+}
+
+} // namespace

@@ -444,6 +444,32 @@ inline QByteArray defineSprite(int id, int frameCount, const QByteArray& tags) {
     return tag(39, b.data(), true);
 }
 
+// A DefineButton2 of records (character, depth, state bits: 1 up, 2 over, 4 down, 8 hit),
+// with or without an action.
+struct ButtonRecord {
+    int character, depth, states;
+    QTransform matrix;
+};
+
+inline QByteArray defineButton2(int id, const std::vector<ButtonRecord>& records, bool withAction) {
+    Bits b;
+    b.u16(id);
+    b.u8(0);
+    Bits rec;
+    for (const ButtonRecord& r : records) {
+        rec.u8(r.states);
+        rec.u16(r.character);
+        rec.u16(r.depth);
+        matrix(rec, r.matrix);
+        cxform(rec, Cx(), true);
+    }
+    rec.u8(0);
+    b.u16(withAction ? int(rec.data().size()) + 2 : 0);
+    b.bytes(rec.data());
+    if (withAction) b.bytes(QByteArray("\x00\x00\x08\x00\x07\x00", 6)); // on release: stop
+    return tag(34, b.data(), true);
+}
+
 // ---- Bitmaps
 
 // A zlib stream (qCompress puts a 4-byte length before one).
