@@ -98,13 +98,12 @@ DecodedBitmap readEmbeddedImage(QByteArrayView data, const BitmapBound& bound) {
     return readImage(cleanJpeg(data), "jpeg", bound);
 }
 
-// Inflates exactly n bytes; a stream that is shorter leaves the rest 0 and says so.
+// Inflates exactly n bytes; false when the stream holds fewer (then no picture is made, so a
+// few bytes announcing a huge bitmap cost nothing).
 bool inflateExactly(QByteArrayView data, std::int64_t n, QByteArray& out) {
     QString message;
     const int rc = inflateZlib(data, n, out, message);
-    const bool whole = out.size() == n && (rc == Z_STREAM_END || rc == Z_MEM_ERROR || rc == Z_BUF_ERROR);
-    out.resize(qsizetype(n), '\0');
-    return whole;
+    return out.size() == n && (rc == Z_STREAM_END || rc == Z_MEM_ERROR || rc == Z_BUF_ERROR);
 }
 
 } // namespace
@@ -130,12 +129,10 @@ DecodedBitmap decodeBitsJpeg3(QByteArrayView data, int version, const BitmapBoun
     if (out.status != DecodedBitmap::Status::Ok || isPng(image) || isGif(image)) return out;
     const int w = out.image.width(), h = out.image.height();
     QByteArray alpha;
-    const bool whole = inflateExactly(alphaData, std::int64_t(w) * h, alpha);
-    if (!whole) {
-        // Flash keeps an opaque picture when the plane is missing; a broken one is damage.
-        if (alphaData.isEmpty()) return out;
-        alpha.fill(char(0xff));
-        out.status = DecodedBitmap::Status::Damaged;
+    if (!inflateExactly(alphaData, std::int64_t(w) * h, alpha)) {
+        // Without its plane the picture stays opaque; a broken plane is damage besides.
+        if (!alphaData.isEmpty()) out.status = DecodedBitmap::Status::Damaged;
+        return out;
     }
     QImage img = out.image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y) {
@@ -167,7 +164,7 @@ DecodedBitmap decodeBitsLossless(QByteArrayView data, bool withAlpha, const Bitm
                                               : std::int64_t(w) * 4;
     const std::int64_t table = std::int64_t(colours) * entry;
     QByteArray px;
-    const bool whole = inflateExactly(r.rest(), table + stride * h, px);
+    if (!inflateExactly(r.rest(), table + stride * h, px)) return out;
     const auto at = [&](std::int64_t i) { return std::uint8_t(px[qsizetype(i)]); };
     // Alpha data is stored premultiplied; a colour above its alpha is limited to it.
     const auto pixel = [&](int red, int green, int blue, int a) {
@@ -193,7 +190,7 @@ DecodedBitmap decodeBitsLossless(QByteArrayView data, bool withAlpha, const Bitm
         }
     }
     out.image = std::move(img);
-    out.status = whole ? DecodedBitmap::Status::Ok : DecodedBitmap::Status::Damaged;
+    out.status = DecodedBitmap::Status::Ok;
     return out;
 }
 
