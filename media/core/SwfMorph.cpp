@@ -66,9 +66,9 @@ bool readMorphLine(BitReader& r, int version, LineStyle& s, LineStyle& e) {
         s.noClose = r.ub(1);
         r.ub(2);
         if (join == 2) s.miterLimit = std::max(1.0, r.u16() / 256.0);
-        const double width = e.width;
+        const int endWidth = e.width;
         e = s;
-        e.width = int(width);
+        e.width = endWidth;
         if (s.hasFill) return readMorphFill(r, s.fill, e.fill);
     }
     s.color = readRgba(r);

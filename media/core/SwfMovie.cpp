@@ -399,6 +399,17 @@ private:
 
 } // namespace
 
+const QImage& BitmapChar::halved(int level) const {
+    if (halves_.empty()) halves_.push_back(image);
+    while (int(halves_.size()) <= level) {
+        const QImage& last = halves_.back();
+        if (last.width() == 1 && last.height() == 1) return last;
+        halves_.push_back(last.scaled(std::max(1, last.width() / 2), std::max(1, last.height() / 2), Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation));
+    }
+    return halves_[std::size_t(level)];
+}
+
 MovieLoad loadMovie(Container&& container, const Limits& limits, const Deadline& inTime,
                     const std::function<bool(int)>& progress) {
     MovieLoad out;

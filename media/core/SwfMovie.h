@@ -95,6 +95,13 @@ struct TextChar final : Character {
 struct BitmapChar final : Character {
     BitmapChar() : Character(Kind::Bitmap) {}
     QImage image; // premultiplied ARGB
+
+    // The picture halved `level` times (made on first use), so a smoothed fill drawn much
+    // smaller than its bitmap averages what a display pixel covers, as the player's mipmaps do.
+    const QImage& halved(int level) const;
+
+private:
+    mutable std::vector<QImage> halves_;
 };
 
 struct VideoChar final : Character {

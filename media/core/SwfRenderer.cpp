@@ -284,10 +284,17 @@ void Renderer::fillBitmap(QPainter& p, const QPainterPath& device, const FillSty
                           const Cxform& cx) {
     const Character* ch = movie_.find(f.bitmapId);
     if (!ch || ch->kind != Character::Kind::Bitmap) return;
-    const QImage& bmp = static_cast<const BitmapChar&>(*ch).image;
+    const BitmapChar& bc = static_cast<const BitmapChar&>(*ch);
     bool invertible = false;
-    const QTransform toBitmap = (f.matrix * world).inverted(&invertible);
-    if (!invertible || bmp.isNull()) return;
+    QTransform toBitmap = (f.matrix * world).inverted(&invertible);
+    if (!invertible || bc.image.isNull()) return;
+    // Bitmap pixels under one display pixel: from 2 on, a halved picture is sampled.
+    int level = 0;
+    if (f.smooth)
+        for (double under = deviceScale(toBitmap); under >= 2 && level < 16; under /= 2) ++level;
+    const QImage& bmp = bc.halved(level);
+    if (level > 0)
+        toBitmap *= QTransform::fromScale(double(bmp.width()) / bc.image.width(), double(bmp.height()) / bc.image.height());
     const QRect r = device.boundingRect().toAlignedRect() & QRect(QPoint(0, 0), display_);
     if (r.isEmpty()) return;
     QImage tex(r.size(), QImage::Format_ARGB32_Premultiplied);

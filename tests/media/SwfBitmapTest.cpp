@@ -166,3 +166,32 @@ TEST(SwfBitmaps, ABrokenOrOversizedBitmapIsSkippedAndMentioned) {
 }
 
 } // namespace
+
+namespace {
+
+// A checkerboard of single pixels drawn eight times smaller: smoothed, each display pixel is
+// the average grey; not smoothed, it is one of the squares.
+TEST(SwfBitmaps, ASmoothedFillDrawnSmallAveragesItsPixels) {
+    QImage board(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) board.setPixelColor(x, y, (x + y) % 2 ? Qt::white : Qt::black);
+    const QByteArray tag = swfw::defineBitsLossless(7, board, 5, false);
+    // Shifted by a twip so plain bilinear sampling would land near pixel centres.
+    const QTransform small = QTransform::fromScale(T / 8.0, T / 8.0) * QTransform::fromTranslate(-1, -1);
+    for (bool smooth : {true, false}) {
+        SCOPED_TRACE(smooth);
+        swfw::Movie m = movie();
+        m.add(tag).add(swfw::rectShape(1, QRect(0, 0, 8, 8), swfw::bitmapFill(7, false, smooth, small)));
+        m.add(swfw::place(1, 1)).frame();
+        const QImage img = frameOf(m.fws());
+        for (QPoint p : {QPoint(1, 1), QPoint(4, 5), QPoint(6, 2)}) {
+            const int v = qRed(img.pixel(p));
+            if (smooth)
+                EXPECT_NEAR(v, 128, 12);
+            else
+                EXPECT_TRUE(v == 0 || v == 255) << v;
+        }
+    }
+}
+
+} // namespace
