@@ -31,6 +31,7 @@ PlayState Player::start() const {
 }
 
 void Player::advance(PlayState& s) const {
+    s.created = 0;
     if (s.frame < 0) {
         s.root.frame = 0;
         runFrame(s.root, 0, false, s, 0);
@@ -41,6 +42,7 @@ void Player::advance(PlayState& s) const {
 }
 
 void Player::tick(Instance& owner, PlayState& s, int nesting, bool loop) const {
+    if (s.refused()) return;
     for (Instance& c : owner.children)
         if (c.timeline) tick(c, s, nesting + 1, true);
     const int count = int(owner.timeline->frames.size());
@@ -67,6 +69,7 @@ void Player::runFrame(Instance& owner, int frame, bool rewinding, PlayState& s, 
 }
 
 void Player::run(Instance& owner, const Command& c, int frame, bool rewinding, PlayState& s, int nesting) const {
+    if (s.refused()) return;
     std::vector<Instance>& list = owner.children;
     auto it = at(list, c.depth);
     const bool exists = it != list.end() && it->depth == c.depth;
@@ -110,7 +113,7 @@ void Player::run(Instance& owner, const Command& c, int frame, bool rewinding, P
         s.live -= objects(*it);
         it = list.erase(it);
     }
-    if (s.live >= limits_.maxInstances) {
+    if (s.live >= limits_.maxInstances || ++s.created > 4 * std::int64_t(limits_.maxInstances)) {
         s.tooMany = true;
         return;
     }

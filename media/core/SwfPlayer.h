@@ -6,8 +6,9 @@
 // the first frame keep running (a sprite among them does not restart).
 //
 // A state is a plain value, so the frame source keeps copies of it to reach any frame from a
-// near one. Creating objects beyond the instance bound or sprites nested beyond the nesting
-// bound is refused and reported in the state.
+// near one. Objects beyond the instance bound (on the stage, or made in one step: sprites
+// that replace themselves over and over make many and keep few), or sprites nested beyond the
+// nesting bound, are refused and reported in the state; the step then stops.
 #pragma once
 
 #include "media/core/SwfMovie.h"
@@ -35,9 +36,11 @@ struct Instance {
 struct PlayState {
     Instance root;
     int frame = -1;         // the movie's frame shown; -1 before the first
-    std::int64_t live = 0;  // objects on the stage, sprites' contents included
-    bool tooMany = false;   // an object was refused by the instance bound
-    bool tooDeep = false;   // a sprite was refused by the nesting bound
+    std::int64_t live = 0;    // objects on the stage, sprites' contents included
+    std::int64_t created = 0; // objects made during the last step
+    bool tooMany = false;     // an object was refused by the instance bound
+    bool tooDeep = false;     // a sprite was refused by the nesting bound
+    bool refused() const { return tooMany || tooDeep; }
 };
 
 class Player {

@@ -206,3 +206,25 @@ TEST_F(SwfLimits, DamagedBytesAnywhereAreHandled) {
 }
 
 } // namespace
+
+namespace {
+
+// Each of 20 sprites places the next one ten times over at one depth: few objects stay, but
+// making them all would never end.
+TEST_F(SwfLimits, SpritesReplacingThemselvesAreStopped) {
+    swfw::Movie m = movie();
+    m.add(square(1));
+    int inner = 1;
+    for (int level = 0; level < 20; ++level) {
+        QByteArray tags;
+        for (int i = 0; i < 10; ++i) tags += swfw::place(inner, 1);
+        m.add(swfw::defineSprite(10 + level, 1, tags + swfw::showFrame()));
+        inner = 10 + level;
+    }
+    m.add(swfw::place(inner, 1)).frame();
+    FrameSourceResult r = open(m.fws());
+    EXPECT_FALSE(r.source);
+    EXPECT_EQ(r.message, TTranslator::Get(1365).arg(10000));
+}
+
+} // namespace
