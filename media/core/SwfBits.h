@@ -65,7 +65,6 @@ struct Rect {
 
 struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
-    bool operator==(const Rgba&) const = default;
 };
 
 // A colour transform: each channel c becomes c x mul / 256 + add, limited to 0..255.

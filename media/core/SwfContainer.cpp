@@ -58,8 +58,7 @@ Container readContainer(const QByteArray& file, std::int64_t maxBody) {
     if (file.size() <= kShortestMovie) return c;
     const QByteArrayView sig(file.constData(), 3);
     c.version = std::uint8_t(file[3]);
-    c.fileLength = std::uint32_t(std::uint8_t(file[4])) | std::uint32_t(std::uint8_t(file[5])) << 8 |
-                   std::uint32_t(std::uint8_t(file[6])) << 16 | std::uint32_t(std::uint8_t(file[7])) << 24;
+    // The stored file length is not trusted: the body is what the file holds or inflates to.
     const QByteArrayView rest = QByteArrayView(file).sliced(kHeaderBytes);
     if (sig == "FWS") {
         if (std::int64_t(rest.size()) > maxBody) {
@@ -71,7 +70,6 @@ Container readContainer(const QByteArray& file, std::int64_t maxBody) {
         return c;
     }
     if (sig != "CWS" || c.version < 6) return c;
-    c.compressed = true;
     QString message;
     const int rc = inflateZlib(rest, maxBody, c.body, message);
     switch (rc) {
@@ -99,7 +97,7 @@ Container readContainer(const QByteArray& file, std::int64_t maxBody) {
 Container readContainer(const QString& path, std::int64_t maxBody) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    // A compressed body is never smaller than its stored form, so the same bound applies.
+    // A stored body is the file; a compressed one is hardly ever smaller than the file.
     if (f.size() - qint64(kHeaderBytes) > maxBody) {
         const QByteArray head = f.read(4);
         const bool movie = head.size() == 4 && (head.startsWith("FWS") || (head.startsWith("CWS") && std::uint8_t(head[3]) >= 6));

@@ -26,9 +26,7 @@ struct Container {
     };
     Status status = Status::NotSwf;
     QString detail;
-    bool compressed = false;
     int version = 0;
-    std::uint32_t fileLength = 0;
     QByteArray body;      // the bytes after the first 8, uncompressed
     bool truncated = false; // the compressed stream ends before its end mark
 };

@@ -113,8 +113,8 @@ FillStyle lerp(const FillStyle& a, const FillStyle& b, double t) {
 
 bool readMorphShape(QByteArrayView data, int version, MorphGeometry& m, EdgeBudget& budget) {
     BitReader r(data);
-    m.start.bounds = readRect(r);
-    readRect(r); // the end bounds
+    readRect(r); // the start and end bounds
+    readRect(r);
     if (version >= 2) {
         readRect(r);
         readRect(r);

@@ -180,7 +180,7 @@ private:
         const int id = claim(r);
         if (id < 0) return true;
         auto s = std::make_unique<ShapeChar>();
-        s->geometry.bounds = readRect(r);
+        readRect(r); // the bounds: drawing finds its own
         if (version == 4) {
             readRect(r); // the edge bounds
             s->geometry.windingFill = r.u8() & 0x04;
@@ -416,7 +416,6 @@ MovieLoad loadMovie(Container&& container, const Limits& limits, const Deadline&
     out.movie = std::make_unique<Movie>();
     Movie& m = *out.movie;
     m.body = std::move(container.body);
-    m.version = container.version;
     m.truncated = container.truncated;
     Reader reader(m, limits, inTime, progress);
     out.status = reader.read();

@@ -113,7 +113,6 @@ struct VideoChar final : Character {
 struct Movie {
     QByteArray body; // the tags' bytes: video packets point into it
     MovieHeader header;
-    int version = 0;
     int frameCount = 0; // the frames the movie shows
     Timeline root;
     std::unordered_map<int, std::unique_ptr<Character>> characters;

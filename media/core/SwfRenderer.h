@@ -24,9 +24,6 @@ public:
     // The frame of state s as RGB32 at the display's size.
     QImage render(const PlayState& s);
 
-    // Twips of the stage to display pixels.
-    const QTransform& stage() const { return stage_; }
-
 private:
     void drawRange(QPainter& p, const std::vector<Instance>& list, std::size_t begin, std::size_t end,
                    const QTransform& world, const Cxform& cx, int nesting);
@@ -45,7 +42,7 @@ private:
 
     Movie& movie_;
     QSize display_;
-    QTransform stage_;
+    QTransform stage_; // twips of the stage to display pixels
     QRect stageRect_; // in display pixels
     double scale_ = 1; // display pixels per twip
 };

@@ -71,7 +71,6 @@ struct StyleGroup {
 };
 
 struct ShapeGeometry {
-    Rect bounds;
     std::vector<FillStyle> fills; // fills[i - 1] is style i
     std::vector<LineStyle> lines;
     std::vector<Edge> edges;

@@ -57,7 +57,7 @@ bool readFont(QByteArrayView data, int version, Font& font, EdgeBudget& budget) 
 
 bool readText(QByteArrayView data, int version, Text& text, EdgeBudget& budget) {
     BitReader r(data);
-    text.bounds = readRect(r);
+    readRect(r); // the bounds
     text.matrix = readMatrix(r);
     const int glyphBits = r.u8();
     const int advanceBits = r.u8();

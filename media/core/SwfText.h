@@ -33,7 +33,6 @@ struct TextGlyph {
 };
 
 struct Text {
-    Rect bounds;
     QTransform matrix;
     std::vector<TextGlyph> glyphs;
 };

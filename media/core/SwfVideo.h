@@ -31,10 +31,8 @@ public:
 
     // False when the codec is unknown or this FFmpeg lacks its decoder.
     bool decodable() const;
-    int codec() const { return codec_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    int frameCount() const { return int(packets_.size()); }
 
     // Frame n as premultiplied ARGB of the declared size (a frame number without a packet
     // shows the picture before it); null when nothing could be decoded.
