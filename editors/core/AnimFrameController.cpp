@@ -31,6 +31,7 @@ constexpr int tAddFrameHint = AF(13);
 constexpr int tOpenCaption = 872;
 constexpr int tNothingLoaded = 1340;
 constexpr int tLoading = 1341;
+constexpr int tSingleFrame = 1343;
 
 // Frames beyond which the operator is told the spot runs over a minute.
 constexpr int kMinuteOfFrames = 1500;
@@ -176,11 +177,6 @@ FrameSourceOptions AnimFrameController::loadOptions() {
 void AnimFrameController::loadFile(const QString& path) {
     if (busy_) return;
     Busy busy(busy_);
-    m_.SWFLoaded = m_.GIFLoaded = false;
-    m_.AnimStart = m_.AnimEnd = m_.AnimFrames = m_.AnimWidth = m_.AnimHeight = 0;
-    // The old frames go before the new ones are decoded.
-    source_.reset();
-
     if (ports_.status) {
         ports_.status->setActivity(TTranslator::Get(tLoading));
         ports_.status->setItem(QFileInfo(path).fileName());
@@ -188,23 +184,23 @@ void AnimFrameController::loadFile(const QString& path) {
     }
     FrameSourceResult r = ports_.open(path, loadOptions());
     if (ports_.status) ports_.status->idle();
+    if (r.source && r.source->frameCount() < 2) r = unreadable(TTranslator::Get(tSingleFrame));
 
-    if (r.source && r.source->frameCount() >= 2) {
-        source_ = std::move(r.source);
-        const FrameSourceKind kind = frameSourceKind(path);
-        m_.GIFLoaded = kind == FrameSourceKind::Gif;
-        m_.SWFLoaded = !m_.GIFLoaded;
-        m_.AnimFrames = source_->frameCount();
-        m_.AnimWidth = source_->size().width();
-        m_.AnimHeight = source_->size().height();
-    } else if (!r.message.isEmpty()) {
-        ask::inform(*ports_.questions, r.message, ask::Icon::Warning);
-    }
-
-    if (!loaded()) {
-        nothingLoaded();
+    // A refusal or a cancel changes nothing: the animation opened before stays, with its
+    // range, and the project is not touched.
+    if (!r.source) {
+        if (!r.message.isEmpty()) ask::inform(*ports_.questions, r.message, ask::Icon::Warning);
         return;
     }
+    source_ = std::move(r.source);
+    const FrameSourceKind kind = frameSourceKind(path);
+    m_.GIFLoaded = kind == FrameSourceKind::Gif;
+    m_.SWFLoaded = !m_.GIFLoaded;
+    m_.AnimFrames = source_->frameCount();
+    m_.AnimWidth = source_->size().width();
+    m_.AnimHeight = source_->size().height();
+    // Told once per opened file (a movie's scripts not run), never per frame.
+    if (!r.message.isEmpty()) ask::inform(*ports_.questions, r.message, ask::Icon::Information);
     if (m_.AnimFrames > kMinuteOfFrames)
         ask::inform(*ports_.questions, TTranslator::Get(tOverMinute), ask::Icon::Information);
     m_.AnimStart = 0;

@@ -3,7 +3,7 @@
 #include "base/core/TextTable.h"
 #include "media/core/FlvFrames.h"
 #include "media/core/GifFrames.h"
-#include "media/core/SwfFileHeader.h"
+#include "media/core/SwfSource.h"
 
 #include <QFileInfo>
 
@@ -29,7 +29,7 @@ FrameSourceResult openFrameSource(const QString& path, const FrameSourceOptions&
     switch (frameSourceKind(path)) {
     case FrameSourceKind::Gif: return openGifSource(path, options);
     case FrameSourceKind::Flv: return openFlvSource(path, options);
-    case FrameSourceKind::Swf: return openSwfHeaderOnly(path, options);
+    case FrameSourceKind::Swf: return openSwfSource(path, options);
     case FrameSourceKind::None: break;
     }
     return unreadable();

@@ -3,8 +3,9 @@
 //
 // A source is made by its kind's opener (one per format) from a file; openFrameSource picks
 // the opener by the file's extension. Opening reads and checks the whole file (media files
-// are outside input: every size and count is checked before it sizes a buffer) and decodes
-// every frame up front at the display's size, reporting progress and honouring a cancel, so
+// are outside input: every size and count is checked before it sizes a buffer), reporting
+// progress and honouring a cancel: a GIF or a video is decoded up front at the display's
+// size, a SWF movie is played through once and frame n drawn when asked for. Either way
 // frame n depends only on n, never on which frames were asked for before. The editor then
 // reduces frame n to the display's colour depth with anim::RGB2PICX (media/core/AnimReduce.h).
 //
@@ -58,7 +59,8 @@ struct FrameSourceOptions {
 };
 
 // An opener's answer: a source, or why there is none. An empty message with no source means
-// "nothing loaded" without a word (a cancelled load, a question answered No).
+// "nothing loaded" without a word (a cancelled load, a question answered No). A message with
+// a source is a notice the operator is shown once (a movie's scripts not run, its damage).
 struct FrameSourceResult {
     std::unique_ptr<FrameSource> source;
     QString message;

@@ -2,9 +2,10 @@
 // inflated with zlib here, because the video decoder loses the last frames of compressed
 // files), the movie header at the start of the body and the tags that follow it.
 //
-// Acceptance follows the animation editor's header rule: more than 22 bytes, "FWS", or "CWS"
-// from version 6 on; anything else is not a movie. The body is read whole into memory, up to
-// a bound the caller gives, so a file that promises gigabytes cannot take them.
+// The animation editor's header reader (media/core/SwfFileHeader.h) decides whether a file is
+// a movie; the container keeps to the same rule (more than 22 bytes, "FWS", or "CWS" from
+// version 6 on) for bytes handed to it. The body is read whole into memory, up to a bound the
+// caller gives, so a file that promises gigabytes cannot take them.
 #pragma once
 
 #include "media/core/SwfBits.h"
@@ -20,7 +21,7 @@ namespace swf {
 struct Container {
     enum class Status {
         Ok,
-        NotSwf,    // missing, unreadable, too short or a foreign signature: refused without a word
+        NotSwf,    // missing, unreadable, too short or a foreign signature
         Inflate,   // the zlib stream is damaged (detail: the inflater's message)
         TooLarge,  // the body is larger than the bound
     };

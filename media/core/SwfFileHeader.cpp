@@ -1,14 +1,12 @@
 #include "media/core/SwfFileHeader.h"
 
-#include "base/core/TextTable.h"
-
 #include <QFile>
 
 #include <zlib.h>
 
-namespace {
+#include <optional>
 
-constexpr int tSwfNotDrawn = 1344;
+namespace {
 
 // Bit p is bit 7 - (p mod 8) of byte p div 8; n bits, most significant first.
 std::uint32_t ReadNBits(const QByteArray& b, int& p, int n) {
@@ -21,10 +19,13 @@ std::uint32_t ReadNBits(const QByteArray& b, int& p, int n) {
 }
 
 // The first `want` bytes the zlib stream from the file's offset 8 inflates to; fewer when
-// the stream ends sooner, nullopt when it is damaged.
-std::optional<QByteArray> inflateStart(QFile& f, int want) {
+// the stream ends sooner, nullopt when it is damaged (error: the inflater's message).
+std::optional<QByteArray> inflateStart(QFile& f, int want, QString& error) {
     z_stream z{};
-    if (inflateInit(&z) != Z_OK) return std::nullopt;
+    if (inflateInit(&z) != Z_OK) {
+        error = QString::fromLatin1(zError(Z_MEM_ERROR));
+        return std::nullopt;
+    }
     QByteArray out(want, '\0');
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = uInt(want);
@@ -38,8 +39,12 @@ std::optional<QByteArray> inflateStart(QFile& f, int want) {
             rc = inflate(&z, Z_NO_FLUSH);
     }
     const int produced = want - int(z.avail_out);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+        error = QString::fromLatin1(z.msg ? z.msg : zError(rc));
+        inflateEnd(&z);
+        return std::nullopt;
+    }
     inflateEnd(&z);
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return std::nullopt;
     out.truncate(produced);
     return out;
 }
@@ -70,7 +75,7 @@ bool readSwfHeaderFields(const QByteArray& first8, const QByteArray& window, TSW
     return true;
 }
 
-bool GetSwfFileHeader(const QString& file, TSWFHeader& header) {
+bool GetSwfFileHeader(const QString& file, TSWFHeader& header, QString* inflateError) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly) || f.size() <= 22) return false;
     const QByteArray first8 = f.read(8);
@@ -79,8 +84,12 @@ bool GetSwfFileHeader(const QString& file, TSWFHeader& header) {
     const int version = std::uint8_t(first8[3]);
     QByteArray window;
     if (sig == "CWS" && version >= 6) {
-        const auto inflated = inflateStart(f, kSwfHeaderWindow);
-        if (!inflated) return false;
+        QString error;
+        const auto inflated = inflateStart(f, kSwfHeaderWindow, error);
+        if (!inflated) {
+            if (inflateError) *inflateError = error;
+            return false;
+        }
         window = *inflated;
     } else if (sig == "FWS") {
         window = f.read(kSwfHeaderWindow);
@@ -88,17 +97,4 @@ bool GetSwfFileHeader(const QString& file, TSWFHeader& header) {
         return false;
     }
     return readSwfHeaderFields(first8, window, header);
-}
-
-FrameSourceResult openSwfHeaderOnly(const QString& path, const FrameSourceOptions&) {
-    TSWFHeader h;
-    if (!GetSwfFileHeader(path, h)) return unreadable();
-    const auto pixels = [](std::int32_t lo, std::int32_t hi) { return (std::int64_t(hi) - lo) / 20; };
-    FrameSourceResult r;
-    r.message = TTranslator::Get(tSwfNotDrawn)
-                    .arg(h.Version)
-                    .arg(h.FrameCount)
-                    .arg(pixels(h.FrameSize.Xmin, h.FrameSize.Xmax))
-                    .arg(pixels(h.FrameSize.Ymin, h.FrameSize.Ymax));
-    return r;
 }

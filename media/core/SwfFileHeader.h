@@ -10,8 +10,6 @@
 // its fields imply: a short or damaged file is a failure, never a read past the end.
 #pragma once
 
-#include "media/core/FrameSource.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -41,14 +39,12 @@ struct TSWFHeader {
 // Bytes after the first eight that the rectangle, rate and count are read from.
 inline constexpr int kSwfHeaderWindow = 25;
 
-// The header of a file; false for a file that is missing, 22 bytes or shorter, not "FWS" or
-// "CWS" of version 6 or more, not inflatable, or too short for its own rectangle.
-bool GetSwfFileHeader(const QString& file, TSWFHeader& header);
+// The header of a file: whether it is taken as a movie at all. False for a file that is
+// missing, 22 bytes or shorter, not "FWS" or "CWS" of version 6 or more, not inflatable, or
+// too short for its own rectangle; for a damaged zlib stream inflateError (when given) gets
+// the inflater's message.
+bool GetSwfFileHeader(const QString& file, TSWFHeader& header, QString* inflateError = nullptr);
 
 // The fields from the header's first eight bytes and the bytes after them (inflated for
 // "CWS"); false when the window holds fewer bytes than the fields need.
 bool readSwfHeaderFields(const QByteArray& first8, const QByteArray& window, TSWFHeader& header);
-
-// Until SWF frames are drawn: the header is read and the movie refused with a message that
-// says so (an unreadable file gets text 7).
-FrameSourceResult openSwfHeaderOnly(const QString& path, const FrameSourceOptions& options);

@@ -1,6 +1,7 @@
 #include "media/core/SwfSource.h"
 
 #include "base/core/TextTable.h"
+#include "media/core/SwfFileHeader.h"
 #include "media/core/SwfPlayer.h"
 #include "media/core/SwfRenderer.h"
 
@@ -20,7 +21,6 @@ enum : int {
     txtInflate = 1360,
     txtDamaged = 1361,
     txtTooLarge = 1362,
-    txtTooManyFrames = 1363,
     txtTooManyCharacters = 1364,
     txtTooManyObjects = 1365,
     txtTooDeep = 1366,
@@ -131,9 +131,15 @@ FrameSourceResult openSwfSource(const QString& path, const FrameSourceOptions& o
     clock.start();
     const swf::Deadline inTime = [&] { return clock.elapsed() <= limits.timeLimitMs; };
 
+    // The editor's header reader decides whether the file is a movie at all; only then is the
+    // body read.
+    TSWFHeader header;
+    QString inflateError;
+    if (!GetSwfFileHeader(path, header, &inflateError))
+        return inflateError.isEmpty() ? unreadable() : refused(txtInflate, inflateError);
     swf::Container c = swf::readContainer(path, limits.maxBodyBytes);
     switch (c.status) {
-    case swf::Container::Status::NotSwf: return {};
+    case swf::Container::Status::NotSwf: return unreadable(); // changed since the header was read
     case swf::Container::Status::Inflate: return refused(txtInflate, c.detail);
     case swf::Container::Status::TooLarge: return refused(txtTooLarge, QString::number(limits.maxBodyBytes >> 20));
     case swf::Container::Status::Ok: break;
@@ -158,8 +164,8 @@ FrameSourceResult openSwfSource(const QString& path, const FrameSourceOptions& o
     const Movie& m = *load.movie;
     const swf::Rect& stage = m.header.frame;
     if (stage.xmax <= stage.xmin || stage.ymax <= stage.ymin || options.display.isEmpty()) return refused(txtDamaged);
-    if (options.maxFrames > 0 && m.frameCount > options.maxFrames)
-        return refused(txtTooManyFrames, QString::number(options.maxFrames));
+    // The frames become a spot of the display's size: the same bound as any animation's.
+    if (auto stop = checkFrameCount(options, m.frameCount)) return std::move(*stop);
 
     auto source = std::make_unique<SwfFrameSource>(std::move(load.movie), options.display, limits);
     switch (source->playThrough(inTime, part(40, 60))) {

@@ -2,6 +2,7 @@
 #include "TextTestSupport.h"
 #include "tests/media/GifWriter.h"
 #include "tests/support/ScriptedQuestions.h"
+#include "tests/support/SwfWriter.h"
 #include "tests/support/TempDir.h"
 
 #include "base/core/TextTable.h"
@@ -264,22 +265,42 @@ TEST_F(AnimFrameTest, LoadMessages) {
     EXPECT_EQ(m().AnimEnd, 1500);
     EXPECT_EQ(ui().RangeSlider.tick, 150);
 
-    // A refusal is shown, and the editor is left with nothing loaded.
+    // A refusal is shown, and the editor keeps what it had.
+    editor->RangeSliderMouseUp(3, 900);
+    const AnimControls before = ui();
     questions.clear();
     nextMessage = QStringLiteral("refused");
     editor->loadFile(QStringLiteral("bad.gif"));
     ASSERT_EQ(questions.asked().size(), 1u);
     EXPECT_EQ(questions.asked()[0].text, QStringLiteral("refused"));
-    EXPECT_FALSE(editor->loaded());
+    EXPECT_EQ(questions.asked()[0].message.icon, ask::Icon::Warning);
+    EXPECT_TRUE(m().SWFLoaded);
+    EXPECT_EQ(m().AnimFrames, 1501);
+    EXPECT_EQ(m().AnimStart, 3);
+    EXPECT_EQ(m().AnimEnd, 900);
+    EXPECT_EQ(ui().lInfoKlatki, before.lInfoKlatki);
+    EXPECT_EQ(ui().lInfoKlatki2, QStringLiteral("898"));
+    EXPECT_EQ(ui().AnimImage, before.AnimImage);
+    EXPECT_EQ(ui().ImageE, before.ImageE);
+    EXPECT_EQ(editor->CreateAnimtoStream().frameCount(), 898);
+
+    // A source of one frame is refused as the GIF of one image is.
+    questions.clear();
+    nextMessage.clear();
+    load(1);
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(7) + "\r\n" + TTranslator::Get(1343));
+    EXPECT_EQ(m().AnimFrames, 1501);
+
+    // After a reset nothing is loaded: the range handlers do nothing then.
+    editor->AnimDemoCreate();
     EXPECT_EQ(ui().lInfoKlatki, QStringLiteral("-"));
     EXPECT_EQ(ui().lInfoCzas2, QStringLiteral("-"));
     EXPECT_EQ(ui().edEnd.maximum, 0);
-    EXPECT_EQ(ui().RangeSlider.right, 1);
-    EXPECT_EQ(ui().RamkaLabel, QStringLiteral("-"));
-    // The range handlers do nothing then.
     editor->edEndChange(5);
     editor->RangeSliderMouseUp(0, 0);
     EXPECT_EQ(ui().RangeSlider.right, 1);
+    EXPECT_EQ(ui().RamkaLabel, QStringLiteral("-"));
 }
 
 TEST_F(AnimFrameTest, LongAnimationQuestion) {
@@ -371,4 +392,73 @@ TEST_F(AnimFrameTest, ResetDropsTheAnimation) {
     EXPECT_EQ(ui().lInfoX, QStringLiteral("-"));
     EXPECT_EQ(ui().ImageS.pixel(0, 0) & 0xffffff, 0u);
     EXPECT_TRUE(editor->CreateAnimtoStream().isEmpty());
+}
+
+// A SWF movie through the program's own opener: drawn at the display's size, its scripts
+// mentioned once per opened movie (never per frame), a refused movie changing nothing.
+TEST_F(AnimFrameTest, SwfMovieOpensThroughTheRenderer) {
+    TempDir dir;
+    const auto save = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    // A 64 x 16 stage on the 32 x 8 display: a red square moving right on blue, and a script.
+    swfw::Movie movie(64, 16);
+    movie.add(swfw::setBackground(Qt::blue));
+    movie.add(swfw::rectShape(1, QRect(0, 0, 8, 8), swfw::solid(Qt::red))).add(swfw::place(1, 1));
+    movie.add(swfw::tag(12, QByteArray("\x06\x00", 2))).frame(); // DoAction: play
+    for (int i = 1; i < 4; ++i) movie.add(swfw::moveTo(1, swfw::at(16 * i, 0))).frame();
+    const QString path = save(QStringLiteral("ruch.swf"), movie.cws());
+    nextFrames = -1;
+
+    for (int round = 0; round < 2; ++round) {
+        questions.clear();
+        editor->loadFile(path);
+        ASSERT_EQ(questions.asked().size(), 1u);
+        EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(1370));
+        EXPECT_EQ(questions.asked()[0].message.icon, ask::Icon::Information);
+        EXPECT_TRUE(m().SWFLoaded);
+        EXPECT_EQ(m().AnimFrames, 4);
+        EXPECT_EQ(ui().lInfoX, QStringLiteral("32"));
+        EXPECT_EQ(ui().lInfoY, QStringLiteral("8"));
+    }
+    // Showing frames, moving the range and applying ask nothing more.
+    questions.clear();
+    editor->RangeSliderMouseUp(1, 3);
+    editor->RamkaBarChange(3);
+    editor->btnZastosujClick();
+    EXPECT_TRUE(questions.asked().empty());
+    const tTabPRG& r = row(0);
+    ASSERT_EQ(r.anim.frameCount(), 3);
+    EXPECT_EQ(r.size_anim, 3 * frameBytes());
+    EXPECT_TRUE(r.list.contains(QStringLiteral("SIZE=%1").arg(3 * frameBytes())));
+    // Frame 1: the square at 8..11 of the display; frame 3 at 24..27.
+    for (const auto& [frame, x, red] : {std::tuple{0, 9, true}, {0, 2, false}, {2, 25, true}, {2, 9, false}}) {
+        EXPECT_EQ(level(r.anim.bytes, 32, 8, frame, Red, x, 2), red ? 15 : 0) << frame << " " << x;
+        EXPECT_EQ(level(r.anim.bytes, 32, 8, frame, Blue, x, 2), red ? 0 : 15) << frame << " " << x;
+    }
+    EXPECT_EQ(level(r.anim.bytes, 32, 8, 0, Blue, 9, 6), 15); // below the square
+
+    // Sprites nested deeper than allowed: the refusal is shown, nothing else changes.
+    swfw::Movie deep(64, 16);
+    deep.add(swfw::rectShape(1, QRect(0, 0, 8, 8), swfw::solid(Qt::green)));
+    deep.add(swfw::defineSprite(2, 1, swfw::place(1, 1) + swfw::place(2, 2) + swfw::showFrame()));
+    deep.add(swfw::place(2, 1)).frame().frame();
+    const QByteArray rowBefore = r.anim.bytes;
+    const QStringList scriptBefore = r.list;
+    const AnimControls before = ui();
+    st.Edycja = false;
+    questions.clear();
+    editor->loadFile(save(QStringLiteral("deep.swf"), deep.fws()));
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(1366).arg(32));
+    EXPECT_EQ(m().AnimFrames, 4);
+    EXPECT_EQ(m().AnimStart, 1);
+    EXPECT_EQ(ui().AnimImage, before.AnimImage);
+    EXPECT_EQ(ui().ImageS, before.ImageS);
+    EXPECT_EQ(r.anim.bytes, rowBefore);
+    EXPECT_EQ(r.list, scriptBefore);
+    EXPECT_FALSE(st.Edycja);
 }

@@ -42,7 +42,8 @@ TEST_F(SwfContainer, StoredAndCompressedMoviesGiveTheSameFrames) {
     }
 }
 
-TEST_F(SwfContainer, FilesThatAreNotMoviesAreRefusedWithoutAWord) {
+// The editor's header reader decides; what it refuses is text 7, never a silent nothing.
+TEST_F(SwfContainer, FilesThatAreNotMoviesAreUnreadable) {
     QByteArray cws5 = twoFrames().cws();
     cws5[3] = 5;
     QByteArray zws = twoFrames().cws();
@@ -57,14 +58,14 @@ TEST_F(SwfContainer, FilesThatAreNotMoviesAreRefusedWithoutAWord) {
     for (const QByteArray& file : cases) {
         FrameSourceResult r = open(file);
         EXPECT_FALSE(r.source);
-        EXPECT_TRUE(r.message.isEmpty()) << r.message.toStdString();
+        EXPECT_EQ(r.message, TTranslator::Get(7));
     }
     TempDir dir;
     FrameSourceOptions o;
     o.display = QSize(128, 32);
     const FrameSourceResult missing = openSwfSource(dir.file("none.swf"), o);
     EXPECT_FALSE(missing.source);
-    EXPECT_TRUE(missing.message.isEmpty());
+    EXPECT_EQ(missing.message, TTranslator::Get(7));
 }
 
 TEST_F(SwfContainer, CompressedVersion6IsInflatedBeforeTheHeaderIsRead) {

@@ -1,6 +1,7 @@
 #include "media/core/SwfFileHeader.h"
 
 #include "tests/media/MediaTest.h"
+#include "tests/support/SwfWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -113,15 +114,32 @@ TEST_F(SwfFileHeaderTest, RefusedFiles) {
     EXPECT_FALSE(GetSwfFileHeader(dir.file("missing.swf"), h));
 }
 
-TEST_F(SwfFileHeaderTest, MovieIsRefusedUntilFramesAreDrawn) {
-    const QString movie = write("m.SWF", head("FWS", 8, 99) + body(15, 6400, 3200, 24, 0, 48) + kTags);
-    const FrameSourceOptions o = at(128, 32);
-    const FrameSourceResult r = openFrameSource(movie, o);
-    EXPECT_FALSE(r.source);
-    ASSERT_FALSE(TTranslator::Get(1344).isEmpty());
-    EXPECT_EQ(r.message, TTranslator::Get(1344).arg(8).arg(48).arg(320).arg(160));
+TEST_F(SwfFileHeaderTest, ADamagedStreamGivesTheInflatersMessage) {
+    TSWFHeader h;
+    QString error;
+    EXPECT_FALSE(GetSwfFileHeader(write("z.swf", head("CWS", 7, 99) + QByteArray(40, '\x55')), h, &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(GetSwfFileHeader(write("f.swf", head("ZWS", 7, 99) + QByteArray(40, '\x55')), h, &error));
+    EXPECT_TRUE(error.isEmpty());
+}
 
+// A file the header reader takes is opened by the renderer; one it refuses is text 7.
+TEST_F(SwfFileHeaderTest, TheEditorsOpenerDrawsWhatTheHeaderTakes) {
+    swfw::Movie m(128, 32);
+    m.add(swfw::setBackground(Qt::blue)).frame().frame();
+    const FrameSourceOptions o = at(64, 16);
+    for (const QByteArray& file : {m.fws(), m.cws()}) {
+        const FrameSourceResult r = openFrameSource(write("m.SWF", file), o);
+        ASSERT_TRUE(r.source) << r.message.toStdString();
+        EXPECT_EQ(r.source->frameCount(), 2);
+        EXPECT_EQ(r.source->size(), QSize(64, 16));
+        EXPECT_EQ(r.source->frame(1).pixel(63, 15) & 0xffffff, 0x0000ffu);
+    }
     const FrameSourceResult bad = openFrameSource(write("bad.swf", QByteArray(40, 'x')), o);
     EXPECT_FALSE(bad.source);
     EXPECT_EQ(bad.message, TTranslator::Get(7));
+    QByteArray cws5 = m.cws();
+    cws5[3] = 5;
+    EXPECT_EQ(openFrameSource(write("v5.swf", cws5), o).message, TTranslator::Get(7));
 }

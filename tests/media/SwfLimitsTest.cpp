@@ -108,19 +108,54 @@ TEST_F(SwfLimits, AMovieOutOfTimeIsRefused) {
     EXPECT_EQ(r.message, TTranslator::Get(1369).arg(0));
 }
 
-TEST_F(SwfLimits, MoreFramesThanTheEditorTakesAreRefused) {
+// The frames become a spot: the bound and the long-animation question of every animation.
+TEST_F(SwfLimits, FramesAreHeldToTheEditorsBound) {
     swfw::Movie m = movie();
     for (int i = 0; i < 12; ++i) m.frame();
     TempDir dir;
     FrameSourceOptions o;
     o.display = QSize(128, 32);
-    o.maxFrames = 11;
     const QString path = writeFile(dir, m.fws());
-    FrameSourceResult r = openSwfSource(path, o);
+    struct Case {
+        const char* what;
+        int maxFrames;
+        std::int64_t budget;
+        int cap; // 0: opens
+    };
+    const Case cases[] = {
+        {"frame cap", 11, 0, 11},
+        {"memory budget", kMaxAnimFrames, 11 * 128 * 32 * 3, 11},
+        {"exactly the cap", 12, 12 * 128 * 32 * 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        o.maxFrames = c.maxFrames;
+        o.memoryBudget = c.budget;
+        FrameSourceResult r = openSwfSource(path, o);
+        EXPECT_EQ(bool(r.source), c.cap == 0);
+        if (c.cap) {
+            EXPECT_EQ(r.message, TTranslator::Get(1342).arg(128).arg(32).arg(c.cap));
+        }
+    }
+
+    // Past the long-animation mark the operator is asked; No loads nothing and says nothing.
+    swfw::Movie longer = movie();
+    for (int i = 0; i < kLongAnimationFrames + 1; ++i) longer.frame();
+    const QString longPath = writeFile(dir, longer.fws(), QStringLiteral("long.swf"));
+    o.maxFrames = kMaxAnimFrames;
+    o.memoryBudget = 0;
+    std::vector<int> asked;
+    o.confirmLong = [&](int frames) {
+        asked.push_back(frames);
+        return false;
+    };
+    FrameSourceResult r = openSwfSource(longPath, o);
     EXPECT_FALSE(r.source);
-    EXPECT_EQ(r.message, TTranslator::Get(1363).arg(11));
-    o.maxFrames = 12;
+    EXPECT_TRUE(r.message.isEmpty());
+    EXPECT_EQ(asked, std::vector<int>{kLongAnimationFrames + 1});
+    asked.clear();
     EXPECT_TRUE(openSwfSource(path, o).source);
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(SwfLimits, ProgressRunsToTheEndAndCanCancel) {
