@@ -164,6 +164,9 @@ FrameSourceResult openSwfSource(const QString& path, const FrameSourceOptions& o
     const Movie& m = *load.movie;
     const swf::Rect& stage = m.header.frame;
     if (stage.xmax <= stage.xmin || stage.ymax <= stage.ymin || options.display.isEmpty()) return refused(txtDamaged);
+    // A movie that shows no frame at all has nothing to offer (one frame opens; the editor
+    // then asks for two).
+    if (m.frameCount < 1) return unreadable();
     // The frames become a spot of the display's size: the same bound as any animation's.
     if (auto stop = checkFrameCount(options, m.frameCount)) return std::move(*stop);
 

@@ -1,11 +1,14 @@
 // libFuzzer target: any bytes as an animation file. The first byte picks the kind (GIF, FLV,
-// SWF), the rest is the file. Opening ends with a source of at least two frames of the
-// display's size, every one of which can be read and reduced, or with a refusal; the SWF
-// header reader reads no byte its fields do not give it.
+// SWF), the rest is the file. Opening ends with a source of frames of the display's size
+// (at least two for a GIF or a video; a movie may have one, which the editor refuses), every
+// one of which can be read and reduced, or with a refusal; the SWF header reader reads no
+// byte its fields do not give it. Movies get tighter limits than the editor's, so one input
+// stays well inside the run's time-out while every limit is still reached.
 #include "base/core/TextTable.h"
 #include "media/core/AnimReduce.h"
 #include "media/core/FrameSource.h"
 #include "media/core/SwfFileHeader.h"
+#include "media/core/SwfSource.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,9 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.display = QSize(32, 8);
     o.maxFrames = 300;
     o.memoryBudget = 300 * 32 * 8 * 3;
-    const FrameSourceResult r = openFrameSource(path, o);
+    const bool movie = frameSourceKind(path) == FrameSourceKind::Swf;
+    swf::Limits limits;
+    limits.maxBodyBytes = 4 << 20;
+    limits.maxCharacters = 2000;
+    limits.maxInstances = 1000;
+    limits.maxEdges = 200'000;
+    limits.maxBitmapPixels = 1 << 20;
+    limits.maxFrameCost = 5000;
+    limits.timeLimitMs = 2000;
+    const FrameSourceResult r = movie ? openSwfSource(path, o, limits) : openFrameSource(path, o);
     if (r.source) {
-        if (r.source->frameCount() < 2 || r.source->frameCount() > 300) __builtin_trap();
+        if (r.source->frameCount() < (movie ? 1 : 2) || r.source->frameCount() > 300) __builtin_trap();
         QImage led(32, 8, QImage::Format_RGB888);
         for (int n = 0; n < r.source->frameCount(); ++n) {
             const QImage f = r.source->frame(n);

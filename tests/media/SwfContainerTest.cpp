@@ -54,6 +54,7 @@ TEST_F(SwfContainer, FilesThatAreNotMoviesAreUnreadable) {
         QByteArray("GIF89a") + QByteArray(40, 'x'),
         cws5, // compression came with version 6
         zws,
+        movie().fws(), // a movie that shows no frame
     };
     for (const QByteArray& file : cases) {
         FrameSourceResult r = open(file);

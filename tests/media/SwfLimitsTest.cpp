@@ -1,6 +1,7 @@
 // What a movie may take: nesting, characters, objects on the stage, drawing cost, frames,
 // time; cancelling; and damaged bytes anywhere handled without harm.
 #include "tests/media/SwfTestSupport.h"
+#include "tests/support/SwfFixtures.h"
 
 #include "base/core/TextTable.h"
 
@@ -185,37 +186,7 @@ TEST_F(SwfLimits, ProgressRunsToTheEndAndCanCancel) {
 // Every byte of a movie using each tag family, changed in turn, and cuts at every length:
 // the source opens or refuses, and every frame it gives has the display's size.
 TEST_F(SwfLimits, DamagedBytesAnywhereAreHandled) {
-    swfw::Movie m = movie();
-    QImage bmp(3, 2, QImage::Format_ARGB32);
-    bmp.fill(Qt::yellow);
-    m.add(swfw::defineBitsLossless(3, bmp, 3, true));
-    swfw::Line line;
-    line.width = 40;
-    line.color = Qt::white;
-    line.join = 2;
-    m.add(swfw::defineShape(1, 4, QRect(0, 0, 400, 400),
-                            {swfw::solid(Qt::red), swfw::bitmapFill(3, false, true)}, {line}, [](swfw::Records& r) {
-                                r.change(1, 2, 1, QPoint(0, 0)).lineTo(400, 0).curveTo(400, 400, 0, 400).lineTo(0, 0);
-                            }));
-    m.add(swfw::defineFont(4, 3, std::vector<std::function<void(swfw::Records&)>>{[](swfw::Records& r) {
-        r.change(1, -1, -1);
-        r.rect(0, -20480, 10240, 0);
-    }}));
-    swfw::TextRecord t;
-    t.font = 4;
-    t.height = 200;
-    t.color = Qt::cyan;
-    t.glyphs = {{0, 100}, {0, 100}};
-    m.add(swfw::defineText(5, 2, swfw::at(10, 20), {t}));
-    m.add(swfw::defineSprite(6, 2, swfw::place(1, 1) + swfw::showFrame() + swfw::place(5, 2) + swfw::showFrame()));
-    swfw::Place mask;
-    mask.character = 1;
-    mask.depth = 1;
-    mask.matrix = QTransform();
-    mask.clipDepth = 2;
-    m.add(swfw::placeObject2(mask)).add(swfw::place(6, 2)).add(swfw::place(5, 3)).frame();
-    m.add(swfw::removeObject2(3)).frame();
-    const QByteArray good = m.fws();
+    const QByteArray good = swfx::everyFamily().fws();
     ASSERT_TRUE(open(good).source);
 
     TempDir dir;

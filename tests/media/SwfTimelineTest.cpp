@@ -1,6 +1,7 @@
 // The display list: placing, moving, replacing and removing, colour transforms, sprites with
 // their own looping timelines, masks, morph ratios, and frames that depend only on their number.
 #include "tests/media/SwfTestSupport.h"
+#include "tests/support/SwfFixtures.h"
 
 #include "base/core/TextTable.h"
 
@@ -238,47 +239,11 @@ TEST_F(SwfTimeline, APlacementOfAnUnknownCharacterDrawsNothing) {
     EXPECT_TRUE(showsAt(img, 4, 4, Qt::red));
 }
 
-// A morph from a red square at the left to a blue bar at the right, by its ratio.
-QByteArray morphRect(int version) {
-    swfw::Bits b;
-    b.u16(5);
-    swfw::rect(b, 0, 128 * T, 0, 32 * T);
-    swfw::rect(b, 0, 128 * T, 0, 32 * T);
-    if (version == 2) {
-        swfw::rect(b, 0, 128 * T, 0, 32 * T);
-        swfw::rect(b, 0, 128 * T, 0, 32 * T);
-        b.u8(0);
-    }
-    // The styles, then the start edges; the offset is patched once they are written.
-    swfw::Bits s;
-    s.u8(1);
-    s.u8(0x00);
-    swfw::rgba(s, Qt::red);
-    swfw::rgba(s, Qt::blue);
-    s.u8(0); // no lines
-    {
-        swfw::Records r(s, 1, 0);
-        r.change(-1, 1, -1);
-        r.rect(0, 0, 16 * T, 32 * T);
-        r.end();
-    }
-    swfw::Bits e;
-    {
-        swfw::Records r(e, 0, 0);
-        r.rect(96 * T, 0, 128 * T, 32 * T);
-        r.end();
-    }
-    b.u32(std::uint32_t(s.data().size()));
-    b.bytes(s.data());
-    b.bytes(e.data());
-    return swfw::tag(version == 2 ? 84 : 46, b.data(), true);
-}
-
 TEST_F(SwfTimeline, AMorphFollowsItsRatio) {
     for (int version : {1, 2}) {
         SCOPED_TRACE(version);
         swfw::Movie m = movie();
-        m.add(morphRect(version));
+        m.add(swfx::morphRect(version));
         Place p;
         p.character = 5;
         p.depth = 1;
