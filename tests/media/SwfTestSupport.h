@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frames/core/LedType.h"
+#include "media/core/AnimReduce.h"
 #include "media/core/SwfSource.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/TempDir.h"
@@ -60,12 +61,20 @@ inline std::array<int, 3> ledLevels(QRgb p, TLedType t) {
 
 inline constexpr std::array<TLedType, 3> kDepths{ltRGB4096, ltRG64, ltR8};
 
-// The pixel at (x, y) shows `want` on every colour depth.
+// The pixel at (x, y) shows `want` on every colour depth, once the frame has gone through
+// the editor's own reduction (anim::RGB2PICX) and LED frame writer.
 inline ::testing::AssertionResult showsAt(const QImage& img, int x, int y, QColor want) {
     if (img.isNull() || !img.rect().contains(x, y)) return ::testing::AssertionFailure() << "no pixel " << x << "," << y;
     const QRgb got = img.pixel(x, y);
     for (TLedType t : kDepths) {
-        const auto a = ledLevels(got, t), b = ledLevels(want.rgb(), t);
+        QImage reduced(img.size(), QImage::Format_RGB888);
+        anim::RGB2PICX(img, reduced, t);
+        QByteArray frame(qsizetype(img.width()) * img.height() * 3, '\0');
+        anim::writeLedFrame(reduced, t, reinterpret_cast<std::uint8_t*>(frame.data()));
+        const qsizetype plane = qsizetype(img.width()) * img.height(), at = qsizetype(y) * img.width() + x;
+        const std::array<int, 3> a{std::uint8_t(frame[at]), std::uint8_t(frame[plane + at]),
+                                   std::uint8_t(frame[2 * plane + at])};
+        const auto b = ledLevels(want.rgb(), t);
         if (a != b)
             return ::testing::AssertionFailure()
                    << "at " << x << "," << y << " depth " << int(t) << ": got #" << std::hex << (got & 0xffffff)
