@@ -148,9 +148,13 @@ int main(int argc, char** argv) {
     const auto swf = reporter.times.find("BM_SwfOpenAndRenderAll");
     const auto ref = reporter.times.find("BM_QPainterSamePaths");
     if (swf != reporter.times.end() && ref != reporter.times.end() && ref->second > 0) {
+        const double ratio = swf->second / ref->second, seconds = swf->second / 1e3; // milliseconds, the unit set below
         std::printf("\n%d frames of %d gradient shapes at %dx%d:\n", kFrames, kShapes, kW, kH);
-        std::printf("  open and render / QPainter on the same paths  %6.2fx  (goal 10x)\n", swf->second / ref->second);
-        std::printf("  open and render                               %6.2f s  (goal 2 s)\n", swf->second / 1e3);
+        std::printf("  open and render / QPainter on the same paths  %6.2fx  = %.3f of the 10x limit\n", ratio,
+                    ratio / 10);
+        // QPainter's own time shows what the machine gives (a loaded machine slows both alike).
+        std::printf("  open and render                               %6.2f s = %.3f of the 2 s limit (QPainter alone %.2f s)\n",
+                    seconds, seconds / 2, ref->second / 1e3);
     }
     benchmark::Shutdown();
     return 0;
