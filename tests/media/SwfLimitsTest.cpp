@@ -44,21 +44,30 @@ TEST_F(SwfLimits, NestingWithinTheBoundIsDrawn) {
     EXPECT_TRUE(showsAt(img, 19, 1, Qt::black));
 }
 
-// Ten sprites of ten of ten ...: the objects multiply until the bound stops them.
-TEST_F(SwfLimits, TooManyObjectsAtOnceAreRefused) {
-    swfw::Movie m = movie();
-    m.add(square(1));
-    int inner = 1;
-    for (int level = 0; level < 5; ++level) {
-        QByteArray tags;
-        for (int d = 1; d <= 10; ++d) tags += swfw::place(inner, d);
-        m.add(swfw::defineSprite(10 + level, 1, tags + swfw::showFrame()));
-        inner = 10 + level;
+// Sprites placing the next one ten times over: at ten depths the objects multiply until the
+// bound stops them; at one depth few stay, but making them all would never end.
+TEST_F(SwfLimits, SpritesThatMultiplyAreStopped) {
+    struct Case {
+        const char* what;
+        int levels;
+        bool oneDepth;
+    };
+    for (const Case& c : {Case{"ten of ten of ten ...", 5, false}, Case{"replacing themselves", 20, true}}) {
+        SCOPED_TRACE(c.what);
+        swfw::Movie m = movie();
+        m.add(square(1));
+        int inner = 1;
+        for (int level = 0; level < c.levels; ++level) {
+            QByteArray tags;
+            for (int d = 1; d <= 10; ++d) tags += swfw::place(inner, c.oneDepth ? 1 : d);
+            m.add(swfw::defineSprite(10 + level, 1, tags + swfw::showFrame()));
+            inner = 10 + level;
+        }
+        m.add(swfw::place(inner, 1)).frame();
+        FrameSourceResult r = open(m.fws());
+        EXPECT_FALSE(r.source);
+        EXPECT_EQ(r.message, TTranslator::Get(1365).arg(10000));
     }
-    m.add(swfw::place(inner, 1)).frame();
-    FrameSourceResult r = open(m.fws());
-    EXPECT_FALSE(r.source);
-    EXPECT_EQ(r.message, TTranslator::Get(1365).arg(10000));
 }
 
 TEST_F(SwfLimits, MoreCharactersThanTheBoundAreRefused) {
@@ -209,28 +218,6 @@ TEST_F(SwfLimits, DamagedBytesAnywhereAreHandled) {
         tryOpen(bad);
     }
     for (qsizetype n = 23; n < good.size(); n += 3) tryOpen(good.left(n));
-}
-
-} // namespace
-
-namespace {
-
-// Each of 20 sprites places the next one ten times over at one depth: few objects stay, but
-// making them all would never end.
-TEST_F(SwfLimits, SpritesReplacingThemselvesAreStopped) {
-    swfw::Movie m = movie();
-    m.add(square(1));
-    int inner = 1;
-    for (int level = 0; level < 20; ++level) {
-        QByteArray tags;
-        for (int i = 0; i < 10; ++i) tags += swfw::place(inner, 1);
-        m.add(swfw::defineSprite(10 + level, 1, tags + swfw::showFrame()));
-        inner = 10 + level;
-    }
-    m.add(swfw::place(inner, 1)).frame();
-    FrameSourceResult r = open(m.fws());
-    EXPECT_FALSE(r.source);
-    EXPECT_EQ(r.message, TTranslator::Get(1365).arg(10000));
 }
 
 } // namespace
