@@ -57,7 +57,7 @@ Container readContainer(const QByteArray& file, std::int64_t maxBody) {
     Container c;
     if (file.size() <= kShortestMovie) return c;
     const QByteArrayView sig(file.constData(), 3);
-    c.version = std::uint8_t(file[3]);
+    const int version = std::uint8_t(file[3]);
     // The stored file length is not trusted: the body is what the file holds or inflates to.
     const QByteArrayView rest = QByteArrayView(file).sliced(kHeaderBytes);
     if (sig == "FWS") {
@@ -69,7 +69,7 @@ Container readContainer(const QByteArray& file, std::int64_t maxBody) {
         c.status = Container::Status::Ok;
         return c;
     }
-    if (sig != "CWS" || c.version < 6) return c;
+    if (sig != "CWS" || version < 6) return c;
     QString message;
     const int rc = inflateZlib(rest, maxBody, c.body, message);
     switch (rc) {

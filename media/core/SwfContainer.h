@@ -27,7 +27,6 @@ struct Container {
     };
     Status status = Status::NotSwf;
     QString detail;
-    int version = 0;
     QByteArray body;      // the bytes after the first 8, uncompressed
     bool truncated = false; // the compressed stream ends before its end mark
 };

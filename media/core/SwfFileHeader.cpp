@@ -49,8 +49,8 @@ std::optional<QByteArray> inflateStart(QFile& f, int want, QString& error) {
     return out;
 }
 
-} // namespace
-
+// The fields from the header's first eight bytes and the bytes after them (inflated for
+// "CWS"); false when the window holds fewer bytes than the fields need.
 bool readSwfHeaderFields(const QByteArray& first8, const QByteArray& window, TSWFHeader& header) {
     if (first8.size() < 8 || window.isEmpty()) return false;
     TSWFHeader h;
@@ -74,6 +74,8 @@ bool readSwfHeaderFields(const QByteArray& first8, const QByteArray& window, TSW
     header = h;
     return true;
 }
+
+} // namespace
 
 bool GetSwfFileHeader(const QString& file, TSWFHeader& header, QString* inflateError) {
     QFile f(file);

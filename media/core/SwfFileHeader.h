@@ -10,7 +10,6 @@
 // its fields imply: a short or damaged file is a failure, never a read past the end.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -44,7 +43,3 @@ inline constexpr int kSwfHeaderWindow = 25;
 // too short for its own rectangle; for a damaged zlib stream inflateError (when given) gets
 // the inflater's message.
 bool GetSwfFileHeader(const QString& file, TSWFHeader& header, QString* inflateError = nullptr);
-
-// The fields from the header's first eight bytes and the bytes after them (inflated for
-// "CWS"); false when the window holds fewer bytes than the fields need.
-bool readSwfHeaderFields(const QByteArray& first8, const QByteArray& window, TSWFHeader& header);
