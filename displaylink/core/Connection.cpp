@@ -37,6 +37,7 @@ QString connectingText(const tLedSkan& d) {
 }
 
 struct SavedConnection {
+    QString UserName;
     QString Password;
     std::array<std::uint8_t, 4> LEDIP;
     int LEDIPPORT;
@@ -80,7 +81,8 @@ bool mnWybierzEkranClick(ConnectContext& c) {
 
     // The colour depth is read from the chosen display before anything of the project changes,
     // so a fetch never unpacks frames in the previous display's depth.
-    const SavedConnection saved{st.Password, st.LEDIP, st.LEDIPPORT, st.LEDIPStr};
+    const SavedConnection saved{st.UserName, st.Password, st.LEDIP, st.LEDIPPORT, st.LEDIPStr};
+    st.UserName = led.User;
     st.Password = led.Pass;
     st.LEDIP = led.IP;
     st.LEDIPPORT = led.Port;
@@ -88,6 +90,7 @@ bool mnWybierzEkranClick(ConnectContext& c) {
     std::uint8_t type = 0;
     DisplayCommands commands(st, q, c.find.timings);
     if (!commands.GetLEDType(type) || !isValidLedType(type)) {
+        st.UserName = saved.UserName;
         st.Password = saved.Password;
         st.LEDIP = saved.LEDIP;
         st.LEDIPPORT = saved.LEDIPPORT;

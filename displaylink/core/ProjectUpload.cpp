@@ -139,7 +139,7 @@ public:
         const tLedSkan& led = c_.link.LedSkan;
         for (;;) {
             const UploadResult r =
-                HTTP_put(data, led.IPs, name, c_.st.UserName, led.Pass, c_.timings.request);
+                HTTP_put(data, led.IPs, name, led.User, led.Pass, c_.timings.request);
             if (r.ok) return Put::Done;
             const int answer = c_.questions.message({uploadFailedText(name, reasonOf(r)), T(132),
                                                      ask::Buttons::AbortRetryIgnore, ask::Icon::Warning});
@@ -227,6 +227,7 @@ SendReport UploadHTTPAll(TransferContext& c) {
     led.IP = st.LEDIP;
     led.Port = st.LEDIPPORT;
     led.IPs = addressText(st.LEDIP, st.LEDIPPORT);
+    led.User = st.UserName;
     led.Pass = st.Password;
 
     DisplayCommands commands(st, q, c.timings);

@@ -477,6 +477,7 @@ protected:
             d.IP = {127, 0, 0, 1};
             d.Port = found.port();
             d.IPs = QString::fromLatin1(found.addressText());
+            d.User = QString::fromLatin1(kUser);
             d.Pass = QString::fromLatin1(kPassword);
             d.X = foundX;
             d.Y = foundY;
