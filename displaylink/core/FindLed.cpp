@@ -87,7 +87,10 @@ Found chooseFound(FindLedContext& c) {
     std::vector<Entry> found;
     for (const QString& line : c.st.FindedLED) {
         tLedSkan d = c.link.LedSkan;
-        if (LEDInfoDecode(line, d)) found.push_back({line, d});
+        if (!LEDInfoDecode(line, d)) continue;
+        // A display that answered the search more than once is listed once, as it first answered.
+        const bool listed = std::any_of(found.begin(), found.end(), [&](const Entry& e) { return e.display.IP == d.IP; });
+        if (!listed) found.push_back({line, d});
     }
 
     if (found.empty()) {
