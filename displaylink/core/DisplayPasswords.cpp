@@ -29,7 +29,8 @@ QString rememberedPassword(SecretStore& secrets, const MainState& st, const QStr
     return {};
 }
 
-DisplayCredentials rememberedCredentials(SecretStore& secrets, const MainState& st, const QString& addressText) {
+DisplayCredentials rememberedCredentials(SecretStore& secrets, const MainState& st,
+                                         const QString& addressText) {
     DisplayCredentials c{st.UserName, rememberedPassword(secrets, st, addressText)};
     if (parseTypedAddress(addressText))
         if (const auto u = secrets.read(displayUserKey(addressText)); u && !u->isEmpty()) c.user = *u;

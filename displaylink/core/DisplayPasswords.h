@@ -19,7 +19,8 @@ QString rememberedPassword(SecretStore& secrets, const MainState& st, const QStr
 
 // The user name and password to offer for the display at addressText: those remembered for
 // it; with no user name remembered there, the last one used (st.UserName).
-DisplayCredentials rememberedCredentials(SecretStore& secrets, const MainState& st, const QString& addressText);
+DisplayCredentials rememberedCredentials(SecretStore& secrets, const MainState& st,
+                                         const QString& addressText);
 
 // Remembers the credentials that a display accepted: in the secret store under its address,
 // and the password as the last display and password of the settings.

@@ -89,7 +89,8 @@ Found chooseFound(FindLedContext& c) {
         tLedSkan d = c.link.LedSkan;
         if (!LEDInfoDecode(line, d)) continue;
         // A display that answered the search more than once is listed once, as it first answered.
-        const bool listed = std::any_of(found.begin(), found.end(), [&](const Entry& e) { return e.display.IP == d.IP; });
+        const bool listed =
+            std::any_of(found.begin(), found.end(), [&](const Entry& e) { return e.display.IP == d.IP; });
         if (!listed) found.push_back({line, d});
     }
 

@@ -10,7 +10,8 @@ bool QueryGetPASS(GetPassPort& dialog, DisplayCredentials& credentials) {
     return true;
 }
 
-bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip, DisplayCredentials& credentials,
+bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip,
+                     DisplayCredentials& credentials,
                      const std::function<DisplayCredentials(const QString&)>& rememberedFor) {
     const QString offeredFor = ip.IPs;
     const auto typed = dialog.askAddressAndPassword(ip.IPs, credentials);
@@ -27,7 +28,6 @@ bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip,
     const DisplayCredentials there =
         sameDisplay || !rememberedFor ? DisplayCredentials{} : rememberedFor(ip.IPs);
     credentials.password = typed->passwordTyped || sameDisplay ? typed->password : there.password;
-    credentials.user =
-        typed->userTyped || sameDisplay || there.user.isEmpty() ? typed->user : there.user;
+    credentials.user = typed->userTyped || sameDisplay || there.user.isEmpty() ? typed->user : there.user;
     return true;
 }

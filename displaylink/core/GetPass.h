@@ -48,5 +48,6 @@ bool QueryGetPASS(GetPassPort& dialog, DisplayCredentials& credentials);
 // gives false. A user name or password the operator did not touch was offered for the
 // address shown first: for another address the one remembered for that address is taken
 // instead (rememberedFor; a user name only when one is remembered there).
-bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip, DisplayCredentials& credentials,
+bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip,
+                     DisplayCredentials& credentials,
                      const std::function<DisplayCredentials(const QString& address)>& rememberedFor);

@@ -138,8 +138,7 @@ public:
     Put put(const QString& name, const QByteArray& data) {
         const tLedSkan& led = c_.link.LedSkan;
         for (;;) {
-            const UploadResult r =
-                HTTP_put(data, led.IPs, name, led.User, led.Pass, c_.timings.request);
+            const UploadResult r = HTTP_put(data, led.IPs, name, led.User, led.Pass, c_.timings.request);
             if (r.ok) return Put::Done;
             const int answer = c_.questions.message({uploadFailedText(name, reasonOf(r)), T(132),
                                                      ask::Buttons::AbortRetryIgnore, ask::Icon::Warning});

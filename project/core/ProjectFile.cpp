@@ -163,7 +163,8 @@ qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     case ArchiveReadResult::Outcome::Loaded:
         break;
     case ArchiveReadResult::Outcome::Refused:
-        refuse(q, TTranslator::Get(read.refusal));
+        // The refusal's own line, and what was wrong below it.
+        refuse(q, withDetail(read.refusal, read.detail));
         return 0;
     case ArchiveReadResult::Outcome::Crc:
         refuse(q, crcErrorText(read.entryName));

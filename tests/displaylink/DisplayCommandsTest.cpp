@@ -184,8 +184,8 @@ TEST_F(DisplayFixture, ExactRequestBytes) {
 // Every fault ends as a failed reply: one question, false, no hang.
 TEST_F(DisplayFixture, InjectedFaultsFailTheCommand) {
     using K = emu::Fault::Kind;
-    const K kinds[] = {K::Status, K::ThreeLines, K::NulCut,  K::NotFound,
-                       K::NoReply, K::Close,     K::Garbage, K::Truncated};
+    const K kinds[] = {K::Status,  K::ThreeLines, K::NulCut,  K::NotFound,
+                       K::NoReply, K::Close,      K::Garbage, K::Truncated};
     auto quick = make(200);
     for (K k : kinds) {
         SCOPED_TRACE(int(k));
@@ -202,7 +202,6 @@ TEST_F(DisplayFixture, InjectedFaultsFailTheCommand) {
     EXPECT_FALSE(commands->LED_ON());
     expectOneRetryQuestion(text(630));
     ASSERT_TRUE(emu.setRefusing(false));
-
 }
 
 // A display that refuses the user name or password (401) says so; the retry question would
