@@ -1,11 +1,14 @@
 #include "base/ui/TaskDialogWindow.h"
 
+#include "base/core/TextTable.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -30,6 +33,11 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     return l;
+}
+
+// A button's caption shows every "&" it holds instead of taking one as its shortcut.
+QString literalCaption(QString caption) {
+    return caption.replace(u'&', QStringLiteral("&&"));
 }
 
 } // namespace
@@ -57,6 +65,12 @@ TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : 
     }
     if (!d.content.isEmpty())
         texts->addWidget(plainLabel(d.content, this));
+    if (d.withInput) {
+        input_ = new QLineEdit(d.inputText, this);
+        input_->setObjectName(QStringLiteral("input"));
+        input_->selectAll();
+        texts->addWidget(input_);
+    }
     head->addLayout(texts, 1);
     top->addLayout(head);
 
@@ -64,7 +78,7 @@ TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : 
     if (!d.radios.empty()) {
         radios_ = new QButtonGroup(this);
         for (const ask::Choice& c : d.radios) {
-            auto* r = new QRadioButton(c.caption, this);
+            auto* r = new QRadioButton(literalCaption(c.caption), this);
             radios_->addButton(r, c.id);
             r->setChecked(c.id == result_.radio);
             top->addWidget(r);
@@ -73,7 +87,8 @@ TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : 
 
     if (!d.expandedText.isEmpty()) {
         auto* toggle = new QToolButton(this);
-        toggle->setText(d.expandButtonCaption.isEmpty() ? tr("Details") : d.expandButtonCaption);
+        toggle->setText(literalCaption(d.expandButtonCaption.isEmpty() ? TTranslator::Get(1219)
+                                                                       : d.expandButtonCaption));
         toggle->setCheckable(true);
         toggle->setArrowType(Qt::RightArrow);
         toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -88,14 +103,14 @@ TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : 
     }
 
     if (!d.verificationText.isEmpty()) {
-        verification_ = new QCheckBox(d.verificationText, this);
+        verification_ = new QCheckBox(literalCaption(d.verificationText), this);
         verification_->setChecked(d.verificationChecked);
         top->addWidget(verification_);
     }
 
     auto* box = new QDialogButtonBox(this);
     for (const ask::Choice& c : d.buttons) {
-        auto* b = box->addButton(c.caption, QDialogButtonBox::ActionRole);
+        auto* b = box->addButton(literalCaption(c.caption), QDialogButtonBox::ActionRole);
         b->setObjectName(QStringLiteral("button%1").arg(c.id));
         if (c.id == d.defaultButton)
             b->setDefault(true);
@@ -130,5 +145,7 @@ void TaskDialogWindow::finish(int button) {
         result_.radio = radios_->checkedId();
     if (verification_)
         result_.verification = verification_->isChecked();
+    if (input_)
+        result_.input = input_->text();
     accept();
 }

@@ -23,6 +23,7 @@
 struct MainState;
 namespace ask {
 class QuestionPort;
+struct TaskDialog;
 }
 
 inline constexpr int kMaxSpots = 256;
@@ -113,6 +114,9 @@ QStringList renamedScript(const QStringList& script, const QString& name);
 QString allowedNameCharacters();
 
 // Questions.
+// The input task dialog of both renames (the spot's and the display's): title, an input line
+// preset with name, buttons 100 "Anuluj" and 101 "(#   OK   #)", the latter the default.
+ask::TaskDialog dialogEditUser(const QString& title, const QString& name);
 QString AskForName(MainState& st, ask::QuestionPort& q, const QString& name);
 bool CheckIfEdited(MainState& st, ask::QuestionPort& q);
 

@@ -43,6 +43,21 @@ QString nameHelp() {
 
 } // namespace
 
+ask::TaskDialog dialogEditUser(const QString& title, const QString& name) {
+    ask::TaskDialog d;
+    d.name = QStringLiteral("dialogEditUser");
+    d.title = title;
+    d.buttons = {{100, TTranslator::Get(683)}, {101, TTranslator::Get(698)}};
+    d.defaultButton = 101;
+    d.withInput = true;
+    d.inputText = name;
+    return d;
+}
+
+namespace {
+
+} // namespace
+
 QString allowedNameCharacters() {
     return QStringLiteral(
         " _ 0123456789-QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm.:!@#$%^&*()_+}{[];<>,./?`~ ");
@@ -61,18 +76,17 @@ QStringList renamedScript(const QStringList& script, const QString& name) {
     return out;
 }
 
-// A one-line input has no room beside its field, so its prompt carries the instruction, the
-// naming rules with the allowed characters, and the connected display.
 QString AskForName(MainState& st, ask::QuestionPort& q, const QString& name) {
     const QString allowed = allowedNameCharacters();
-    ask::InputLine in;
-    in.caption = TTranslator::Get(705);
-    in.prompt = TTranslator::Get(706) + kCrLf + kCrLf + nameHelp() + kCrLf + nameFooter(st);
-    in.text = name;
+    ask::TaskDialog d = dialogEditUser(TTranslator::Get(705), name);
+    d.instruction = TTranslator::Get(706);
+    d.footer = nameFooter(st);
+    d.expandedText = nameHelp();
     for (;;) {
-        const std::optional<QString> answer = q.input(in);
-        if (!answer) return name;
-        const QString& typed = *answer;
+        const ask::TaskResult answer = q.task(d);
+        // Only OK takes the name; "Anuluj" and the close box keep the old one.
+        if (answer.button != 101) return name;
+        const QString& typed = answer.input;
         // Three characters are enough, whatever the hint says.
         if (typed.size() <= 2) {
             ask::inform(q, TTranslator::Get(701), ask::Icon::Warning);
@@ -81,7 +95,7 @@ QString AskForName(MainState& st, ask::QuestionPort& q, const QString& name) {
         } else {
             return typed;
         }
-        in.text = typed; // the operator corrects what was typed
+        d.inputText = typed; // the operator corrects what was typed
     }
 }
 

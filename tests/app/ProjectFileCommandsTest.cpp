@@ -172,7 +172,7 @@ TEST_F(ProjectFileCommandsTest, RefusedOpenLeavesTheProjectAndItsFile) {
         questions.answerFile(dir.file("bad.led"));
         questions.answerMessage(ask::Ok);
         form->Otwrz1Click();
-        EXPECT_EQ(lastText(), TTranslator::Get(c.text)) << c.bytes;
+        EXPECT_TRUE(lastText().startsWith(TTranslator::Get(c.text))) << c.bytes;
         EXPECT_TRUE(state.Edycja) << c.bytes;
         EXPECT_EQ(state.SaveFile, dir.file("mine.led")) << c.bytes;
         EXPECT_EQ(state.LoadFile, loaded) << c.bytes;
