@@ -29,6 +29,7 @@ private:
     void refill();
     void showRow(int row);
     void openRow(int row);
+    void spotDeleted();
     void btnSaveGIFClick();
     void Button1Click();
 

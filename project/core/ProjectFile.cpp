@@ -39,6 +39,11 @@ bool framesMissing(const MainState& st) {
 
 } // namespace
 
+QString projectFileCaption(const QString& file) {
+    return QStringLiteral("Pelorit - ") + TTranslator::Get(674) + QStringLiteral(" - ") +
+           QFileInfo(file).fileName();
+}
+
 QString projectEntryName(const QString& file) {
     return QFileInfo(file).fileName();
 }

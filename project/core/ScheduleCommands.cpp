@@ -171,8 +171,13 @@ void harmDodajClick(MainState& st, ask::QuestionPort& q) {
     call(h.enableSave, false);
 }
 
+void selectShownSpot(ScheduleModule& s) {
+    if (s.isSpot(s.ListViewDG_Select)) s.TabPRG_Select = s.ListViewDG_Select;
+}
+
 void hamUsunClick(MainState& st, ask::QuestionPort& q) {
     ScheduleModule& s = st.Schedule;
+    selectShownSpot(s);
     const tTabPRG* r = s.selected();
     if (!r) return;
     const QString caption = TTranslator::Get(132);
@@ -190,15 +195,18 @@ void hamUsunClick(MainState& st, ask::QuestionPort& q) {
 }
 
 void harmUpClick(MainState& st) {
+    selectShownSpot(st.Schedule);
     if (TabPRG_Up(st, st.Schedule.TabPRG_Select)) st.Edycja = true;
 }
 
 void harmDownClick(MainState& st) {
+    selectShownSpot(st.Schedule);
     if (TabPRG_Down(st, st.Schedule.TabPRG_Select)) st.Edycja = true;
 }
 
 void hamNazwaClick(MainState& st, ask::QuestionPort& q) {
     ScheduleModule& s = st.Schedule;
+    selectShownSpot(s);
     tTabPRG* r = s.selected();
     if (!r) return;
     const QString old = r->pname;

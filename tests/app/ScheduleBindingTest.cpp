@@ -80,9 +80,11 @@ TEST_F(ScheduleBindingTest, OpeningASpotFillsThePanelAndTheGifButtonExportsIt) {
 
     const QString gif = dir.file(QStringLiteral("spot.gif"));
     questions.answerFile(gif);
+    questions.answerMessage(ask::Ok); // which file was written
     form->btnSaveGIF->click();
     EXPECT_TRUE(QFile::exists(gif));
     EXPECT_EQ(state.GifSaveFile, gif);
-    ASSERT_FALSE(questions.asked().empty());
-    EXPECT_EQ(questions.asked().back().file.fileName, QString::fromUtf8("1 spot z tekstem"));
+    ASSERT_EQ(questions.asked().size(), 2u);
+    EXPECT_EQ(questions.asked()[0].file.fileName, QString::fromUtf8("1 spot z tekstem"));
+    EXPECT_TRUE(questions.asked()[1].text.contains(gif));
 }

@@ -83,8 +83,10 @@ TEST_P(ProjectSendDepth, EveryRowSendsScriptFramesAndPictureThenTheClosingScript
     EXPECT_EQ(view.nexts, 1 + 3);
     EXPECT_EQ(view.label1History.front(), text(736) + QString::fromUtf8(" Złota reklama"));
     EXPECT_EQ(view.button, QStringLiteral("OK"));
-    EXPECT_FALSE(view.shown);
+    // The window stays to say it worked, and what went.
+    EXPECT_TRUE(view.shown);
     EXPECT_EQ(view.shows, 1);
+    EXPECT_EQ(view.result, text(1208).arg(3).arg(StopniowanieBajtow(3 * c.anmBytes)));
     EXPECT_EQ(status.activity, QStringLiteral("-"));
     EXPECT_EQ(status.item, QStringLiteral("-"));
 
@@ -162,6 +164,7 @@ TEST_F(ProjectSend, CancelDuringTheSecondRowEndsAfterItWithAClosedShorterProject
     EXPECT_EQ(file(emu, "spoty.inc"), CreateListViewHTML(2));
     EXPECT_EQ(commands(), (Names{"ledoff", "leddataon", "ledon", "leddataoff", "restart"}));
     EXPECT_TRUE(r.restarted);
+    EXPECT_EQ(view.result, text(1209).arg(2).arg(5));
 }
 
 // --- failures ---
@@ -209,8 +212,10 @@ TEST_P(ProjectSendFailure, IsReportedAndTheDisplayIsSwitchedBackOn) {
         EXPECT_NE(status.activity, QStringLiteral("-"));
         // The end names the files that did not arrive.
         const QString last = q.asked().back().text;
-        for (const QString& f : c.failedFiles)
+        for (const QString& f : c.failedFiles) {
             EXPECT_TRUE(last.contains(f)) << last.toStdString();
+            EXPECT_TRUE(view.result.contains(f)) << view.result.toStdString(); // and so does the window
+        }
     }
 }
 

@@ -32,6 +32,21 @@ protected:
     QDateTime computerTime{QDate(2030, 1, 2), QTime(3, 4, 5)};
 };
 
+// The date is the program's language's, not the system's: a C locale would write "14 May 2026".
+TEST_F(StatusPanel, TheDateIsWrittenInTheProgramsLanguage) {
+    emu.update([](emu::ControllerState& s) {
+        s.date = QDate(2026, 5, 14);
+        s.time = QTime(12, 30, 15);
+    });
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    state.Language = Polski;
+    TimerAutoRefreshTimer(state, *commands, q, view);
+    QLocale::setDefault(saved);
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings.back().dateTime, QStringLiteral("14.05.2026 12:30:15"));
+}
+
 TEST_F(StatusPanel, ShowsWhatTheDisplayPlaysItsClockAndItsSensors) {
     emu.update([](emu::ControllerState& s) {
         s.program = "004.PRG\x01";

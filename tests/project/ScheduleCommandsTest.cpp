@@ -253,6 +253,35 @@ TEST_F(ScheduleCommands, DeletingOneOfSeveralSpots) {
     EXPECT_TRUE(st.Edycja);
 }
 
+// The spot being edited (row 0) is not the one the grid shows expanded (row 2): the buttons
+// act on the one shown, which becomes the selected spot.
+TEST_F(ScheduleCommands, TheButtonsActOnTheSpotTheGridShows) {
+    addSpots({stText, stObrazek, stAnim, stText});
+    sch().TabPRG_Select = 0;
+    sch().ListViewDG_Select = 2;
+    harmUpClick(st);
+    EXPECT_EQ(row(1).pname, u8("spot 2"));
+    EXPECT_EQ(row(0).pname, u8("spot 0"));
+    EXPECT_EQ(sch().TabPRG_Select, 1);
+
+    sch().TabPRG_Select = 0;
+    sch().ListViewDG_Select = 3;
+    q.answerMessage(ask::Yes);
+    hamUsunClick(st, q);
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(q.asked()[0].text, u8("Czy chcesz usunąć spot spot 3 z harmonogramu ?"));
+    ASSERT_EQ(sch().TabPRG_Count, 3);
+    EXPECT_EQ(row(0).pname, u8("spot 0"));
+    EXPECT_EQ(row(2).pname, u8("spot 1"));
+
+    sch().TabPRG_Select = 0;
+    sch().ListViewDG_Select = 2;
+    q.answerInput(u8("Nowa nazwa"));
+    hamNazwaClick(st, q);
+    EXPECT_EQ(row(2).pname, u8("Nowa nazwa"));
+    EXPECT_EQ(row(0).pname, u8("spot 0"));
+}
+
 TEST_F(ScheduleCommands, DeletingWithoutASelectionAsksNothing) {
     addSpots({stText, stObrazek});
     for (int select : {-1, 2, 256}) {
