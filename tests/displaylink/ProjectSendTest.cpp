@@ -27,6 +27,23 @@ struct DepthCase {
     const char* sizeText;
 };
 
+const char* depthName(TLedType t) {
+    switch (t) {
+    case ltRGB4096:
+        return "RGB4096";
+    case ltRG64:
+        return "RG64";
+    case ltR8:
+        return "R8";
+    }
+    return "Unknown";
+}
+
+// The case's name wherever gtest shows a parameter, not its bytes.
+void PrintTo(const DepthCase& c, std::ostream* os) {
+    *os << depthName(c.type);
+}
+
 class ProjectSendDepth : public TransferFixture, public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(ProjectSendDepth, EveryRowSendsScriptFramesAndPictureThenTheClosingScriptAndTheList) {
@@ -100,9 +117,7 @@ INSTANTIATE_TEST_SUITE_P(, ProjectSendDepth,
                          ::testing::Values(DepthCase{ltRGB4096, 12288, "12.00kb"},
                                            DepthCase{ltRG64, 3072, "3.00kb"},
                                            DepthCase{ltR8, 1536, "1.50kb"}),
-                         [](const auto& info) {
-                             return std::string("LedType") + std::to_string(info.param.type);
-                         });
+                         [](const auto& info) { return std::string(depthName(info.param.type)); });
 
 TEST_F(ProjectSend, EachFileIsOneMultipartPostOfTheAgreedForm) {
     addFramesSpot(QStringLiteral("A"), 1);
@@ -181,6 +196,10 @@ struct FailureCase {
     Names commands;
     QStringList failedFiles;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProjectSendFailure : public TransferFixture, public ::testing::WithParamInterface<FailureCase> {};
 
