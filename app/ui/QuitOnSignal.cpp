@@ -21,7 +21,8 @@ void onSignal(int) {
 
 } // namespace
 
-QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent) {
+QuitOnSignal::QuitOnSignal(std::function<void()> quit, QObject* parent) : QObject(parent), quit_(std::move(quit)) {
+    if (!quit_) quit_ = [] { QCoreApplication::exit(0); };
     if (wakeFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeFds) != 0)
         return;
     notifier_ = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, this);
@@ -29,7 +30,7 @@ QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent) {
         char buf[16];
         while (::read(wakeFds[1], buf, sizeof buf) > 0)
             ++seen_;
-        QCoreApplication::quit();
+        quit_();
     });
     struct sigaction sa {};
     sa.sa_handler = onSignal;

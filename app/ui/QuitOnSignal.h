@@ -5,17 +5,22 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
 
 class QuitOnSignal final : public QObject {
     Q_OBJECT
 public:
-    explicit QuitOnSignal(QObject* parent = nullptr);
+    // quit: what a signal does, by default leaving every event loop (QCoreApplication::exit:
+    // quit() would close the windows, and the main window asks first).
+    explicit QuitOnSignal(std::function<void()> quit = {}, QObject* parent = nullptr);
     ~QuitOnSignal() override;
 
     int signalsSeen() const { return seen_; }
 
 private:
     QSocketNotifier* notifier_ = nullptr;
+    std::function<void()> quit_;
     int seen_ = 0;
 };
