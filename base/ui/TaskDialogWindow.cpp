@@ -45,6 +45,8 @@ QString literalCaption(QString caption) {
 TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : QDialog(parent) {
     setWindowTitle(d.title.isEmpty() ? ask::applicationTitle() : d.title);
     setObjectName(d.name);
+    // Wide enough for an instruction, a list of characters or a display's data on one line.
+    setMinimumWidth(420);
     auto* top = new QVBoxLayout(this);
 
     auto* head = new QHBoxLayout;
@@ -94,9 +96,12 @@ TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : 
         toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         auto* more = plainLabel(d.expandedText, this);
         more->setVisible(false);
-        connect(toggle, &QToolButton::toggled, this, [toggle, more](bool on) {
+        connect(toggle, &QToolButton::toggled, this, [this, toggle, more](bool on) {
             more->setVisible(on);
             toggle->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
+            // The dialog grows (and shrinks) with the text, rather than squeeze it.
+            layout()->activate();
+            adjustSize();
         });
         top->addWidget(toggle);
         top->addWidget(more);

@@ -1,5 +1,5 @@
-#include "base/core/TextTable.h"
 #include "base/ui/TaskDialogWindow.h"
+#include "base/core/TextTable.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -56,4 +56,28 @@ TEST(TaskDialogWindow, AmpersandsShowAndTheExpandButtonIsPolish) {
     EXPECT_EQ(expand->text(), TTranslator::Get(1219));
     for (const QLabel* l : w.findChildren<QLabel*>())
         EXPECT_NE(l->textFormat(), Qt::RichText);
+}
+
+// The expanded text gets its room: the dialog grows instead of squeezing it over the buttons.
+TEST(TaskDialogWindow, ExpandingTheTextGrowsTheDialog) {
+    TTranslator::InitializeLanguage(Polski);
+    ask::TaskDialog d = renameDialog();
+    d.expandedText = QStringLiteral(
+        "Podaj nazwę o minimalnej ilości pięciu znaków.\r\n_ 0123456789-.:!@#$%^&*()_+}{[];<>,./?`~\r\n"
+        "QWERTYUIOPASDFGHJKLZXCVBNM\r\nqwertyuiopasdfghjklzxcvbnm\r\n");
+    d.footer = QStringLiteral("Wyświetlacz nie jest podłączony.");
+    TaskDialogWindow w(d);
+    w.show();
+    const int closed = w.height();
+    auto* expand = w.findChild<QToolButton*>();
+    ASSERT_TRUE(expand);
+    expand->click();
+    EXPECT_GT(w.height(), closed);
+    for (const QLabel* l : w.findChildren<QLabel*>()) {
+        if (l->isVisible() && l->wordWrap()) {
+            EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+        }
+    }
+    expand->click();
+    EXPECT_LE(w.height(), closed + 1);
 }
