@@ -531,6 +531,11 @@ TEST_F(ProjectSendSearch, TheFoundDisplayGetsTheProjectAndTheProgramStaysUnconne
     EXPECT_EQ(q.asked()[1].text, text(728));
     EXPECT_TRUE(q.asked()[2].text.startsWith(text(621) + QStringLiteral(" Hall IP:")));
     EXPECT_TRUE(q.asked()[2].text.endsWith(text(732)));
+    // Texts that end in their own colon get no second one.
+    EXPECT_TRUE(q.asked()[2].text.contains(text(624) + QStringLiteral(" 1.04\r\n") + text(625) +
+                                           QStringLiteral(" CPU")))
+        << q.asked()[2].text.toStdString();
+    EXPECT_FALSE(q.asked()[2].text.contains(QStringLiteral("::")));
     EXPECT_EQ(uploads(found).size(), 5u);
     EXPECT_EQ(commands(found),
               (Names{"getledtype", "ledoff", "leddataon", "ledon", "leddataoff", "restart"}));
