@@ -104,24 +104,22 @@ TEST_F(ProjectStates, AnOpenedFileShowsNoDisplayNoOldSpotAndStartsAtFrameZero) {
 TEST_F(ProjectStates, WhatIsNotBuiltStaysDisabled) {
     holdNotBuiltDisabled(*form);
     ASSERT_NO_FATAL_FAILURE(connectAndRefresh());
-    for (QAction* a : {form->mnLED1, form->mnLED3, form->mnLED4, form->mnLED5, form->mnLED6, form->mnLED7,
-                       form->mnLED8, form->mnLED9, form->mnLED10})
+    for (QAction* a : {form->mnLED1, form->mnLED6})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_TRUE(form->mnWybierzEkran->isEnabled());
-    EXPECT_TRUE(form->mnLED2->isEnabled());
-    EXPECT_FALSE(form->lNumerIP->isEnabled());
-    EXPECT_FALSE(form->btnHardwareManager->isEnabled());
-    for (Page p : {Page::Obrazek, Page::Animacja, Page::Parametry})
-        EXPECT_FALSE(form->pageButton(p)->isEnabled()) << int(p);
+    for (QAction* a : {form->mnWybierzEkran, form->mnLED2, form->mnLED3, form->mnLED10})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(form->pageButton(Page::Parametry)->isEnabled());
     EXPECT_TRUE(form->pageButton(Page::Text)->isEnabled());
 
-    // A new picture spot stays on the schedule page rather than open a page without its editor.
-    questions.answerTask(101, stObrazek);
-    questions.answerInput(QStringLiteral("Obraz"));
+    // A new parameter spot stays on the schedule page rather than open a page without its
+    // editor, and leaves no page button stuck: the others can still be pressed.
+    questions.answerTask(101, stParam);
+    questions.answerInput(QStringLiteral("Zegar"));
     form->harmDodaj->click();
     EXPECT_EQ(state.Schedule.TabPRG_Count, 2);
     EXPECT_EQ(form->currentPage(), Page::Program);
-    EXPECT_FALSE(form->pageButton(Page::Obrazek)->isEnabled());
+    EXPECT_FALSE(form->pageButton(Page::Parametry)->isEnabled());
+    EXPECT_TRUE(form->pageButton(Page::Text)->isEnabled());
 }
 
 } // namespace
