@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <memory>
@@ -15,10 +16,10 @@ bool installQtTranslations(int language) {
         QCoreApplication::removeTranslator(current.get());
         current.reset();
     }
-    const QString code = TTranslator::languageCode(language);
-    if (code.isEmpty()) return false;
+    const QLocale locale = languageLocale(language);
     auto next = std::make_unique<QTranslator>();
-    if (!next->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (!next->load(QStringLiteral("qtbase_") + locale.name().section(u'_', 0, 0),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     QCoreApplication::installTranslator(next.get());
     current = std::move(next);

@@ -3,6 +3,7 @@
 // in Qt's translations folder.
 #pragma once
 
-// Loads Qt's translation for language and puts it in place of the one loaded before, so a
-// language switch calls it again. False (Qt's English stays) when the file is missing.
+// Loads Qt's translation for language (for a language without a text table of ours, the
+// Polish one that the program's own texts fall back to) in place of the one loaded before,
+// so a language switch calls it again. False (Qt's English stays) when the file is missing.
 bool installQtTranslations(int language);

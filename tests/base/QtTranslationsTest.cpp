@@ -19,8 +19,10 @@ TEST(QtTranslations, StandardButtonsSpeakTheChosenLanguage) {
     EXPECT_EQ(cancelText(), QStringLiteral("Anuluj"));
     ASSERT_TRUE(installQtTranslations(Niemiecki));
     EXPECT_EQ(cancelText(), QStringLiteral("Abbrechen"));
-    EXPECT_FALSE(installQtTranslations(Rosyjski)); // no table of ours: Qt's English
-    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
+    // A language with no table of ours shows the Polish texts: Qt's too, not its English.
+    constexpr int kNoTable = 99;
+    ASSERT_TRUE(installQtTranslations(kNoTable));
+    EXPECT_EQ(cancelText(), QStringLiteral("Anuluj"));
     installQtTranslations(Polski);
 }
 
