@@ -31,8 +31,8 @@ ScheduleBinding::ScheduleBinding(T_MainForm& form, MainState& state, ask::Questi
     connect(form.btnSaveGIF, &QPushButton::clicked, this, &ScheduleBinding::btnSaveGIFClick);
     connect(form.Button1, &QPushButton::clicked, this, &ScheduleBinding::Button1Click);
 
-    connect(form.harmUp, &QPushButton::clicked, this, [this] { harmUpClick(s_); });
-    connect(form.harmDown, &QPushButton::clicked, this, [this] { harmDownClick(s_); });
+    connect(form.harmUp, &QPushButton::clicked, this, [this] { moveShownSpot(harmUpClick); });
+    connect(form.harmDown, &QPushButton::clicked, this, [this] { moveShownSpot(harmDownClick); });
     connect(form.harmDodaj, &QPushButton::clicked, this, [this] { harmDodajClick(s_, ask_); });
     connect(form.hamUsun, &QPushButton::clicked, this, [this] {
         const int count = s_.Schedule.TabPRG_Count;
@@ -151,6 +151,18 @@ void ScheduleBinding::spotDeleted() {
     panel_->clear();
     const tTabPRG* r = s_.Schedule.selected();
     if (form_.currentPage() == Page::Parametry && !(r && r->Param)) form_.btnProgramClick();
+}
+
+// The panel describes the spot at the row it was opened for: when a move swaps that row with
+// another, its labels and film strip would no longer show one spot, so it goes.
+void ScheduleBinding::moveShownSpot(void (*move)(MainState&)) {
+    const ScheduleModule& s = s_.Schedule;
+    const int from = s.isSpot(s.ListViewDG_Select) ? s.ListViewDG_Select : s.TabPRG_Select;
+    move(s_);
+    const int to = s.TabPRG_Select;
+    const int described = panel_->dg->row();
+    if (to != from && !panel_->PanelSpotInfo->isHidden() && (described == from || described == to))
+        panel_->clear();
 }
 
 void ScheduleBinding::btnSaveGIFClick() {

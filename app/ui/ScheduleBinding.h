@@ -30,6 +30,7 @@ private:
     void showRow(int row);
     void openRow(int row);
     void spotDeleted();
+    void moveShownSpot(void (*move)(MainState&));
     void btnSaveGIFClick();
     void Button1Click();
 
