@@ -42,14 +42,6 @@ protected:
         form->show();
     }
 
-    // The demo display found by the automatic search, its password confirmed.
-    void answerSearch() {
-        questions.answerTask(101, 200); // automatic search
-        questions.answerTask(101, 200); // the one display found
-        TFormGetPAss* f = connection->formGetPass();
-        whenShown(f, [f] { f->btnOK->click(); });
-    }
-
     // The operator's text on the "Tekst" page, applied to the first spot.
     void writeText(const QString& text) {
         form->btnTextClick();

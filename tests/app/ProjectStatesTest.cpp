@@ -36,13 +36,7 @@ protected:
 
     // Connected to the demo display, its status panel refreshing.
     void connectAndRefresh() {
-        questions.answerTask(101, 200);
-        questions.answerTask(101, 200);
-        TFormGetPAss* f = connection->formGetPass();
-        whenShown(f, [f] { f->btnOK->click(); });
-        questions.answerMessage(ask::Ok);
-        form->mnWybierzEkran->trigger();
-        ASSERT_TRUE(state.LEDOnline);
+        ASSERT_NO_FATAL_FAILURE(connectToDemo());
         StatusPanel* panel = connection->statusPanel();
         panel->RefreshLEDAuto->click();
         ASSERT_TRUE(panel->TimerAutoRefresh->isActive());
