@@ -1,15 +1,25 @@
 #!/bin/sh
-# Installs the Debian packages that are missing (scripts/packages.txt).
+# Installs the Debian packages of the given lists that are missing (default: the program's
+# own, scripts/packages.txt). Installing needs root: through sudo when not run as root.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+[ "$#" -gt 0 ] || set -- "$here/packages.txt"
 missing=""
-for p in $(grep -v '^#' "$here/packages.txt"); do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+for list in "$@"; do
+  for p in $(grep -v '^#' "$list"); do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
 done
 [ -z "$missing" ] && exit 0
 echo "Installing:$missing"
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Installing packages needs root: run this script as root, or install sudo." >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 # shellcheck disable=SC2086

@@ -63,7 +63,7 @@ bool DemoDisplay::answerSearches(std::uint16_t listenPort, DiscoverySettings& se
 
 void DemoDisplay::rememberIn(MainState& st, SecretStore& secrets) const {
     st.UserName = QString::fromLatin1(kDemoUser);
-    rememberPassword(secrets, st, addressText(), QString::fromLatin1(password_));
+    rememberCredentials(secrets, st, addressText(), {st.UserName, QString::fromLatin1(password_)});
 }
 
 UpdateSettings DemoDisplay::updateSettings() const {

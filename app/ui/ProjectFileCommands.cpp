@@ -67,7 +67,11 @@ bool ProjectFileCommands::openFile(const QString& path) {
     form_.btnProgramClick();
 
     CreateTreeViewList(s_);
+    // A file is no connection: the status panel gives way to its "not detected" text, and
+    // the spot panel shows no spot of the project before.
     form_.PanelPraca->setVisible(false);
+    call(h.showNoDisplay);
+    call(h.clearSpotPanel);
     form_.projectOpened();
     call(h.setTextLabelFontSize, s_.LedY * 20 / 30);
     call(h.resizePreview);
@@ -80,10 +84,8 @@ bool ProjectFileCommands::openFile(const QString& path) {
     s_.Password.clear();
     form_.setDisplayMenuConnected(false);
     s_.LedHDD = true;
-    form_.showProjectDisplay({TTranslator::Get(607),
-                              QStringLiteral("Pelorit - ") + TTranslator::Get(674) + QStringLiteral(" - ") +
-                                  QFileInfo(path).fileName(),
-                              QStringLiteral("---"), s_.LedX, s_.LedY});
+    form_.showProjectDisplay(
+        {TTranslator::Get(607), projectFileCaption(path), QStringLiteral("---"), s_.LedX, s_.LedY});
 
     ScheduleModule& sch = s_.Schedule;
     sch.TabPRG_Select = sch.isSpot(0) ? 0 : -1;
@@ -93,6 +95,8 @@ bool ProjectFileCommands::openFile(const QString& path) {
     call(h.resizeGrid);
     openSpot0();
 
+    // The text editor's start frame begins again at the first frame, as for a new project.
+    if (EditorPage* e = form_.editor(Page::Text)) e->projectCreated();
     form_.mnLED2->setEnabled(true);
     form_.Zapisz1->setEnabled(true);
     form_.SetDefaultLedType();

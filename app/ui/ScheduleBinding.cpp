@@ -31,10 +31,14 @@ ScheduleBinding::ScheduleBinding(T_MainForm& form, MainState& state, ask::Questi
     connect(form.btnSaveGIF, &QPushButton::clicked, this, &ScheduleBinding::btnSaveGIFClick);
     connect(form.Button1, &QPushButton::clicked, this, &ScheduleBinding::Button1Click);
 
-    connect(form.harmUp, &QPushButton::clicked, this, [this] { harmUpClick(s_); });
-    connect(form.harmDown, &QPushButton::clicked, this, [this] { harmDownClick(s_); });
+    connect(form.harmUp, &QPushButton::clicked, this, [this] { moveShownSpot(harmUpClick); });
+    connect(form.harmDown, &QPushButton::clicked, this, [this] { moveShownSpot(harmDownClick); });
     connect(form.harmDodaj, &QPushButton::clicked, this, [this] { harmDodajClick(s_, ask_); });
-    connect(form.hamUsun, &QPushButton::clicked, this, [this] { hamUsunClick(s_, ask_); });
+    connect(form.hamUsun, &QPushButton::clicked, this, [this] {
+        const int count = s_.Schedule.TabPRG_Count;
+        hamUsunClick(s_, ask_);
+        if (s_.Schedule.TabPRG_Count < count) spotDeleted();
+    });
     connect(form.hamNazwa, &QPushButton::clicked, this, [this] { hamNazwaClick(s_, ask_); });
 
     form.setScheduleHooks({
@@ -87,13 +91,15 @@ ScheduleBinding::ScheduleBinding(T_MainForm& form, MainState& state, ask::Questi
     };
     h.disableDisplayMenu = [this] { form_.setDisplayMenuConnected(false); };
     h.updateAllForms = [this] { form_.UpdateAllForms(); };
+    h.clearSpotPanel = [this] { panel_->clear(); };
     refill();
 }
 
 ScheduleBinding::~ScheduleBinding() {
     // The schedule outlives the window: leave none of this window's hooks behind.
     ScheduleHooks& h = s_.Schedule.hooks;
-    for (auto* hook : {&h.resizeGrid, &h.disableDisplayMenu, &h.updateAllForms, &h.newProject})
+    for (auto* hook :
+         {&h.resizeGrid, &h.disableDisplayMenu, &h.updateAllForms, &h.newProject, &h.clearSpotPanel})
         *hook = nullptr;
     h.selectGridRow = nullptr;
     h.showPage = nullptr;
@@ -139,7 +145,28 @@ void ScheduleBinding::openRow(int row) {
     }
 }
 
+// The panel showed the spot opened last, which may be gone; the parameter page cannot stay
+// open for a spot that is not a parameter spot.
+void ScheduleBinding::spotDeleted() {
+    panel_->clear();
+    const tTabPRG* r = s_.Schedule.selected();
+    if (form_.currentPage() == Page::Parametry && !(r && r->Param)) form_.btnProgramClick();
+}
+
+// The panel describes the spot at the row it was opened for: when a move swaps that row with
+// another, its labels and film strip would no longer show one spot, so it goes.
+void ScheduleBinding::moveShownSpot(void (*move)(MainState&)) {
+    const ScheduleModule& s = s_.Schedule;
+    const int from = s.isSpot(s.ListViewDG_Select) ? s.ListViewDG_Select : s.TabPRG_Select;
+    move(s_);
+    const int to = s.TabPRG_Select;
+    const int described = panel_->dg->row();
+    if (to != from && !panel_->PanelSpotInfo->isHidden() && (described == from || described == to))
+        panel_->clear();
+}
+
 void ScheduleBinding::btnSaveGIFClick() {
+    selectShownSpot(s_.Schedule);
     const tTabPRG* spot = s_.Schedule.selected();
     if (!spot) return;
     if (const auto file = exportSpotGif(ask_, spotFrames(*spot, s_), spot->pname, s_.GifSaveFile))
@@ -148,6 +175,7 @@ void ScheduleBinding::btnSaveGIFClick() {
 
 // Hidden test button: the spot's frames through the R 8 form and back.
 void ScheduleBinding::Button1Click() {
+    selectShownSpot(s_.Schedule);
     tTabPRG* spot = s_.Schedule.selected();
     if (!spot) return;
     const FrameStream f = spotFrames(*spot, s_);

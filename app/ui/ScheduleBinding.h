@@ -29,6 +29,8 @@ private:
     void refill();
     void showRow(int row);
     void openRow(int row);
+    void spotDeleted();
+    void moveShownSpot(void (*move)(MainState&));
     void btnSaveGIFClick();
     void Button1Click();
 

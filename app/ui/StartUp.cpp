@@ -4,9 +4,11 @@
 #include "app/ui/DemoMode.h"
 #include "app/ui/DisplayLinkSetup.h"
 #include "app/ui/LanFinderSetup.h"
+#include "app/ui/NotBuiltYet.h"
 #include "app/ui/PeloritApplication.h"
 #include "app/ui/PictureEditorBinding.h"
 #include "app/ui/ProjectFileCommands.h"
+#include "app/ui/QuitOnSignal.h"
 #include "app/ui/ScheduleBinding.h"
 #include "app/ui/TFScreen.h"
 #include "app/ui/T_MainForm.h"
@@ -15,6 +17,7 @@
 #include "base/core/SingleInstance.h"
 #include "base/core/TextTable.h"
 #include "base/ui/QtQuestionPort.h"
+#include "base/ui/QtTranslations.h"
 #include "displaylink/core/DisplayLinkModule.h"
 #include "displaylink/core/RequestSettings.h"
 #include "displaylink/ui/ConnectionBinding.h"
@@ -25,6 +28,8 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -60,6 +65,8 @@ int runProgram(int argc, char** argv) {
 
     QtQuestionPort questions;
     ask::setPort(&questions);
+    // Until the settings name the language, Qt's own buttons speak the program's first one.
+    installQtTranslations(Polski);
 
     SingleInstance instance(QDir(runtimeFolder()).filePath(QStringLiteral("PeloritRGB_LED.lock")));
     switch (instance.acquire()) {
@@ -90,17 +97,20 @@ int runProgram(int argc, char** argv) {
                          cli.value(settingsOption));
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<DemoDisplay> demo;
-    QTemporaryDir demoFolder;
+    // Only the demo has a folder of its own; it goes with the run, also on SIGINT or SIGTERM.
+    std::optional<QTemporaryDir> demoFolder;
+    const QuitOnSignal quitOnSignal;
     if (cli.isSet(demoOption)) {
         demo = std::make_unique<DemoDisplay>();
+        demoFolder.emplace();
         QString why;
-        if (!demo->start(&why) || !demoFolder.isValid()) {
-            ask::inform(questions, why, ask::Icon::Error);
+        if (!demo->start(&why) || !demoFolder->isValid()) {
+            ask::inform(questions, why.isEmpty() ? demoFolder->errorString() : why, ask::Icon::Error);
             return 1;
         }
         ask::setApplicationTitle(QStringLiteral("Pelorit RGB (demo)"));
         secrets = std::make_unique<SessionSecretStore>();
-        settingsPath = demoSettingsFile(settingsPath, demoFolder.path());
+        settingsPath = demoSettingsFile(settingsPath, demoFolder->path());
     } else {
         secrets = makeKeychainStore();
     }
@@ -121,6 +131,7 @@ int runProgram(int argc, char** argv) {
     CommandTimings timings = connection->commandTimings();
     timings.request = readRequestTimeouts(settings);
     connection->setCommandTimings(timings);
+    holdNotBuiltDisabled(_MainForm);
     if (demo) {
         demo->answerSearches(connection->discovery().listenPort(), link.discovery);
         demo->rememberIn(s, *secrets);
@@ -135,6 +146,7 @@ int runProgram(int argc, char** argv) {
     FScreen.step(Time); // the picture editor's start
 
     TTranslator::InitializeLanguage(s.Language);
+    installQtTranslations(s.Language);
     FScreen.step(Time);
     _MainForm.retranslate();
     FScreen.step(Time);
@@ -142,5 +154,8 @@ int runProgram(int argc, char** argv) {
 
     FScreen.hide();
     _MainForm.show();
-    return app.exec();
+    const int rc = app.exec();
+    // Ended by a signal: no exit question, but the settings are written as on a normal end.
+    if (quitOnSignal.signalsSeen() > 0) _MainForm.FormClose();
+    return rc;
 }

@@ -27,7 +27,8 @@ QImage splashPicture(const QSize& size) {
     }
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const int pitch = std::max(1, size.width() / text.width());
+    const int pitch = std::max(1, std::min(size.width() / text.width(), size.height() / text.height()));
+    const int left = (size.width() - pitch * text.width()) / 2;
     const int top = (size.height() - pitch * text.height()) / 2;
     for (int y = 0; y < text.height(); ++y)
         for (int x = 0; x < text.width(); ++x) {
@@ -35,7 +36,7 @@ QImage splashPicture(const QSize& size) {
             const QColor c = on ? QColor::fromHsv((x * 3 + y * 2) % 360, 220, 255) : QColor(40, 16, 16);
             p.setBrush(c);
             p.setPen(Qt::NoPen);
-            p.drawEllipse(QRectF(x * pitch + 0.5, top + y * pitch + 0.5, pitch - 1.0, pitch - 1.0));
+            p.drawEllipse(QRectF(left + x * pitch + 0.5, top + y * pitch + 0.5, pitch - 1.0, pitch - 1.0));
         }
     return img;
 }

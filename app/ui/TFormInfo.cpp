@@ -5,9 +5,38 @@
 #include "project/core/MainState.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <functional>
+
+QImage ledTypesPicture(const QSize& size) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(QColor(8, 8, 16));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // Colour 4096, red and green 64, red 8: a short ramp of LEDs each, side by side.
+    const auto rgb = [](double t) { return QColor::fromHsvF(t * 0.83, 0.9, 1.0); };
+    const auto rg = [](double t) { return QColor::fromRgbF(1.0 - t, std::min(1.0, 2 * t), 0.0); };
+    const auto r = [](double t) { return QColor::fromRgbF(0.25 + 0.75 * t, 0.0, 0.0); };
+    const std::function<QColor(double)> ramps[] = {rgb, rg, r};
+    constexpr int kColumns = 10, kRows = 5;
+    const int pitch = std::max(2, std::min(size.width() / (3 * kColumns + 4), size.height() / (kRows + 2)));
+    const int groupWidth = kColumns * pitch;
+    const int gap = (size.width() - 3 * groupWidth) / 4;
+    const int top = (size.height() - kRows * pitch) / 2;
+    for (int g = 0; g < 3; ++g)
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kColumns; ++x) {
+                p.setBrush(ramps[g](double(x) / (kColumns - 1)));
+                p.drawEllipse(QRectF(gap + g * (groupWidth + gap) + x * pitch + 0.5, top + y * pitch + 0.5,
+                                     pitch - 1.0, pitch - 1.0));
+            }
+    return img;
+}
 
 TFormInfo::TFormInfo(const MainState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -23,10 +52,11 @@ TFormInfo::TFormInfo(const MainState& state, QWidget* parent)
     sLabelFX3->setFont(f);
     sLabelFX3->setAlignment(Qt::AlignCenter);
     l->addWidget(sLabelFX3);
-    for (const QSize size : {QSize(360, 180), QSize(360, 90)}) {
+    // The name as an LED sign, then the three kinds of display the program drives.
+    for (const QImage& image : {splashPicture(QSize(360, 180)), ledTypesPicture(QSize(360, 90))}) {
         auto* picture = new QLabel(this);
         picture->setAlignment(Qt::AlignCenter);
-        picture->setPixmap(QPixmap::fromImage(splashPicture(size)));
+        picture->setPixmap(QPixmap::fromImage(image));
         l->addWidget(picture);
     }
     text_ = new QLabel(this);

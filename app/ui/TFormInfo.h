@@ -2,10 +2,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 
 struct MainState;
 class QLabel;
 class QPushButton;
+
+// The about box's second picture: the three kinds of display as LED colour ramps, centred.
+QImage ledTypesPicture(const QSize& size);
 
 class TFormInfo : public QDialog {
     Q_OBJECT

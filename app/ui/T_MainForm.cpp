@@ -1,11 +1,13 @@
 #include "app/ui/T_MainForm.h"
 
 #include "base/ui/NamedWidgets.h"
+#include "base/ui/QtTranslations.h"
 
 #include "app/core/Shell.h"
 #include "app/core/TextDump.h"
 #include "app/ui/TFormInfo.h"
 #include "app/ui/TFormNewProject.h"
+#include "base/core/Hook.h"
 #include "base/core/IniFile.h"
 #include "base/core/TextTable.h"
 #include "calendar/core/Cities.h"
@@ -14,6 +16,7 @@
 #include "frames/ui/TFormColorDialog.h"
 #include "project/core/PlaySpot.h"
 #include "project/core/PreviewController.h"
+#include "project/core/ProjectFile.h"
 #include "project/core/Settings.h"
 #include "project/ui/TDisplayForm.h"
 #include "project/ui/T_InForm.h"
@@ -436,8 +439,13 @@ void T_MainForm::applyPageButtons() {
     for (std::size_t i = 0; i < states.size(); ++i) {
         QPushButton* b = pageButtons_[i];
         states[i].active ? btnActivate(b) : btnDeactivate(b);
-        b->setEnabled(states[i].enabled);
+        b->setEnabled(states[i].enabled && !pageHeld_[i]);
     }
+}
+
+void T_MainForm::holdPageDisabled(Page page) {
+    pageHeld_[std::size_t(page)] = true;
+    applyPageButtons();
 }
 
 void T_MainForm::showPage(Page page) {
@@ -460,6 +468,7 @@ void T_MainForm::btnProgramClick() { showPage(Page::Program); }
 void T_MainForm::showEditorPage(Page page) {
     if (EditorPage* e = editor(page))
         e->beforeShow();
+    if (pageHeld_[std::size_t(page)]) return;
     showPage(page);
     if (EditorPage* e = editor(page))
         e->afterShow();
@@ -516,6 +525,7 @@ void T_MainForm::ProcPlayViewStream(const FrameStream& stream) { preview_->ProcP
 void T_MainForm::StopPlayedAnimation() { preview_->StopPlayedAnimation(); }
 
 void T_MainForm::harmPlayAnimViewClick() {
+    selectShownSpot(s_.Schedule);
     // The display menu's "download all frames" command; it is enabled while a display is connected.
     ::harmPlayAnimViewClick(s_, *preview_, ask_, [this] { mnLED6->trigger(); });
 }
@@ -564,6 +574,9 @@ void T_MainForm::Nowyekran1Click() {
             e->projectCreated();
     s_.LEDOnline = false;
     s_.LedHDD = false;
+    // Nothing of a display stays on show: no refresh running, the "not detected" text.
+    call(s_.Schedule.hooks.uncheckAutoRefresh);
+    call(s_.Schedule.hooks.showNoDisplay);
     mnLED2->setEnabled(true); // sending first searches for a display
     s_.InfoHeader.LedType = s_.LedType;
     SetDefaultLedType();
@@ -581,6 +594,7 @@ void T_MainForm::PolaczeniaSieciowe() {
 void T_MainForm::ChoiceLanguage(int language) {
     s_.Language = language;
     TTranslator::InitializeLanguage(language);
+    installQtTranslations(language);
     retranslate();
 }
 
@@ -623,6 +637,8 @@ bool T_MainForm::Zapiszjako1Click() {
     if (!fileHooks_.saveTo(path))
         return false;
     s_.SaveFile = path;
+    // The project is that file now; a connected display keeps its own caption.
+    if (!s_.LEDOnline) setWindowTitle(projectFileCaption(path));
     return true;
 }
 

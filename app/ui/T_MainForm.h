@@ -56,6 +56,8 @@ public:
     void btnAnimacjaClick();
     void btnParametryClick();
     Page currentPage() const { return page_; }
+    // A page whose editor is not built yet: its button stays disabled and it is never opened.
+    void holdPageDisabled(Page page);
     void setEditor(Page page, std::unique_ptr<EditorPage> editor);
     EditorPage* editor(Page page) const;
 
@@ -205,6 +207,7 @@ private:
     NewProjectDialogState newProject_;
 
     std::array<QPushButton*, 5> pageButtons_{};
+    std::array<bool, 5> pageHeld_{};
     std::array<std::unique_ptr<EditorPage>, 5> editors_;
     QStackedWidget* bottom_ = nullptr;
     QWidget* spEkranLED = nullptr;

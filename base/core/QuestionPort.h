@@ -42,6 +42,8 @@ struct TaskDialog {
     QString expandButtonCaption;
     QString verificationText;
     bool verificationChecked = false;
+    bool withInput = false; // an input line under the instruction, preset with inputText
+    QString inputText;
     Icon icon = Icon::None;
     std::vector<Choice> buttons;
     std::vector<Choice> radios;
@@ -54,6 +56,7 @@ struct TaskResult {
     int button = Cancel; // a custom id, or a Reply when a common button or the close box ended it
     int radio = 0;       // the checked radio id, 0 when the dialog has none
     bool verification = false;
+    QString input; // what the input line held when the dialog ended
 };
 
 struct InputLine {

@@ -100,3 +100,8 @@ void TTranslator::clear() {
     for (auto& s : textModule().tPL)
         s.clear();
 }
+
+QLocale languageLocale(int language) {
+    const QString code = TTranslator::languageCode(language);
+    return QLocale(code.isEmpty() ? QStringLiteral("pl") : code);
+}

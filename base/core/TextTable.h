@@ -5,6 +5,7 @@
 // Tables are data files compiled in as resources (":/texts/texts_<code>.tsv").
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <array>
@@ -50,3 +51,7 @@ struct TextModule {
     std::array<QString, TTranslator::kEntries> tPL;
 };
 TextModule& textModule();
+
+// The locale of a language (its dates, month names): the program's language, never the
+// system's. Polish for a language number without a table.
+QLocale languageLocale(int language);

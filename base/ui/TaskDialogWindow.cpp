@@ -1,11 +1,14 @@
 #include "base/ui/TaskDialogWindow.h"
 
+#include "base/core/TextTable.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -32,11 +35,18 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
+// A button's caption shows every "&" it holds instead of taking one as its shortcut.
+QString literalCaption(QString caption) {
+    return caption.replace(u'&', QStringLiteral("&&"));
+}
+
 } // namespace
 
 TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : QDialog(parent) {
     setWindowTitle(d.title.isEmpty() ? ask::applicationTitle() : d.title);
     setObjectName(d.name);
+    // Wide enough for an instruction, a list of characters or a display's data on one line.
+    setMinimumWidth(420);
     auto* top = new QVBoxLayout(this);
 
     auto* head = new QHBoxLayout;
@@ -57,6 +67,12 @@ TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : 
     }
     if (!d.content.isEmpty())
         texts->addWidget(plainLabel(d.content, this));
+    if (d.withInput) {
+        input_ = new QLineEdit(d.inputText, this);
+        input_->setObjectName(QStringLiteral("input"));
+        input_->selectAll();
+        texts->addWidget(input_);
+    }
     head->addLayout(texts, 1);
     top->addLayout(head);
 
@@ -64,7 +80,7 @@ TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : 
     if (!d.radios.empty()) {
         radios_ = new QButtonGroup(this);
         for (const ask::Choice& c : d.radios) {
-            auto* r = new QRadioButton(c.caption, this);
+            auto* r = new QRadioButton(literalCaption(c.caption), this);
             radios_->addButton(r, c.id);
             r->setChecked(c.id == result_.radio);
             top->addWidget(r);
@@ -73,29 +89,33 @@ TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : 
 
     if (!d.expandedText.isEmpty()) {
         auto* toggle = new QToolButton(this);
-        toggle->setText(d.expandButtonCaption.isEmpty() ? tr("Details") : d.expandButtonCaption);
+        toggle->setText(literalCaption(d.expandButtonCaption.isEmpty() ? TTranslator::Get(1219)
+                                                                       : d.expandButtonCaption));
         toggle->setCheckable(true);
         toggle->setArrowType(Qt::RightArrow);
         toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         auto* more = plainLabel(d.expandedText, this);
         more->setVisible(false);
-        connect(toggle, &QToolButton::toggled, this, [toggle, more](bool on) {
+        connect(toggle, &QToolButton::toggled, this, [this, toggle, more](bool on) {
             more->setVisible(on);
             toggle->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
+            // The dialog grows (and shrinks) with the text, rather than squeeze it.
+            layout()->activate();
+            adjustSize();
         });
         top->addWidget(toggle);
         top->addWidget(more);
     }
 
     if (!d.verificationText.isEmpty()) {
-        verification_ = new QCheckBox(d.verificationText, this);
+        verification_ = new QCheckBox(literalCaption(d.verificationText), this);
         verification_->setChecked(d.verificationChecked);
         top->addWidget(verification_);
     }
 
     auto* box = new QDialogButtonBox(this);
     for (const ask::Choice& c : d.buttons) {
-        auto* b = box->addButton(c.caption, QDialogButtonBox::ActionRole);
+        auto* b = box->addButton(literalCaption(c.caption), QDialogButtonBox::ActionRole);
         b->setObjectName(QStringLiteral("button%1").arg(c.id));
         if (c.id == d.defaultButton)
             b->setDefault(true);
@@ -130,5 +150,7 @@ void TaskDialogWindow::finish(int button) {
         result_.radio = radios_->checkedId();
     if (verification_)
         result_.verification = verification_->isChecked();
+    if (input_)
+        result_.input = input_->text();
     accept();
 }

@@ -20,4 +20,5 @@ private:
     ask::TaskResult result_;
     QButtonGroup* radios_ = nullptr;
     class QCheckBox* verification_ = nullptr;
+    class QLineEdit* input_ = nullptr;
 };

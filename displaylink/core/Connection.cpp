@@ -37,6 +37,7 @@ QString connectingText(const tLedSkan& d) {
 }
 
 struct SavedConnection {
+    QString UserName;
     QString Password;
     std::array<std::uint8_t, 4> LEDIP;
     int LEDIPPORT;
@@ -80,7 +81,8 @@ bool mnWybierzEkranClick(ConnectContext& c) {
 
     // The colour depth is read from the chosen display before anything of the project changes,
     // so a fetch never unpacks frames in the previous display's depth.
-    const SavedConnection saved{st.Password, st.LEDIP, st.LEDIPPORT, st.LEDIPStr};
+    const SavedConnection saved{st.UserName, st.Password, st.LEDIP, st.LEDIPPORT, st.LEDIPStr};
+    st.UserName = led.User;
     st.Password = led.Pass;
     st.LEDIP = led.IP;
     st.LEDIPPORT = led.Port;
@@ -88,6 +90,7 @@ bool mnWybierzEkranClick(ConnectContext& c) {
     std::uint8_t type = 0;
     DisplayCommands commands(st, q, c.find.timings);
     if (!commands.GetLEDType(type) || !isValidLedType(type)) {
+        st.UserName = saved.UserName;
         st.Password = saved.Password;
         st.LEDIP = saved.LEDIP;
         st.LEDIPPORT = saved.LEDIPPORT;
@@ -144,28 +147,27 @@ std::optional<QString> lNazwaHostaClick(MainState& st, tLedSkan& led, ask::Quest
                                         DisplayCommands& commands) {
     if (!st.LEDOnline) return std::nullopt;
     const QString allowed = QString::fromLatin1(znaki);
-    ask::InputLine in;
-    in.caption = T(699);
-    in.prompt = T(651) + QStringLiteral(" VUR OZ20 2A1R1E") + kCrLf + T(622) + u' ' +
-                QString::number(st.LedX) + u'x' + QString::number(st.LedY) + u' ' + T(623) + kCrLf + T(624) +
-                u' ' + versionText(st.VersionLed) + kCrLf + T(625) + u' ' + st.CPU_LED + kCrLf + kCrLf +
-                T(700) + allowed;
-    in.text = led.Host;
+    ask::TaskDialog d = dialogEditUser(T(699), led.Host);
+    d.footer = T(700) + allowed;
+    d.expandedText = T(651) + QStringLiteral(" VUR OZ20 2A1R1E") + kCrLf + T(622) + u' ' +
+                     QString::number(st.LedX) + u'x' + QString::number(st.LedY) + u' ' + T(623) + kCrLf +
+                     T(624) + u' ' + versionText(st.VersionLed) + kCrLf + T(625) + u' ' + st.CPU_LED + kCrLf;
     for (;;) {
-        const std::optional<QString> typed = q.input(in);
-        if (!typed) return std::nullopt;
-        in.text = *typed; // shown again for correcting
-        if (typed->size() < 5) {
+        const ask::TaskResult answer = q.task(d);
+        if (answer.button != 101) return std::nullopt;
+        const QString& typed = answer.input;
+        d.inputText = typed; // shown again for correcting
+        if (typed.size() < 5) {
             ask::inform(q, T(701), ask::Icon::Warning);
             continue;
         }
-        if (!std::all_of(typed->begin(), typed->end(), [&](QChar ch) { return allowed.contains(ch); })) {
+        if (!std::all_of(typed.begin(), typed.end(), [&](QChar ch) { return allowed.contains(ch); })) {
             ask::inform(q, T(702) + kCrLf + allowed, ask::Icon::Warning);
             continue;
         }
-        if (!commands.SendLED_SetHostName(*typed)) return std::nullopt;
-        led.Host = *typed;
-        return *typed;
+        if (!commands.SendLED_SetHostName(typed)) return std::nullopt;
+        led.Host = typed;
+        return typed;
     }
 }
 

@@ -8,11 +8,9 @@
 
 namespace {
 
-QString between(const QString& line, QChar open, QChar close) {
-    return textBetween(line, open, close).value_or(QString());
-}
-
-std::optional<IPv4Bytes> strictAddress(const QString& text) {
+std::optional<IPv4Bytes> strictAddress(const std::optional<QString>& field) {
+    if (!field) return std::nullopt;
+    const QString& text = *field;
     TStrArray parts;
     if (Explode(parts, QStringLiteral("."), text) != 4) return std::nullopt;
     IPv4Bytes ip{};
@@ -39,13 +37,18 @@ std::optional<QString> textBetween(const QString& line, QChar open, QChar close)
 
 bool LEDInfoDecode(const QString& line, tLedSkan& led) {
     if (!line.startsWith(QLatin1String(kAnswerPrefix)) || line.size() > kMaxAnswerLineLength) return false;
-    const auto ip = strictAddress(between(line, u'|', u'['));
-    const auto x = wholeNumber(between(line, u'(', u')'));
-    const auto y = wholeNumber(between(line, u'{', u'}'));
-    if (!ip || !x || !y) return false;
+    const auto ip = strictAddress(textBetween(line, u'|', u'['));
+    const auto host = textBetween(line, u'[', u']');
+    const auto width = textBetween(line, u'(', u')');
+    const auto height = textBetween(line, u'{', u'}');
+    // A line without its name in brackets is no display's answer, even with an address.
+    if (!ip || !host || !width || !height) return false;
+    const auto x = wholeNumber(*width);
+    const auto y = wholeNumber(*height);
+    if (!x || !y) return false;
     led.IP = *ip;
     led.IPs = addressText(*ip);
-    led.Host = plainNetworkText(between(line, u'[', u']'));
+    led.Host = plainNetworkText(*host);
     led.X = *x;
     led.Y = *y;
     return true;

@@ -1,9 +1,9 @@
 // The displays' answers to a search: "HELO|", the address a.b.c.d, "[" host name "]",
 // "(" width ")", "{" height "}", one display a line, several lines to a datagram.
 //
-// A line counts only when it is whole (four address parts 0..255, whole-number sizes) and
-// names the address the datagram came from: a machine on the LAN cannot announce another
-// one's address and have the operator send a password there.
+// A line counts only when it is whole (four address parts 0..255, the name in its brackets,
+// whole-number sizes) and names the address the datagram came from: a machine on the LAN
+// cannot announce another one's address and have the operator send a password there.
 #pragma once
 
 #include "displaylink/core/AddressText.h"

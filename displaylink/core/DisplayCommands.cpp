@@ -84,6 +84,14 @@ QString macRefusedText() {
     return QStringLiteral("The MAC address must be six hex pairs joined by \"-\" (00-1A-2B-3C-4D-5E).");
 }
 
+bool isCredentialsRefused(const HttpResponse& r) {
+    return r.ok() && r.status == 401;
+}
+
+QString credentialsRefusedText() {
+    return TTranslator::Get(1207);
+}
+
 QString ledTypeUnreadText() {
     return QString::fromUtf8("Nie udało się odczytać typu wyświetlacza (liczby kolorów).");
 }
@@ -96,7 +104,7 @@ DisplayEndpoint DisplayCommands::connected() const {
 }
 
 DisplayEndpoint DisplayCommands::endpointOf(const tLedSkan& d) const {
-    return {d.IPs, state_.UserName, d.Pass};
+    return {d.IPs, d.User, d.Pass};
 }
 
 std::optional<HttpRequest> DisplayCommands::request(const QByteArray& target) const {
@@ -130,10 +138,16 @@ bool DisplayCommands::run(const DisplayEndpoint& to, const Command& c, QStringLi
     if (c.nul) target += '\0';
     const bool retrying = c.retryText != 0 || !c.fixedRetryText.isEmpty();
     for (;;) {
-        QStringList got = fetchLines(to, target);
+        HttpResponse r;
+        QStringList got = fetchLines(to, target, &r);
         if (replyPasses(got, c.status) && (!c.accept || c.accept(got))) {
             if (lines) *lines = std::move(got);
             return true;
+        }
+        // Asking again would send the same credentials again: the operator is told why instead.
+        if (isCredentialsRefused(r)) {
+            if (retrying) ask::inform(questions_, credentialsRefusedText(), ask::Icon::Warning);
+            return false;
         }
         if (!retrying || !askRetry(c)) return false;
     }
@@ -353,9 +367,10 @@ bool DisplayCommands::SendLED_SetHostName(const QString& name) {
 // --- stored texts ---
 
 std::optional<QString> DisplayCommands::GetEpromText(int number) {
-    HttpResponse r;
-    const QStringList lines = fetchLines(connected(), "/ask.cgi?texta=" + num(number), &r);
-    if (!r.ok() || r.status != 200 || lines.size() < 2) return std::nullopt;
+    // As for every other command, a reply counts only with its status line: an "ERROR" reply
+    // carries no stored text, whatever its second line says.
+    QStringList lines;
+    if (!run({"texta=" + num(number), false, QStringLiteral("OK"), 0, {}, {}}, &lines)) return std::nullopt;
     return lines[1];
 }
 

@@ -7,8 +7,9 @@
 // calls: each builds its own request and reads its own reply.
 //
 // They read the connection from MainState (LEDIPStr, UserName, Password); LEDGetData and
-// LEDGetMACData address the tLedSkan they are given. Nothing here logs or shows an address
-// with credentials, an Authorization header or a password.
+// LEDGetMACData address the tLedSkan they are given (its address, user and password).
+// Nothing here logs or shows an address with credentials, an Authorization header or a
+// password.
 #pragma once
 
 #include "displaylink/core/HttpClient.h"
@@ -42,6 +43,11 @@ bool isMacText(const QString& mac);
 
 // The characters of text that a stored text cannot carry (empty when it can be sent).
 QString uncarriableTextCharacters(const QString& text);
+
+// A reply that refuses the web user and password (HTTP 401), and what the operator is told
+// then: the retry question would only send them again.
+bool isCredentialsRefused(const HttpResponse& r);
+QString credentialsRefusedText();
 
 // Our own text (the text table has none) for a display whose colour depth cannot be read.
 QString ledTypeUnreadText();
@@ -114,7 +120,7 @@ public:
     // Refuses (with a message) a name with characters outside znaki; success shows text 696.
     bool SendLED_SetHostName(const QString& name);
 
-    // Line 2 of the reply; nothing unless the reply came with status 200 and two lines.
+    // Line 2 of the reply; nothing unless the reply passes (four lines, the fourth "OK").
     std::optional<QString> GetEpromText(int number);
 
     // Spaces travel as "|"; a text with characters that cannot travel is refused with a message.

@@ -87,7 +87,11 @@ Found chooseFound(FindLedContext& c) {
     std::vector<Entry> found;
     for (const QString& line : c.st.FindedLED) {
         tLedSkan d = c.link.LedSkan;
-        if (LEDInfoDecode(line, d)) found.push_back({line, d});
+        if (!LEDInfoDecode(line, d)) continue;
+        // A display that answered the search more than once is listed once, as it first answered.
+        const bool listed =
+            std::any_of(found.begin(), found.end(), [&](const Entry& e) { return e.display.IP == d.IP; });
+        if (!listed) found.push_back({line, d});
     }
 
     if (found.empty()) {
@@ -145,15 +149,16 @@ bool enterManually(FindLedContext& c) {
         ip.Port = a->port;
         ip.IPs = addressText(a->ip, a->port);
     }
-    QString pass = rememberedPassword(c.secrets, st, ip.IPs);
+    DisplayCredentials cred = rememberedCredentials(c.secrets, st, ip.IPs);
     const auto remembered = [&c](const QString& address) {
-        return rememberedPassword(c.secrets, c.st, address);
+        return rememberedCredentials(c.secrets, c.st, address);
     };
-    if (!QueryGetIP_PASS(c.passwords, c.questions, ip, pass, remembered) || ip.IPs.isEmpty()) return false;
+    if (!QueryGetIP_PASS(c.passwords, c.questions, ip, cred, remembered) || ip.IPs.isEmpty()) return false;
     led.IP = ip.IP;
     led.Port = ip.Port;
     led.IPs = ip.IPs;
-    led.Pass = pass;
+    led.User = cred.user;
+    led.Pass = cred.password;
     return true;
 }
 
@@ -173,8 +178,8 @@ bool readDisplay(FindLedContext& c) {
     if (!commands.LEDGetData("dimmension=0", led, a)) return false;
     led.X = wholeNumber(a.str1).value_or(0);
     led.Y = wholeNumber(a.str2).value_or(0);
-    // The display took the password: it is the one to offer for this address next time.
-    rememberPassword(c.secrets, st, led.IPs, led.Pass);
+    // The display took them: they are the ones to offer for this address next time.
+    rememberCredentials(c.secrets, st, led.IPs, {led.User, led.Pass});
 
     if (!commands.LEDGetData("gethostname=0", led, a)) return false;
     led.Host = plainNetworkText(a.str1);
@@ -242,8 +247,10 @@ bool ToFindLED(FindLedContext& c) {
         c.status.setActivity(QStringLiteral("-"));
         c.status.setProgress(0);
         led.IPs = addressText(led.IP, led.Port);
-        led.Pass = rememberedPassword(c.secrets, c.st, led.IPs);
-        if (!QueryGetPASS(c.passwords, led.Pass)) return false;
+        DisplayCredentials cred = rememberedCredentials(c.secrets, c.st, led.IPs);
+        if (!QueryGetPASS(c.passwords, cred)) return false;
+        led.User = cred.user;
+        led.Pass = cred.password;
     }
     return readDisplay(c);
 }

@@ -3,17 +3,18 @@
 #include "base/core/QuestionPort.h"
 #include "base/core/TextTable.h"
 
-bool QueryGetPASS(GetPassPort& dialog, QString& password) {
-    const auto typed = dialog.askPassword(password);
+bool QueryGetPASS(GetPassPort& dialog, DisplayCredentials& credentials) {
+    const auto typed = dialog.askPassword(credentials);
     if (!typed) return false;
-    password = *typed;
+    credentials = *typed;
     return true;
 }
 
-bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip, QString& password,
-                     const std::function<QString(const QString&)>& rememberedFor) {
+bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip,
+                     DisplayCredentials& credentials,
+                     const std::function<DisplayCredentials(const QString&)>& rememberedFor) {
     const QString offeredFor = ip.IPs;
-    const auto typed = dialog.askAddressAndPassword(ip.IPs, password);
+    const auto typed = dialog.askAddressAndPassword(ip.IPs, credentials);
     if (!typed) return false;
     const auto a = parseTypedAddress(typed->address);
     if (!a) {
@@ -23,9 +24,10 @@ bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip,
     ip.IP = a->ip;
     ip.Port = a->port;
     ip.IPs = addressText(a->ip, a->port);
-    if (typed->passwordTyped || sameDisplayAddress(ip.IPs, offeredFor))
-        password = typed->password;
-    else
-        password = rememberedFor ? rememberedFor(ip.IPs) : QString();
+    const bool sameDisplay = sameDisplayAddress(ip.IPs, offeredFor);
+    const DisplayCredentials there =
+        sameDisplay || !rememberedFor ? DisplayCredentials{} : rememberedFor(ip.IPs);
+    credentials.password = typed->passwordTyped || sameDisplay ? typed->password : there.password;
+    credentials.user = typed->userTyped || sameDisplay || there.user.isEmpty() ? typed->user : there.user;
     return true;
 }

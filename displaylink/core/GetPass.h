@@ -3,6 +3,7 @@
 #pragma once
 
 #include "displaylink/core/AddressText.h"
+#include "displaylink/core/LedSkan.h"
 
 #include <QString>
 
@@ -24,25 +25,29 @@ struct TypedAddress {
     QString address;
     QString password;
     bool passwordTyped = false; // the operator changed the password field
+    QString user;
+    bool userTyped = false; // the operator changed the user-name field
 };
 
 // The dialog itself; tests answer it from a script.
 class GetPassPort {
 public:
     virtual ~GetPassPort() = default;
-    // The password field alone, preset with password; nothing when cancelled.
-    virtual std::optional<QString> askPassword(const QString& password) = 0;
-    // Both fields, preset; nothing when cancelled.
+    // The user name and password fields, preset; nothing when cancelled.
+    virtual std::optional<DisplayCredentials> askPassword(const DisplayCredentials& preset) = 0;
+    // The address above them, all preset; nothing when cancelled.
     virtual std::optional<TypedAddress> askAddressAndPassword(const QString& address,
-                                                              const QString& password) = 0;
+                                                              const DisplayCredentials& preset) = 0;
 };
 
-// True with the edited password when confirmed; a cancel leaves password unchanged.
-bool QueryGetPASS(GetPassPort& dialog, QString& password);
+// True with the edited user name and password when confirmed; a cancel leaves them unchanged.
+bool QueryGetPASS(GetPassPort& dialog, DisplayCredentials& credentials);
 
-// True when the operator confirmed a valid address; ip and password then hold it. An address
-// outside a.b.c.d with parts 0..255 and an optional port 1..65535 shows text 616 and gives
-// false. A password the operator did not touch was offered for the address shown first: for
-// another address the one remembered for that address is taken instead (rememberedFor).
-bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip, QString& password,
-                     const std::function<QString(const QString& address)>& rememberedFor);
+// True when the operator confirmed a valid address; ip and credentials then hold it. An
+// address outside a.b.c.d with parts 0..255 and an optional port 1..65535 shows text 616 and
+// gives false. A user name or password the operator did not touch was offered for the
+// address shown first: for another address the one remembered for that address is taken
+// instead (rememberedFor; a user name only when one is remembered there).
+bool QueryGetIP_PASS(GetPassPort& dialog, ask::QuestionPort& questions, tIP& ip,
+                     DisplayCredentials& credentials,
+                     const std::function<DisplayCredentials(const QString& address)>& rememberedFor);

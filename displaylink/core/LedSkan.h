@@ -15,7 +15,14 @@ struct tLedSkan {
     int Port = 80;
     float Version = 0; // firmware version times 100
     QString CPU;       // controller text
+    QString User;      // the display's web user name
     QString Pass;      // password used with this display; never shown or logged
+};
+
+// What a display's web server asks for: a user name and its password.
+struct DisplayCredentials {
+    QString user;
+    QString password;
 };
 
 // Reply lines 1 to 4 of a command.

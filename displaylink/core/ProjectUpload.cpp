@@ -85,10 +85,15 @@ QString reasonOf(const UploadResult& r) {
     return r.why;
 }
 
+// "label: value", where a label that ends in its own colon gets no second one.
+QString labelled(const QString& label, const QString& value) {
+    return label + (label.endsWith(u':') ? QStringLiteral(" ") : QStringLiteral(": ")) + value;
+}
+
 QString foundDisplayText(const tLedSkan& d) {
     return T(621) + u' ' + d.Host + QStringLiteral(" IP:") + d.IPs + kCrLf + T(622) + u' ' +
-           QString::number(d.X) + u'x' + QString::number(d.Y) + u' ' + T(623) + kCrLf + T(624) +
-           QStringLiteral(": ") + versionText(d.Version) + kCrLf + T(625) + QStringLiteral(": ") + d.CPU;
+           QString::number(d.X) + u'x' + QString::number(d.Y) + u' ' + T(623) + kCrLf +
+           labelled(T(624), versionText(d.Version)) + kCrLf + labelled(T(625), d.CPU);
 }
 
 QString sizeMismatchText(const MainState& st, const tLedSkan& d) {
@@ -138,8 +143,7 @@ public:
     Put put(const QString& name, const QByteArray& data) {
         const tLedSkan& led = c_.link.LedSkan;
         for (;;) {
-            const UploadResult r =
-                HTTP_put(data, led.IPs, name, c_.st.UserName, led.Pass, c_.timings.request);
+            const UploadResult r = HTTP_put(data, led.IPs, name, led.User, led.Pass, c_.timings.request);
             if (r.ok) return Put::Done;
             const int answer = c_.questions.message({uploadFailedText(name, reasonOf(r)), T(132),
                                                      ask::Buttons::AbortRetryIgnore, ask::Icon::Warning});
@@ -153,6 +157,21 @@ private:
     TransferContext& c_;
     SendReport& report_;
 };
+
+// What the transfer window says when the send is over.
+QString sendResultText(const SendReport& r, int rows, std::int64_t bytesSent, bool aborted) {
+    switch (r.result) {
+    case SendResult::Sent:
+        if (r.displayOn && r.restarted) return T(1208).arg(r.rowsSent).arg(StopniowanieBajtow(bytesSent));
+        return r.displayOn ? restartFailedText() : displayDarkText();
+    case SendResult::Cancelled:
+        return T(1209).arg(r.rowsSent).arg(rows);
+    case SendResult::Failed:
+    case SendResult::NotSent:
+        break;
+    }
+    return failedFilesText(r.failedFiles, aborted);
+}
 
 // "ledon=0" and "leddataoff=0", both tried whatever the other did. With retries the operator
 // is asked as for any command; without, each is tried once (the display never confirmed that
@@ -227,6 +246,7 @@ SendReport UploadHTTPAll(TransferContext& c) {
     led.IP = st.LEDIP;
     led.Port = st.LEDIPPORT;
     led.IPs = addressText(st.LEDIP, st.LEDIPPORT);
+    led.User = st.UserName;
     led.Pass = st.Password;
 
     DisplayCommands commands(st, q, c.timings);
@@ -359,5 +379,6 @@ SendReport UploadHTTPAll(TransferContext& c) {
         c.status.setItem(QStringLiteral("-"));
         c.status.setProgress(0);
     }
+    v.showResult(sendResultText(report, count, p.d_sumd, aborted));
     return report;
 }

@@ -115,7 +115,7 @@ bool UstawHaslo(PrefsContext& c, const QString& current, const QString& newPassw
     // ChangePassword refused (and said so) what the form cannot carry: nothing to check then.
     if (isCarriablePassword(current) && isCarriablePassword(newPassword) &&
         c.commands.ChangePasswordGetInfo(current, newPassword)) {
-        rememberPassword(c.secrets, c.st, c.st.LEDIPStr, newPassword);
+        rememberCredentials(c.secrets, c.st, c.st.LEDIPStr, {c.st.UserName, newPassword});
         c.link.LedSkan.Pass = newPassword;
     }
     return true;

@@ -19,7 +19,7 @@ QString statusDateTimeText(const QDateTime& t, const QLocale& locale) {
 
 void TimerAutoRefreshTimer(const MainState& st, DisplayCommands& commands, ask::QuestionPort& q,
                            const AutoRefreshView& view, const std::function<QDateTime()>& now,
-                           const QLocale& locale) {
+                           const std::optional<QLocale>& locale) {
     if (!st.LEDOnline) {
         // A new project or a reset left the display: nothing to ask any more.
         call(view.stopTimer);
@@ -48,7 +48,8 @@ void TimerAutoRefreshTimer(const MainState& st, DisplayCommands& commands, ask::
     r.program = plainNetworkText(r.program);
     r.position = plainNetworkText(r.position);
     const auto clock = commands.SendLED_GetTimeDate();
-    r.dateTime = statusDateTimeText(clock ? *clock : (now ? now() : QDateTime::currentDateTime()), locale);
+    r.dateTime = statusDateTimeText(clock ? *clock : (now ? now() : QDateTime::currentDateTime()),
+                                    locale.value_or(languageLocale(st.Language)));
     r.tempLight = plainNetworkText(temperature) + QStringLiteral("(C), ") + plainNetworkText(light) +
                   QStringLiteral(" %");
     call(view.show, r);

@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 #include <QLocale>
+
 #include <QString>
+#include <optional>
 
 #include <functional>
 
@@ -33,9 +35,10 @@ struct AutoRefreshView {
 };
 
 // One timer event.
+// The date and time are shown in the program's language unless locale says otherwise.
 void TimerAutoRefreshTimer(const MainState& st, DisplayCommands& commands, ask::QuestionPort& q,
                            const AutoRefreshView& view, const std::function<QDateTime()>& now = {},
-                           const QLocale& locale = QLocale());
+                           const std::optional<QLocale>& locale = std::nullopt);
 
 // A date and time as the panel shows it: the short date, a space, the long time.
 QString statusDateTimeText(const QDateTime& t, const QLocale& locale);

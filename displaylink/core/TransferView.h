@@ -41,6 +41,8 @@ public:
 
     virtual void showWindow() = 0;
     virtual void hideWindow() = 0;
+    // The end of a transfer: the window shows what came of it until the operator closes it.
+    virtual void showResult(const QString& text) { setLabel(Label1, text); }
     virtual void repaintProgress() {}
 
     // The operator's cancel (fdAnuluj): the loops look at it after each item.

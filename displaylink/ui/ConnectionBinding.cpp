@@ -52,11 +52,13 @@ ConnectionBinding::ConnectionBinding(DisplayControls controls, MainState& state,
         panel_->TimerAutoRefresh->stop();
         panel_->showReadings(false);
     };
+    s_.Schedule.hooks.showNoDisplay = [this] { showDisconnected(); };
 }
 
 ConnectionBinding::~ConnectionBinding() {
     server_->stop();
     s_.Schedule.hooks.uncheckAutoRefresh = nullptr;
+    s_.Schedule.hooks.showNoDisplay = nullptr;
 }
 
 bool ConnectionBinding::eventFilter(QObject* watched, QEvent* event) {

@@ -78,6 +78,8 @@ TFormDownload::TFormDownload(QWidget* parent)
     auto* l = new QVBoxLayout(this);
     Label1 = new QLabel(this);
     Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    Label1->setTextFormat(Qt::PlainText);
     Label2 = new QLabel(this);
     ProgressBar1 = new QProgressBar(this);
     Label3 = new QLabel(this);
@@ -170,7 +172,23 @@ void TFormDownload::Next() {
     rvMemoB->repaint();
 }
 
+void TFormDownload::btAnulujClick() {
+    if (resultShown_)
+        hideWindow();
+    else
+        fdAnuluj_ = true;
+}
+
+void TFormDownload::showResult(const QString& text) {
+    Label1->setText(text);
+    Label4->clear();
+    btAnuluj->setText(QStringLiteral("OK"));
+    showWindow();
+    resultShown_ = true;
+}
+
 void TFormDownload::showWindow() {
+    resultShown_ = false;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
@@ -178,6 +196,7 @@ void TFormDownload::showWindow() {
 }
 
 void TFormDownload::hideWindow() {
+    resultShown_ = false;
     hide();
 }
 

@@ -48,7 +48,8 @@ class TFormDownload final : public QDialog, public TransferView {
 public:
     explicit TFormDownload(QWidget* parent = nullptr);
 
-    void btAnulujClick() { fdAnuluj_ = true; }
+    // Cancels the transfer; once its result is shown, closes the window.
+    void btAnulujClick();
 
     // TransferView
     void setLabel(LabelId label, const QString& text) override;
@@ -60,6 +61,7 @@ public:
     void Next() override;
     void showWindow() override;
     void hideWindow() override;
+    void showResult(const QString& text) override;
     void repaintProgress() override;
     bool fdAnuluj() const override { return fdAnuluj_; }
     void setFdAnuluj(bool value) override { fdAnuluj_ = value; }
@@ -83,6 +85,7 @@ private:
     QProgressBar* bar(BarId id) const;
 
     bool fdAnuluj_ = false;
+    bool resultShown_ = false;
     // Progress bars count in int: byte counts beyond that are shown shifted right.
     int shift_[2] = {0, 0};
 };

@@ -18,6 +18,12 @@ TFormGetPAss::TFormGetPAss(QWidget* parent) : QDialog(parent) {
     eIP = new QLineEdit(this);
     eIP->setObjectName(QStringLiteral("eIP"));
     eIP->setMaxLength(21); // "255.255.255.255:65535"
+    lUser = new QLabel(this);
+    lUser->setObjectName(QStringLiteral("lUser"));
+    lUser->setTextFormat(Qt::PlainText);
+    eUser = new QLineEdit(this);
+    eUser->setObjectName(QStringLiteral("eUser"));
+    eUser->setMaxLength(32); // the project header's field
     lPass = new QLabel(this);
     lPass->setObjectName(QStringLiteral("lPass"));
     lPass->setTextFormat(Qt::PlainText);
@@ -28,6 +34,8 @@ TFormGetPAss::TFormGetPAss(QWidget* parent) : QDialog(parent) {
     ePass->setMaxLength(64);
     l->addWidget(lIP);
     l->addWidget(eIP);
+    l->addWidget(lUser);
+    l->addWidget(eUser);
     l->addWidget(lPass);
     l->addWidget(ePass);
     auto* b = new QHBoxLayout;
@@ -43,6 +51,7 @@ TFormGetPAss::TFormGetPAss(QWidget* parent) : QDialog(parent) {
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
     connect(ePass, &QLineEdit::textEdited, this, [this] { passwordTyped_ = true; });
+    connect(eUser, &QLineEdit::textEdited, this, [this] { userTyped_ = true; });
     // A password offered for one display is not left standing for another address.
     connect(eIP, &QLineEdit::textEdited, this, [this] {
         if (!passwordTyped_) ePass->clear();
@@ -53,6 +62,7 @@ TFormGetPAss::TFormGetPAss(QWidget* parent) : QDialog(parent) {
 void TFormGetPAss::retranslate() {
     setWindowTitle(TTranslator::Get(132));
     lIP->setText(TTranslator::Get(615));
+    lUser->setText(TTranslator::Get(1206));
     lPass->setText(TTranslator::Get(747));
     btnAnuluj->setText(TTranslator::Get(683));
 }
@@ -62,36 +72,40 @@ bool TFormGetPAss::run(bool withAddress) {
     lIP->setVisible(withAddress);
     eIP->setVisible(withAddress);
     passwordTyped_ = false;
-    (withAddress ? eIP : ePass)->setFocus();
+    userTyped_ = false;
+    // The field to fill first: the address, else the user name while there is none.
+    (withAddress ? eIP : eUser->text().isEmpty() ? eUser : ePass)->setFocus();
     adjustSize();
     return exec() == QDialog::Accepted;
 }
 
-std::optional<QString> TFormGetPAss::askPassword(const QString& password) {
-    ePass->setText(password);
+std::optional<DisplayCredentials> TFormGetPAss::askPassword(const DisplayCredentials& preset) {
+    eUser->setText(preset.user);
+    ePass->setText(preset.password);
     const bool ok = run(false);
-    const QString typed = ePass->text();
+    const DisplayCredentials typed{eUser->text().trimmed(), ePass->text()};
     ePass->clear();
     if (!ok) return std::nullopt;
     return typed;
 }
 
 std::optional<TypedAddress> TFormGetPAss::askAddressAndPassword(const QString& address,
-                                                                const QString& password) {
+                                                                const DisplayCredentials& preset) {
     eIP->setText(address);
-    ePass->setText(password);
+    eUser->setText(preset.user);
+    ePass->setText(preset.password);
     const bool ok = run(true);
-    TypedAddress t{eIP->text(), ePass->text(), passwordTyped_};
+    TypedAddress t{eIP->text(), ePass->text(), passwordTyped_, eUser->text().trimmed(), userTyped_};
     ePass->clear();
     if (!ok) return std::nullopt;
     return t;
 }
 
-bool TFormGetPAss::QueryGetPASS(QString& password) {
-    return ::QueryGetPASS(*this, password);
+bool TFormGetPAss::QueryGetPASS(DisplayCredentials& credentials) {
+    return ::QueryGetPASS(*this, credentials);
 }
 
-bool TFormGetPAss::QueryGetIP_PASS(tIP& ip, QString& password, ask::QuestionPort& questions,
-                                   const std::function<QString(const QString&)>& rememberedFor) {
-    return ::QueryGetIP_PASS(*this, questions, ip, password, rememberedFor);
+bool TFormGetPAss::QueryGetIP_PASS(tIP& ip, DisplayCredentials& credentials, ask::QuestionPort& questions,
+                                   const std::function<DisplayCredentials(const QString&)>& rememberedFor) {
+    return ::QueryGetIP_PASS(*this, questions, ip, credentials, rememberedFor);
 }

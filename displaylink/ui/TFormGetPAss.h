@@ -1,6 +1,6 @@
-// The address and password window of a connection: one field for the password, or a field for
-// the display's address above it. It only shows the fields and returns what was typed; the
-// address rules are the core's (GetPass.h).
+// The address and password window of a connection: the display's web user name and password,
+// with a field for the display's address above them when it is typed in. It only shows the
+// fields and returns what was typed; the address rules are the core's (GetPass.h).
 #pragma once
 
 #include "displaylink/core/GetPass.h"
@@ -16,18 +16,20 @@ class TFormGetPAss final : public QDialog, public GetPassPort {
 public:
     explicit TFormGetPAss(QWidget* parent = nullptr);
 
-    bool QueryGetPASS(QString& password);
-    bool QueryGetIP_PASS(tIP& ip, QString& password, ask::QuestionPort& questions,
-                         const std::function<QString(const QString&)>& rememberedFor);
+    bool QueryGetPASS(DisplayCredentials& credentials);
+    bool QueryGetIP_PASS(tIP& ip, DisplayCredentials& credentials, ask::QuestionPort& questions,
+                         const std::function<DisplayCredentials(const QString&)>& rememberedFor);
 
-    std::optional<QString> askPassword(const QString& password) override;
+    std::optional<DisplayCredentials> askPassword(const DisplayCredentials& preset) override;
     std::optional<TypedAddress> askAddressAndPassword(const QString& address,
-                                                      const QString& password) override;
+                                                      const DisplayCredentials& preset) override;
 
     void retranslate();
 
     QLabel* lIP = nullptr;
     QLineEdit* eIP = nullptr;
+    QLabel* lUser = nullptr;
+    QLineEdit* eUser = nullptr;
     QLabel* lPass = nullptr;
     QLineEdit* ePass = nullptr;
     QPushButton* btnOK = nullptr;
@@ -36,4 +38,5 @@ public:
 private:
     bool run(bool withAddress);
     bool passwordTyped_ = false;
+    bool userTyped_ = false;
 };

@@ -103,7 +103,9 @@ void TextFrameController::TextDemoCreate() {
     presetX_ = presetY_ = true;
     afterEffectHandler(startWasChecked);
     createOn_ = true;
-    panelWidth_ = kParameterPanelReset;
+    // The reset leaves the extra-options box as it is: while it is ticked the options it
+    // shows keep their room, or they would lie over the effect lists.
+    panelWidth_ = cbExtendText_ ? kParameterPanelWide : kParameterPanelReset;
 }
 
 void TextFrameController::openPage() {

@@ -158,12 +158,17 @@ void TextMotion::_MakeAnimMove() {
         // The second half's first point stands for the last first-half point.
         if (q.size() > 1) q.pop_back();
     }
-    if (q.empty()) q.push_back(p[0]);
+    // A first half too short for its step leaves no point: an exit then starts from S
+    // without a frame of its own there.
     t_.Track = std::move(q);
 }
 
+QPoint TextMotion::lastPoint() const {
+    return t_.Track.empty() ? start() : t_.Track.back();
+}
+
 void TextMotion::_MakeHalfAnimMove(std::int64_t x, std::int64_t y) {
-    const QPoint last = t_.at(t_.Track_count() - 1);
+    const QPoint last = lastPoint();
     const std::vector<QPoint> r = lineTrack(last.x(), last.y(), x, y, overflow_);
     const int cs = stepOf(def_.ceParam);
     const std::int64_t m = std::int64_t(r.size());
@@ -178,7 +183,7 @@ void TextMotion::_MakeHalfAnimMove(std::int64_t x, std::int64_t y) {
 
 void TextMotion::_AnimSecondHalf() {
     if (sameDirection(def_.OpenEffect, def_.CloseEffect)) return;
-    const QPoint last = t_.at(t_.Track_count() - 1);
+    const QPoint last = lastPoint();
     const std::int64_t x = last.x(), y = last.y();
     switch (def_.CloseEffect) {
     case ceLeft:
@@ -361,10 +366,15 @@ void TextMotion::MakeAnimEndingUpJump() {
         return;
     }
     std::vector<QPoint> out;
-    auto write = [&out](double at, QPoint pt) {
+    std::vector<bool> written;
+    auto write = [&](double at, QPoint pt) {
         const std::int64_t i = std::max<std::int64_t>(roundEven(at), 0);
-        if (std::int64_t(out.size()) <= i) out.resize(std::size_t(i) + 1);
+        if (std::int64_t(out.size()) <= i) {
+            out.resize(std::size_t(i) + 1);
+            written.resize(std::size_t(i) + 1, false);
+        }
         out[std::size_t(i)] = pt;
+        written[std::size_t(i)] = true;
     };
     double pos = 0;
     int line = 1;
@@ -390,6 +400,10 @@ void TextMotion::MakeAnimEndingUpJump() {
     }
     const std::int64_t count = std::clamp<std::int64_t>(roundEven(pos - 90), 1, std::int64_t(out.size()));
     out.resize(std::size_t(count));
+    // Positions halfway between two frames round to the even one, so some frames get no
+    // point: each shows the point before it, never the window's corner.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        if (!written[i]) out[i] = out[i - 1];
     t_.Track = std::move(out);
 }
 

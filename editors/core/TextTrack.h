@@ -101,6 +101,8 @@ public:
 
 private:
     QPoint start() const { return QPoint(def_.sX[0], def_.sY[0]); }
+    // The last point of the track, or S while it holds none.
+    QPoint lastPoint() const;
     void appendRepeated(QPoint p, std::int64_t times);
     // Asks for a pause of at least `seconds` when none is set (blink, flash, test fade).
     void requirePause(int seconds, int instructionId);

@@ -124,6 +124,7 @@ void TTextFrame::buildEffectPanel() {
     LTimeIn = label(effects, "LTimeIn");
     cbTimeIn = list(effects, "cbTimeIn");
     LabTimAll = label(effects, "LabTimAll");
+    LabTimAll->setWordWrap(true); // "Interwał pomiędzy efektami" is wider than the narrow panel
     cbTimAll = list(effects, "cbTimAll");
     lEfZam = label(effects, "lEfZam");
     cbOUT = list(effects, "cbOUT");

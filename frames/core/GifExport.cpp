@@ -6,6 +6,7 @@
 
 #include <gif_lib.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <vector>
@@ -155,5 +156,10 @@ std::optional<QString> exportSpotGif(ask::QuestionPort& q, const FrameStream& an
         q.message(m);
         return std::nullopt;
     }
+    ask::Message done;
+    done.text = TTranslator::Get(1210).arg(QDir::toNativeSeparators(*file));
+    done.caption = TTranslator::Get(709);
+    done.icon = ask::Icon::Information;
+    q.message(done);
     return file;
 }

@@ -54,6 +54,20 @@ InfoHeaderResult decodeInfoHeader(QByteArrayView data) {
     result.refusal = 610;
     bytes::ByteReader r(data);
     if (data.size() < qsizetype(layout::kHeaderSize)) return result;
+    const auto refuse = [&](const char* field, const QString& value) {
+        result.fault = {QString::fromLatin1(field), value};
+        return result;
+    };
+    // A text's length byte beyond its field.
+    struct Text {
+        const char* name;
+        std::size_t at, length;
+    };
+    for (const Text& t :
+         {Text{"Empty", h::Empty, h::EmptyLength}, Text{"CPU_LED", h::CPU_LED, h::CPU_LEDLength},
+          Text{"LEDIPStr", h::LEDIPStr, h::LEDIPStrLength}, Text{"UserName", h::UserName, h::UserNameLength},
+          Text{"Password", h::Password, h::PasswordLength}, Text{"MainPath", h::MainPath, h::MainPathLength}})
+        if (const std::uint8_t n = r.u8At(t.at); n > t.length) return refuse(t.name, QString::number(n));
 
     tInfoHeader hd;
     hd.Version = r.i32At(h::Version);
@@ -83,9 +97,12 @@ InfoHeaderResult decodeInfoHeader(QByteArrayView data) {
     hd.SpotCount = r.i32At(h::SpotCount);
     hd.TabDirCount = r.i32At(h::TabDirCount);
 
-    if (!r.ok() || !isLoadableDisplaySize(hd.LedX, hd.LedY) || !isValidLedType(hd.LedType) ||
-        hd.TabDirCount < 0 || hd.TabDirCount > layout::kStoredRows)
-        return result;
+    if (!r.ok()) return result;
+    if (!isLoadableDisplaySize(hd.LedX, hd.LedY))
+        return refuse("LedX, LedY", QStringLiteral("%1, %2").arg(hd.LedX).arg(hd.LedY));
+    if (!isValidLedType(hd.LedType)) return refuse("LedType", QString::number(hd.LedType));
+    if (hd.TabDirCount < 0 || hd.TabDirCount > layout::kStoredRows)
+        return refuse("TabDirCount", QString::number(hd.TabDirCount));
     if (!isDisplayAddressText(hd.LEDIPStr)) hd.LEDIPStr = noDisplayAddressText();
     result.header = std::move(hd);
     result.refusal = 0;

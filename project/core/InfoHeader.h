@@ -53,9 +53,16 @@ bool isDisplayAddressText(const QString& text);
 // The 440 header bytes. Texts longer than their fields are cut.
 QByteArray encodeInfoHeader(const tInfoHeader& h);
 
+// A stored field whose value this program does not take: what a refusal names.
+struct StoredFault {
+    QString field; // the field's name in the layout ("LedType", "size_list[3]")
+    QString value; // what the file holds there (for a text, its length byte)
+};
+
 struct InfoHeaderResult {
     std::optional<tInfoHeader> header;
-    int refusal = 0; // text of the refusal: 611 a newer data version, 610 anything else
+    int refusal = 0;   // text of the refusal: 611 a newer data version, 610 anything else
+    StoredFault fault; // with 610 for a field: which one
 };
 
 // Reads and checks the first 440 bytes of a body. An address text that is not an address

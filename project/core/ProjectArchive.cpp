@@ -1,6 +1,7 @@
 #include "project/core/ProjectArchive.h"
 
 #include "base/core/Cp1250.h"
+#include "base/core/TextTable.h"
 
 #include <vector>
 
@@ -11,32 +12,46 @@ QString upperExtension(const QString& name) {
     return dot < 0 ? QString() : last.mid(dot).toUpper();
 }
 
+namespace {
+
+// What an archive that is not one of ours is told by.
+QString archiveDetail(ziparc::Status s) {
+    return TTranslator::Get(s == ziparc::Status::Unsupported ? 1217 : 1216);
+}
+
+} // namespace
+
 ArchiveReadResult readProjectArchive(ByteSource& src, const QString& fileName, ProjectBody& out,
                                      StatusPort& status, const std::function<void(const QString&)>& debugLine,
                                      const BodyLimits& limits) {
     using Outcome = ArchiveReadResult::Outcome;
     ArchiveReadResult result;
     std::vector<ziparc::Entry> entries;
-    switch (ziparc::listEntries(src, entries)) {
+    switch (const ziparc::Status listed = ziparc::listEntries(src, entries)) {
     case ziparc::Status::Ok:
         break;
     case ziparc::Status::ReadError:
         result.outcome = Outcome::ReadError;
         return result;
     default:
+        result.detail = archiveDetail(listed);
         return result;
     }
     const QString wanted = upperExtension(fileName);
     const ziparc::Entry* entry = nullptr;
     for (const ziparc::Entry& e : entries)
         if (upperExtension(cp1250::decode(e.name)) == wanted) entry = &e;
-    if (!entry) return result;
+    if (!entry) {
+        result.detail = TTranslator::Get(1215).arg(wanted.isEmpty() ? QStringLiteral("-") : wanted);
+        return result;
+    }
     result.entryName = cp1250::decode(entry->name);
 
     ziparc::EntryReader in(src, *entry);
     const BodyReadResult read = readBody(in, out, status, debugLine, limits);
     if (read.refusal != 0) {
         result.refusal = read.refusal;
+        result.detail = read.detail;
         return result;
     }
     switch (read.archive) {
@@ -48,8 +63,9 @@ ArchiveReadResult readProjectArchive(ByteSource& src, const QString& fileName, P
     case ziparc::Status::ReadError:
         result.outcome = Outcome::ReadError;
         return result;
-    default:
-        return result; // encrypted or another method: not a file of ours
+    default: // encrypted or another method: not a file of ours
+        result.detail = archiveDetail(read.archive);
+        return result;
     }
     result.outcome = Outcome::Loaded;
     result.refusal = 0;

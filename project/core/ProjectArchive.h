@@ -22,6 +22,7 @@ struct ArchiveReadResult {
     };
     Outcome outcome = Outcome::Refused;
     int refusal = 610;
+    QString detail;    // with 610: what was wrong, for the message's second line
     QString entryName; // the chosen entry
     std::uint64_t bytes = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "base/core/Cp1250.h"
 #include "base/core/StatusPort.h"
+#include "base/core/TextTable.h"
 
 #include <algorithm>
 
@@ -38,22 +39,57 @@ void putColours(ByteWriter& w, std::size_t at, std::initializer_list<std::uint8_
         w.u8At(at++, v);
 }
 
-// The script (or report) lines of all rows. Every length must fit in what the entry still
-// holds before a byte is allocated for it. 0: read; 610: a length beyond the entry; -1: the
-// entry itself is damaged.
-int readLines(ziparc::EntryReader& in, StoredRows& rows, bool reports) {
+// The script (or report) lines of all rows, whose lengths are known to fit the entry.
+// False when the entry itself is damaged.
+bool readLines(ziparc::EntryReader& in, StoredRows& rows, bool reports) {
     QByteArray line;
     for (tTabPRG& t : rows) {
         QStringList& lines = reports ? t.view : t.list;
         for (const std::int32_t n : reports ? t.size_view : t.size_list) {
             if (n == 0) continue; // an empty line is not kept
-            if (std::uint64_t(n) > in.left()) return 610;
             line.resize(n);
-            if (!in.read(line.data(), std::uint64_t(n))) return -1;
+            if (!in.read(line.data(), std::uint64_t(n))) return false;
             lines << cp1250::decode(line);
         }
     }
-    return 0;
+    return true;
+}
+
+// What the header and the rows say the whole body holds.
+std::uint64_t declaredBodySize(const StoredRows& rows) {
+    std::uint64_t n = layout::kLinesOffset;
+    for (const tTabPRG& t : rows) {
+        for (std::size_t k = 0; k < std::size_t(layout::kStoredLines); ++k)
+            n += std::uint64_t(t.size_list[k]) + std::uint64_t(t.size_view[k]);
+        n += std::uint64_t(t.size_anim);
+    }
+    return n;
+}
+
+// A stream's bytes, allocated piece by piece as they are inflated.
+bool readStream(ziparc::EntryReader& in, QByteArray& bytes, std::uint64_t size) {
+    bytes.clear();
+    while (std::uint64_t(bytes.size()) < size) {
+        const std::uint64_t at = std::uint64_t(bytes.size());
+        const std::uint64_t n = std::min(size - at, kStreamPiece);
+        bytes.reserve(qsizetype(at + n));
+        bytes.resize(qsizetype(at + n));
+        if (!in.read(bytes.data() + at, n)) return false;
+    }
+    return true;
+}
+
+QString fieldDetail(int row, const StoredFault& f) {
+    return row < 0 ? TTranslator::Get(1212).arg(f.field, f.value)
+                   : TTranslator::Get(1213).arg(row + 1).arg(f.field, f.value);
+}
+
+QString sizeDetail(std::uint64_t body, std::uint64_t declared) {
+    return TTranslator::Get(1214).arg(body).arg(declared);
+}
+
+QString boundsDetail(std::uint64_t body, std::uint64_t maxBody) {
+    return TTranslator::Get(1218).arg(body).arg(layout::kLinesOffset).arg(maxBody);
 }
 
 } // namespace
@@ -100,8 +136,50 @@ QByteArray encodeRow(const tTabPRG& t) {
     return out;
 }
 
+std::optional<StoredFault> rowFault(QByteArrayView data) {
+    if (data.size() != qsizetype(layout::kRowSize))
+        return StoredFault{QStringLiteral("rekord"), QString::number(data.size())};
+    ByteReader in(data);
+    const auto fault = [](const QString& field, qint64 value) {
+        return std::optional<StoredFault>(StoredFault{field, QString::number(value)});
+    };
+    struct Text {
+        const char* name;
+        std::size_t at, length;
+    };
+    for (const Text& t : {Text{"fname", r::fname, r::fnameLength}, Text{"pname", r::pname, r::pnameLength},
+                          Text{"pText.str", r::pText + 8, r::pTextStrLength}})
+        if (const std::uint8_t n = in.u8At(t.at); n > t.length) return fault(QString::fromLatin1(t.name), n);
+    struct Flag {
+        const char* name;
+        std::size_t at;
+    };
+    for (const Flag& f :
+         {Flag{"Param", r::Param}, Flag{"EndProgram", r::EndProgram}, Flag{"PlayAnim", r::PlayAnim},
+          Flag{"pFPS.active", r::pFPS}, Flag{"pDate.active", r::pDate}, Flag{"pTime.active", r::pTime},
+          Flag{"pTemp.active", r::pTemp}, Flag{"pNameDay.active", r::pNameDay},
+          Flag{"pSunsDay.active", r::pSunsDay}, Flag{"pColor.active", r::pColor},
+          Flag{"pFrame.active", r::pFrame}, Flag{"pFrameGray.active", r::pFrameGray},
+          Flag{"pFrameMove.active", r::pFrameMove}, Flag{"pMoves.active", r::pMoves},
+          Flag{"pPosition.active", r::pPosition}, Flag{"pLight.active", r::pLight},
+          Flag{"pText.active", r::pText}, Flag{"pSize.active", r::pSize}, Flag{"pLEDXY.active", r::pLEDXY}})
+        if (const std::uint8_t b = in.u8At(f.at); b > 1) return fault(QString::fromLatin1(f.name), b);
+    if (const std::uint8_t p = in.u8At(r::ParamType); p > ptText)
+        return fault(QStringLiteral("ParamType"), p);
+    if (const std::uint8_t s = in.u8At(r::SpotType); !isStoredSpotType(s))
+        return fault(QStringLiteral("SpotType"), s);
+    for (std::size_t k = 0; k < std::size_t(layout::kStoredLines); ++k) {
+        if (const std::int32_t n = in.i32At(r::size_list + 4 * k); n < 0)
+            return fault(QStringLiteral("size_list[%1]").arg(k), n);
+        if (const std::int32_t n = in.i32At(r::size_view + 4 * k); n < 0)
+            return fault(QStringLiteral("size_view[%1]").arg(k), n);
+    }
+    if (const std::int32_t n = in.i32At(r::size_anim); n < 0) return fault(QStringLiteral("size_anim"), n);
+    return std::nullopt;
+}
+
 bool decodeRow(QByteArrayView data, tTabPRG& t) {
-    if (data.size() != qsizetype(layout::kRowSize)) return false;
+    if (rowFault(data)) return false;
     ByteReader in(data);
     t = tTabPRG{};
     t.fname = cp1250::decode(in.textAt(r::fname, r::fnameLength));
@@ -110,11 +188,9 @@ bool decodeRow(QByteArrayView data, tTabPRG& t) {
     t.SpotType = in.u8At(r::SpotType);
     t.Param = in.boolAt(r::Param);
     t.numer = in.i32At(r::numer);
-    bool lengthsOk = true;
     for (std::size_t k = 0; k < std::size_t(layout::kStoredLines); ++k) {
         t.size_list[k] = in.i32At(r::size_list + 4 * k);
         t.size_view[k] = in.i32At(r::size_view + 4 * k);
-        lengthsOk = lengthsOk && t.size_list[k] >= 0 && t.size_view[k] >= 0;
     }
     t.size_anim = in.i32At(r::size_anim);
     t.EndProgram = in.boolAt(r::EndProgram);
@@ -155,7 +231,7 @@ bool decodeRow(QByteArrayView data, tTabPRG& t) {
     t.pSize = {flag(r::pSize), value(r::pSize, 0)};
     t.pLEDXY = {flag(r::pLEDXY), value(r::pLEDXY, 0), value(r::pLEDXY, 1)};
 
-    return in.ok() && lengthsOk && t.size_anim >= 0 && t.ParamType <= ptText && isStoredSpotType(t.SpotType);
+    return in.ok();
 }
 
 void fillStoredSizes(tTabPRG& t) {
@@ -222,8 +298,9 @@ bool writeBody(ziparc::Writer& out, const PreparedBody& body, const StoredRows& 
 BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& status,
                         const std::function<void(const QString&)>& debugLine, const BodyLimits& limits) {
     BodyReadResult result;
-    const auto refuse = [&](int text) {
+    const auto refuse = [&](int text, const QString& detail = {}) {
         result.refusal = text;
+        result.detail = detail;
         return result;
     };
     const auto broken = [&] {
@@ -232,54 +309,56 @@ BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& s
     };
     // A body that breaks its own layout is most often a damaged file: when the entry's CRC
     // says so, that is the message.
-    const auto refuseIntact = [&](int text) {
+    const auto refuseIntact = [&](int text, const QString& detail) {
         QByteArray scratch(qsizetype(std::min<std::uint64_t>(in.left(), 256 * 1024)), Qt::Uninitialized);
         while (in.left() > 0) {
             const std::uint64_t n = std::min<std::uint64_t>(in.left(), std::uint64_t(scratch.size()));
             if (!in.read(scratch.data(), n)) return broken();
         }
         if (!in.finish()) return broken();
-        return refuse(text);
+        return refuse(text, detail);
     };
     const std::uint64_t total = in.left();
-    if (total > limits.maxBody || total < layout::kLinesOffset) return refuse(610);
+    if (total > limits.maxBody || total < layout::kLinesOffset)
+        return refuse(610, boundsDetail(total, limits.maxBody));
 
     QByteArray front(qsizetype(layout::kHeaderSize), Qt::Uninitialized);
     if (!in.read(front.data(), layout::kHeaderSize)) return broken();
     InfoHeaderResult header = decodeInfoHeader(front);
-    if (!header.header) return header.refusal == 611 ? refuse(611) : refuseIntact(header.refusal);
+    if (!header.header) {
+        if (header.refusal == 611) return refuse(611);
+        return refuseIntact(header.refusal,
+                            header.fault.field.isEmpty() ? QString() : fieldDetail(-1, header.fault));
+    }
     out.header = std::move(*header.header);
 
     front.resize(qsizetype(layout::kStoredRows * layout::kRowSize));
     if (!in.read(front.data(), std::uint64_t(front.size()))) return broken();
     for (int i = 0; i < layout::kStoredRows; ++i) {
         const auto at = qsizetype(std::size_t(i) * layout::kRowSize);
-        if (!decodeRow(QByteArrayView(front).sliced(at, qsizetype(layout::kRowSize)),
-                       out.rows[std::size_t(i)]))
-            return refuseIntact(610);
+        const QByteArrayView stored = QByteArrayView(front).sliced(at, qsizetype(layout::kRowSize));
+        if (const auto fault = rowFault(stored)) return refuseIntact(610, fieldDetail(i, *fault));
+        if (!decodeRow(stored, out.rows[std::size_t(i)])) return refuseIntact(610, {});
     }
 
-    for (const bool reports : {false, true}) {
-        const int r = readLines(in, out.rows, reports);
-        if (r > 0) return refuseIntact(r);
-        if (r < 0) return broken();
-    }
+    // Nothing more is allocated unless the rows account for the whole entry, to the byte.
+    if (const std::uint64_t declared = declaredBodySize(out.rows); declared != total)
+        return refuseIntact(610, sizeDetail(total, declared));
+
+    for (const bool reports : {false, true})
+        if (!readLines(in, out.rows, reports)) return broken();
 
     const TLedType type = TLedType(out.header.LedType);
     for (int i = 0; i < layout::kStoredRows; ++i) {
         tTabPRG& t = out.rows[std::size_t(i)];
         streamProgress(status, i, t);
         if (t.size_anim <= 0) continue;
-        if (std::uint64_t(t.size_anim) > in.left()) return refuseIntact(610);
         t.anim.width = out.header.LedX;
         t.anim.height = out.header.LedY;
         t.anim.type = type;
-        t.anim.bytes = QByteArray(t.size_anim, Qt::Uninitialized);
-        if (!in.read(t.anim.bytes.data(), std::uint64_t(t.size_anim))) return broken();
+        if (!readStream(in, t.anim.bytes, std::uint64_t(t.size_anim))) return broken();
         if (debugLine) debugLine(QStringLiteral("Anim: %1 ma: %2").arg(i).arg(t.size_anim));
     }
-    // A body of ours ends with the last stream.
-    if (in.left() != 0) return refuseIntact(610);
     if (!in.finish()) return broken();
     result.bytes = total;
     return result;

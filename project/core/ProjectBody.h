@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class StatusPort;
 
@@ -44,8 +45,12 @@ struct BodyLimits {
 // One stored row from the row's fields as they stand (its size fields included).
 QByteArray encodeRow(const tTabPRG& row);
 
-// A stored row into row; false when a field is out of range (a text longer than its field,
-// a Boolean other than 0 or 1, an unknown spot or parameter type, a negative length).
+// The first field of a stored row that is out of range (a text longer than its field, a
+// Boolean other than 0 or 1, an unknown spot or parameter type, a negative length); nothing
+// for a sound row.
+std::optional<StoredFault> rowFault(QByteArrayView bytes);
+
+// A stored row into row; false when rowFault finds a field out of range.
 // The scripts, reports and frames are left empty: they follow the rows in the body.
 bool decodeRow(QByteArrayView bytes, tTabPRG& row);
 
@@ -70,12 +75,20 @@ bool writeBody(ziparc::Writer& out, const PreparedBody& body, const StoredRows& 
 
 struct BodyReadResult {
     int refusal = 0; // text shown for a body that is not a project of ours (610, 611)
+    QString detail;  // with 610: what was wrong (the field, its row and value, or the sizes)
     ziparc::Status archive = ziparc::Status::Ok; // the entry itself is damaged or unreadable
     std::uint64_t bytes = 0;
     bool ok() const { return refusal == 0 && archive == ziparc::Status::Ok; }
 };
 
-// An entry larger than limits.maxBody is refused before anything is inflated.
+// Frame streams are inflated in pieces of this size at most, each allocated as the data for
+// it arrives: a small file declaring a huge stream runs out of data before it makes the
+// program hold the stream.
+inline constexpr std::uint64_t kStreamPiece = std::uint64_t(64) * 1024 * 1024;
+
+// An entry larger than limits.maxBody is refused before anything is inflated; the script,
+// report and frame bytes are allocated only when the sizes the header and rows declare add
+// up to the entry's size.
 BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& status,
                         const std::function<void(const QString&)>& debugLine = {},
                         const BodyLimits& limits = {});

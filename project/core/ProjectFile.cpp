@@ -39,6 +39,11 @@ bool framesMissing(const MainState& st) {
 
 } // namespace
 
+QString projectFileCaption(const QString& file) {
+    return QStringLiteral("Pelorit - ") + TTranslator::Get(674) + QStringLiteral(" - ") +
+           QFileInfo(file).fileName();
+}
+
 QString projectEntryName(const QString& file) {
     return QFileInfo(file).fileName();
 }
@@ -163,7 +168,8 @@ qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     case ArchiveReadResult::Outcome::Loaded:
         break;
     case ArchiveReadResult::Outcome::Refused:
-        refuse(q, TTranslator::Get(read.refusal));
+        // The refusal's own line, and what was wrong below it.
+        refuse(q, withDetail(read.refusal, read.detail));
         return 0;
     case ArchiveReadResult::Outcome::Crc:
         refuse(q, crcErrorText(read.entryName));

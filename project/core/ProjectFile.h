@@ -41,6 +41,9 @@ qint64 SaveProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
 qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, StatusPort& status,
                    const ProjectFileOptions& options = {});
 
+// The window's caption for a project that is a file: "Pelorit - projekt z dysku - Reklama.led".
+QString projectFileCaption(const QString& file);
+
 // The name of the one entry a project file holds: the file's own name without its folder.
 QString projectEntryName(const QString& file);
 

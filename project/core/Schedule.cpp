@@ -127,6 +127,7 @@ void TabPRG_AllClear(MainState& st, int typ, const QString& name) {
     TabPRG_AddNew(st, typ, name);
     call(s.hooks.selectGridRow, 0);
     Refresh_cbWybranySpot(st);
+    call(s.hooks.clearSpotPanel);
 }
 
 void ProgramClearAll(MainState& st) {
@@ -150,6 +151,7 @@ void ProgramClearAll(MainState& st) {
     call(h.disableDisplayMenu);
     call(h.updateAllForms);
     call(h.uncheckAutoRefresh);
+    call(h.showNoDisplay);
     st.LEDOnline = false;
     st.LedHDD = false;
 }
@@ -169,6 +171,7 @@ void Clear_tabPRG(MainState& st) {
     call(s.hooks.resetTransfer);
     st.FindedLED.clear();
     call(s.hooks.resetFinder);
+    call(s.hooks.clearSpotPanel);
     st.Edycja = false;
 }
 

@@ -23,6 +23,7 @@
 struct MainState;
 namespace ask {
 class QuestionPort;
+struct TaskDialog;
 }
 
 inline constexpr int kMaxSpots = 256;
@@ -57,6 +58,8 @@ struct ScheduleHooks {
     std::function<void()> disableDisplayMenu; // all but choosing a display
     std::function<void()> updateAllForms;
     std::function<void()> uncheckAutoRefresh;
+    std::function<void()> clearSpotPanel;   // a project replaced: the spot panel shows no spot
+    std::function<void()> showNoDisplay;    // the status panel gives way to its "not detected" text
     std::function<void()> resetPlayer;      // the preview player's counters
     std::function<void()> resetTransfer;    // the transfer counters
     std::function<void()> resetFinder;      // the display finder's state
@@ -113,10 +116,16 @@ QStringList renamedScript(const QStringList& script, const QString& name);
 QString allowedNameCharacters();
 
 // Questions.
+// The input task dialog of both renames (the spot's and the display's): title, an input line
+// preset with name, buttons 100 "Anuluj" and 101 "(#   OK   #)", the latter the default.
+ask::TaskDialog dialogEditUser(const QString& title, const QString& name);
 QString AskForName(MainState& st, ask::QuestionPort& q, const QString& name);
 bool CheckIfEdited(MainState& st, ask::QuestionPort& q);
 
-// The schedule's buttons.
+// The schedule's buttons. Those that act on a spot (up, down, delete, rename, play, GIF) act
+// on the one the grid shows expanded: selectShownSpot makes it the selected spot first, so
+// the grid never shows one spot while a button changes another.
+void selectShownSpot(ScheduleModule& s);
 void harmDodajClick(MainState& st, ask::QuestionPort& q);
 void hamUsunClick(MainState& st, ask::QuestionPort& q);
 void harmUpClick(MainState& st);

@@ -43,6 +43,21 @@ QString nameHelp() {
 
 } // namespace
 
+ask::TaskDialog dialogEditUser(const QString& title, const QString& name) {
+    ask::TaskDialog d;
+    d.name = QStringLiteral("dialogEditUser");
+    d.title = title;
+    d.buttons = {{100, TTranslator::Get(683)}, {101, TTranslator::Get(698)}};
+    d.defaultButton = 101;
+    d.withInput = true;
+    d.inputText = name;
+    return d;
+}
+
+namespace {
+
+} // namespace
+
 QString allowedNameCharacters() {
     return QStringLiteral(
         " _ 0123456789-QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm.:!@#$%^&*()_+}{[];<>,./?`~ ");
@@ -61,18 +76,17 @@ QStringList renamedScript(const QStringList& script, const QString& name) {
     return out;
 }
 
-// A one-line input has no room beside its field, so its prompt carries the instruction, the
-// naming rules with the allowed characters, and the connected display.
 QString AskForName(MainState& st, ask::QuestionPort& q, const QString& name) {
     const QString allowed = allowedNameCharacters();
-    ask::InputLine in;
-    in.caption = TTranslator::Get(705);
-    in.prompt = TTranslator::Get(706) + kCrLf + kCrLf + nameHelp() + kCrLf + nameFooter(st);
-    in.text = name;
+    ask::TaskDialog d = dialogEditUser(TTranslator::Get(705), name);
+    d.instruction = TTranslator::Get(706);
+    d.footer = nameFooter(st);
+    d.expandedText = nameHelp();
     for (;;) {
-        const std::optional<QString> answer = q.input(in);
-        if (!answer) return name;
-        const QString& typed = *answer;
+        const ask::TaskResult answer = q.task(d);
+        // Only OK takes the name; "Anuluj" and the close box keep the old one.
+        if (answer.button != 101) return name;
+        const QString& typed = answer.input;
         // Three characters are enough, whatever the hint says.
         if (typed.size() <= 2) {
             ask::inform(q, TTranslator::Get(701), ask::Icon::Warning);
@@ -81,7 +95,7 @@ QString AskForName(MainState& st, ask::QuestionPort& q, const QString& name) {
         } else {
             return typed;
         }
-        in.text = typed; // the operator corrects what was typed
+        d.inputText = typed; // the operator corrects what was typed
     }
 }
 
@@ -157,8 +171,13 @@ void harmDodajClick(MainState& st, ask::QuestionPort& q) {
     call(h.enableSave, false);
 }
 
+void selectShownSpot(ScheduleModule& s) {
+    if (s.isSpot(s.ListViewDG_Select)) s.TabPRG_Select = s.ListViewDG_Select;
+}
+
 void hamUsunClick(MainState& st, ask::QuestionPort& q) {
     ScheduleModule& s = st.Schedule;
+    selectShownSpot(s);
     const tTabPRG* r = s.selected();
     if (!r) return;
     const QString caption = TTranslator::Get(132);
@@ -176,15 +195,18 @@ void hamUsunClick(MainState& st, ask::QuestionPort& q) {
 }
 
 void harmUpClick(MainState& st) {
+    selectShownSpot(st.Schedule);
     if (TabPRG_Up(st, st.Schedule.TabPRG_Select)) st.Edycja = true;
 }
 
 void harmDownClick(MainState& st) {
+    selectShownSpot(st.Schedule);
     if (TabPRG_Down(st, st.Schedule.TabPRG_Select)) st.Edycja = true;
 }
 
 void hamNazwaClick(MainState& st, ask::QuestionPort& q) {
     ScheduleModule& s = st.Schedule;
+    selectShownSpot(s);
     tTabPRG* r = s.selected();
     if (!r) return;
     const QString old = r->pname;

@@ -80,6 +80,13 @@ SpotPanel::SpotPanel(MainState& state, QWidget* parent) : QWidget(parent), s_(st
     dg->hide();
 }
 
+void SpotPanel::clear() {
+    PanelSpotInfo->hide();
+    for (QLabel* l : lSpot)
+        l->clear();
+    dg->hide();
+}
+
 void SpotPanel::CreateInfoSpot() {
     PanelSpotInfo->hide();
     SpotInfo info = ::CreateInfoSpot(s_);

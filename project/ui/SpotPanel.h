@@ -36,6 +36,8 @@ public:
 
     // Refills the panel and the strip for TabPRG_Select.
     void CreateInfoSpot();
+    // Shows no spot (a new project, a deleted spot): the panel and the strip hidden.
+    void clear();
 
     // Offered when the open spot's frames are missing while a display is connected.
     std::function<void()> downloadFrames;

@@ -125,29 +125,44 @@ TEST_F(DemoConnection, TheAddressWindowDropsAnOfferedPasswordWhenTheAddressChang
     TFormGetPAss* f = connection->formGetPass();
     tIP ip;
     ip.IPs = demo.addressText();
-    QString password = QStringLiteral("offered");
+    DisplayCredentials cred{QStringLiteral("admin"), QStringLiteral("offered")};
     whenShown(f, [&] {
         EXPECT_TRUE(f->eIP->isVisible());
+        EXPECT_EQ(f->eUser->text(), QStringLiteral("admin"));
         EXPECT_EQ(f->ePass->text(), QStringLiteral("offered"));
         f->eIP->selectAll();
         type(f->eIP, QStringLiteral("127.0.0.9:8080"));
         EXPECT_TRUE(f->ePass->text().isEmpty());
         f->btnOK->click();
     });
-    ASSERT_TRUE(f->QueryGetIP_PASS(ip, password, questions,
-                                   [](const QString&) { return QStringLiteral("its-own"); }));
+    ASSERT_TRUE(f->QueryGetIP_PASS(ip, cred, questions, [](const QString&) {
+        return DisplayCredentials{QStringLiteral("its-user"), QStringLiteral("its-own")};
+    }));
     EXPECT_EQ(ip.IPs, QStringLiteral("127.0.0.9:8080"));
     EXPECT_EQ(ip.Port, 8080);
-    EXPECT_EQ(password, QStringLiteral("its-own"));
+    EXPECT_EQ(cred.password, QStringLiteral("its-own"));
+    EXPECT_EQ(cred.user, QStringLiteral("its-user"));
 
-    // Only the password: the address field is hidden, Cancel keeps the password.
+    // The user name and password alone: the address field is hidden; a typed user name is
+    // returned, and Cancel keeps both.
     whenShown(f, [&] {
         EXPECT_FALSE(f->eIP->isVisible());
+        EXPECT_TRUE(f->eUser->isVisible());
+        EXPECT_EQ(f->eUser->text(), QStringLiteral("its-user"));
+        f->eUser->selectAll();
+        type(f->eUser, QStringLiteral("operator"));
+        f->btnOK->click();
+    });
+    ASSERT_TRUE(f->QueryGetPASS(cred));
+    EXPECT_EQ(cred.user, QStringLiteral("operator"));
+    EXPECT_EQ(cred.password, QStringLiteral("its-own"));
+    whenShown(f, [&] {
         type(f->ePass, QStringLiteral("x"));
         f->btnAnuluj->click();
     });
-    EXPECT_FALSE(f->QueryGetPASS(password));
-    EXPECT_EQ(password, QStringLiteral("its-own"));
+    EXPECT_FALSE(f->QueryGetPASS(cred));
+    EXPECT_EQ(cred.user, QStringLiteral("operator"));
+    EXPECT_EQ(cred.password, QStringLiteral("its-own"));
 }
 
 } // namespace

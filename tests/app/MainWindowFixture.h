@@ -9,6 +9,7 @@
 #include "app/ui/T_MainForm.h"
 #include "base/core/TextTable.h"
 #include "displaylink/ui/ConnectionBinding.h"
+#include "displaylink/ui/TFormGetPAss.h"
 #include "project/core/PreviewController.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tests/support/TempDir.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -111,6 +113,22 @@ protected:
             }
             QCoreApplication::processEvents();
         });
+    }
+
+    // The answers that find the demo display by the automatic search and confirm its password.
+    void answerSearch() {
+        questions.answerTask(101, 200); // automatic search
+        questions.answerTask(101, 200); // the one display found
+        TFormGetPAss* f = connection->formGetPass();
+        whenShown(f, [f] { f->btnOK->click(); });
+    }
+
+    // Connected through "Wybierz wyświetlacz".
+    void connectToDemo() {
+        answerSearch();
+        questions.answerMessage(ask::Ok); // the display found, "press OK"
+        form->mnWybierzEkran->trigger();
+        ASSERT_TRUE(state.LEDOnline);
     }
 
     DemoDisplay demo;

@@ -151,10 +151,7 @@ TEST_F(PictureFlow, APictureSpotIsSentToTheDisplay) {
 
     questions.answerMessage(ask::Yes); // send the project
     questions.answerMessage(ask::Yes); // connect first
-    questions.answerTask(101, 200);    // automatic search
-    questions.answerTask(101, 200);    // the one display found
-    TFormGetPAss* f = connection->formGetPass();
-    whenShown(f, [f] { f->btnOK->click(); });
+    answerSearch();
     questions.answerMessage(ask::Ok); // the display found, "press OK"
     form->mnLED2->trigger();
 

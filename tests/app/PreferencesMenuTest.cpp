@@ -30,16 +30,6 @@ protected:
         form->show();
     }
 
-    void connect() {
-        questions.answerTask(101, 200);
-        questions.answerTask(101, 200);
-        TFormGetPAss* f = connection->formGetPass();
-        whenShown(f, [f] { f->btnOK->click(); });
-        questions.answerMessage(ask::Ok);
-        form->mnWybierzEkran->trigger();
-        ASSERT_TRUE(state.LEDOnline);
-    }
-
     // Opens through trigger and records the page shown and whether the main window stood.
     void openThrough(const std::function<void()>& trigger) {
         whenShown(dialog, [this] {
@@ -56,7 +46,7 @@ protected:
 };
 
 TEST_F(PreferencesMenu, EachEntryOpensItsPageWithTheMainWindowHidden) {
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connectToDemo());
     const std::pair<QAction*, SettingsPage> entries[] = {
         {form->mnLED3, SettingsPage::PagePraca},   {form->mnLED4, SettingsPage::PageZegar},
         {form->mnLED5, SettingsPage::PageJasnosc}, {form->mnLED7, SettingsPage::PageEthernet},
@@ -73,7 +63,7 @@ TEST_F(PreferencesMenu, EachEntryOpensItsPageWithTheMainWindowHidden) {
 }
 
 TEST_F(PreferencesMenu, TheAddressLabelOffersTheNetworkPage) {
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connectToDemo());
     questions.answerMessage(ask::Yes); // 726
     openThrough([this] {
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), form->lNumerIP->mapToGlobal(QPointF(1, 1)),
@@ -109,7 +99,7 @@ TEST_F(PreferencesMenu, TheHardwareManagerOpensOnTheConnectedDisplay) {
     form->btnHardwareManager->click();
     EXPECT_EQ(questions.asked().back().text, QStringLiteral("For first You must connect to LED."));
 
-    connect();
+    ASSERT_NO_FATAL_FAILURE(connectToDemo());
     QString unique;
     whenShown(manager, [&] {
         unique = manager->labelUnique->text();

@@ -45,6 +45,8 @@ TEST_F(ProjectFileCommandsTest, FirstSaveAsksANameAndWritesALedFile) {
     ASSERT_EQ(questions.asked().size(), 2u);
     EXPECT_EQ(questions.asked()[0].file.kind, ask::FileDialog::Save);
     EXPECT_EQ(lastText(), QString::fromUtf8("Projekt spot.led został zapisany na dysku."));
+    // The caption follows the file the project now is.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorit - projekt z dysku - spot.led"));
     EXPECT_TRUE(QFile::exists(dir.file("spot.led")));
     EXPECT_FALSE(QFile::exists(dir.file("spot.anm")));
     EXPECT_EQ(state.SaveFile, dir.file("spot.led"));
@@ -172,7 +174,7 @@ TEST_F(ProjectFileCommandsTest, RefusedOpenLeavesTheProjectAndItsFile) {
         questions.answerFile(dir.file("bad.led"));
         questions.answerMessage(ask::Ok);
         form->Otwrz1Click();
-        EXPECT_EQ(lastText(), TTranslator::Get(c.text)) << c.bytes;
+        EXPECT_TRUE(lastText().startsWith(TTranslator::Get(c.text))) << c.bytes;
         EXPECT_TRUE(state.Edycja) << c.bytes;
         EXPECT_EQ(state.SaveFile, dir.file("mine.led")) << c.bytes;
         EXPECT_EQ(state.LoadFile, loaded) << c.bytes;

@@ -13,6 +13,7 @@
 #include "tools/emulator/ControllerEmulator.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -39,14 +40,6 @@ protected:
         ASSERT_NE(transfer, nullptr);
         form->resize(1100, 700);
         form->show();
-    }
-
-    // The demo display found by the automatic search, its password confirmed.
-    void answerSearch() {
-        questions.answerTask(101, 200); // automatic search
-        questions.answerTask(101, 200); // the one display found
-        TFormGetPAss* f = connection->formGetPass();
-        whenShown(f, [f] { f->btnOK->click(); });
     }
 
     // The operator's text on the "Tekst" page, applied to the first spot.
@@ -99,7 +92,14 @@ TEST_F(ProjectSendFlow, AProjectMadeInTheEditorIsSentToTheDisplayFoundForIt) {
     // The search for the send connected nothing, and the edits are still unsaved.
     EXPECT_FALSE(state.LEDOnline);
     EXPECT_TRUE(state.Edycja);
-    EXPECT_FALSE(transfer->FormDownload()->isVisible());
+    // The transfer window stays to say that it worked, until its OK closes it.
+    TFormDownload* w = transfer->FormDownload();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->Label1->text().startsWith(TTranslator::Get(1208).section(u'.', 0, 0)))
+        << w->Label1->text().toStdString();
+    EXPECT_EQ(w->btAnuluj->text(), QStringLiteral("OK"));
+    w->btAnuluj->click();
+    EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(form->mnLED2->isEnabled());
 }
 

@@ -62,6 +62,32 @@ TEST_F(ScheduleBindingTest, TheButtonsRunTheScheduleAndTheListFollows) {
     EXPECT_EQ(questions.pending(), 0u);
 }
 
+// The panel describes the spot it was opened for: a move that swaps that spot's row takes it
+// away (its film strip would paint the other spot), a move elsewhere leaves it.
+TEST_F(ScheduleBindingTest, AMoveOfTheDescribedSpotTakesThePanelAway) {
+    for (const QString& name : {QStringLiteral("Drugi"), QStringLiteral("Trzeci")}) {
+        questions.answerTask(101, stText);
+        questions.answerInput(name);
+        form->harmDodaj->click();
+    }
+    ASSERT_EQ(state.Schedule.TabPRG_Count, 3);
+    tTabPRG& r = state.Schedule.TabPRG[0];
+    r.anim.bytes = QByteArray(12 * state.LedX * state.LedY * 3, '\x02');
+    r.size_anim = r.anim.bytes.size();
+    binding->grid()->selectRow(0);
+    binding->grid()->ListViewDGDblClick();
+    SpotPanel* panel = binding->spotPanel();
+    ASSERT_FALSE(panel->PanelSpotInfo->isHidden());
+
+    binding->grid()->selectRow(2);
+    form->harmUp->click(); // rows 2 and 1
+    EXPECT_FALSE(panel->PanelSpotInfo->isHidden());
+    form->harmUp->click(); // rows 1 and 0: the described spot moves down
+    EXPECT_EQ(state.Schedule.TabPRG[1].size_anim, 12 * state.LedX * state.LedY * 3);
+    EXPECT_TRUE(panel->PanelSpotInfo->isHidden());
+    EXPECT_TRUE(panel->dg->isHidden());
+}
+
 TEST_F(ScheduleBindingTest, ClosingTheWindowLeavesNoHookBehind) {
     form.reset();
     EXPECT_FALSE(state.Schedule.hooks.resizeGrid);
@@ -80,9 +106,11 @@ TEST_F(ScheduleBindingTest, OpeningASpotFillsThePanelAndTheGifButtonExportsIt) {
 
     const QString gif = dir.file(QStringLiteral("spot.gif"));
     questions.answerFile(gif);
+    questions.answerMessage(ask::Ok); // which file was written
     form->btnSaveGIF->click();
     EXPECT_TRUE(QFile::exists(gif));
     EXPECT_EQ(state.GifSaveFile, gif);
-    ASSERT_FALSE(questions.asked().empty());
-    EXPECT_EQ(questions.asked().back().file.fileName, QString::fromUtf8("1 spot z tekstem"));
+    ASSERT_EQ(questions.asked().size(), 2u);
+    EXPECT_EQ(questions.asked()[0].file.fileName, QString::fromUtf8("1 spot z tekstem"));
+    EXPECT_TRUE(questions.asked()[1].text.contains(gif));
 }

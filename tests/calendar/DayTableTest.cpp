@@ -72,16 +72,19 @@ TEST(DayTable, EveryRowKeepsTheTablesRules) {
         EXPECT_GE(rise - dawn, 1923);
         EXPECT_LE(rise - dawn, 2674);
         EXPECT_LE(std::abs((rise - dawn) - (dusk - set)), 1);
-        EXPECT_GE(rise, 12843);
-        EXPECT_LE(rise, 27744);
-        EXPECT_GE(set, 56532);
+        // The earliest sunrise (mid-June) and latest sunset (24 June), a few seconds either way.
+        EXPECT_GE(rise, 12838);
+        EXPECT_LE(rise, 27748);
+        EXPECT_GE(set, 56528);
         EXPECT_LE(set, 71846);
         if (i > 0) {
-            // A summer-time change would jump by an hour; the steepest days (late September)
-            // move by 136 seconds.
+            // A summer-time change would jump by an hour; the steepest days move by 136 seconds
+            // (sunrise and sunset by 133).
             const DayRow& p = t.cDayInfo[i - 1];
-            for (int c : {DayColumn::wschod, DayColumn::zachod, DayColumn::brzask, DayColumn::zmierzch})
-                EXPECT_LE(std::abs(r[std::size_t(c - 1)] - p[std::size_t(c - 1)]), 140) << c;
+            for (int c : {DayColumn::wschod, DayColumn::zachod})
+                EXPECT_LE(std::abs(r[std::size_t(c - 1)] - p[std::size_t(c - 1)]), 133) << c;
+            for (int c : {DayColumn::brzask, DayColumn::zmierzch})
+                EXPECT_LE(std::abs(r[std::size_t(c - 1)] - p[std::size_t(c - 1)]), 136) << c;
         }
         const QString& names = t.cImiona[i];
         EXPECT_LE(cp1250::encodedLength(names), 32);
@@ -98,6 +101,21 @@ TEST(DayTable, EveryRowKeepsTheTablesRules) {
     EXPECT_LT(rise(6, 16), rise(7, 16));
     EXPECT_GT(set(6, 24), set(5, 24));
     EXPECT_GT(set(6, 24), set(7, 24));
+}
+
+// The four sun columns come from one computation per day: from one day to the next the times
+// change by a smoothly changing amount. Columns taken from different days, or days mixed
+// from another source, show as a jump in that change (tens of seconds at 1 March or 21 June).
+TEST(DayTable, SunTimesChangeSmoothlyFromDayToDay) {
+    const DayTable& t = dayTable();
+    ASSERT_EQ(t.cDayInfo.size(), std::size_t(DayCount));
+    for (int c : {DayColumn::wschod, DayColumn::zachod, DayColumn::brzask, DayColumn::zmierzch}) {
+        for (std::size_t i = 2; i < t.cDayInfo.size(); ++i) {
+            const auto at = [&](std::size_t k) { return t.cDayInfo[k][std::size_t(c - 1)]; };
+            const int change = (at(i) - at(i - 1)) - (at(i - 1) - at(i - 2));
+            EXPECT_LE(std::abs(change), 8) << "column " << c << " at " << t.cDayInfo[i - 1][0];
+        }
+    }
 }
 
 TEST(DayTable, DamagedFilesAreRefusedWithTheLine) {

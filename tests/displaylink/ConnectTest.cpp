@@ -150,21 +150,46 @@ TEST_F(Connect, AWrongPasswordConnectsNothingAndKeepsTheEdits) {
     auto& hall = addDisplay("127.0.0.2");
     searchFinds(hall);
     answerSearch(QStringLiteral("wrong"));
-    q.answerMessage(ask::Yes); // try again: the same password fails again
-    q.answerMessage(ask::No);
+    q.answerMessage(ask::Ok); // the display refused the user name or password
     q.answerMessage(ask::Ok); // not connected
     auto c = connectContext();
     EXPECT_FALSE(mnWybierzEkranClick(c));
 
-    int retries = 0;
-    for (const auto& a : q.asked())
-        retries += a.text == text(745);
-    EXPECT_EQ(retries, 2);
-    EXPECT_EQ(hall.requests().size(), 2u);
+    // No retry question: trying again would send the same password.
+    ASSERT_EQ(q.asked().size(), 5u); // the edits, the search, the choice, then two messages
+    EXPECT_EQ(q.asked()[3].text, credentialsRefusedText());
+    EXPECT_EQ(q.asked()[4].text, text(627));
+    EXPECT_EQ(hall.requests().size(), 1u);
     EXPECT_FALSE(hall.requests()[0].authorized);
     expectNothingAdopted({});
     // A refused password is not remembered.
     EXPECT_TRUE(rememberedPassword(secrets, st, QStringLiteral("127.0.0.2:%1").arg(hall.port())).isEmpty());
+}
+
+// The web user name is asked beside the password, sent, adopted with the connection and
+// offered again for that display (not for another one, which gets the last one used).
+TEST_F(Connect, TheUserNameIsAskedSentAndRememberedForItsDisplay) {
+    auto& hall = addDisplay("127.0.0.2");
+    hall.setCredentials("operator", kPassword);
+    searchFinds(hall);
+    q.answerMessage(ask::Yes); // unsaved edits
+    chooseAutomatic();
+    q.answerTask(101, 200);
+    passwords.answerCredentials(QStringLiteral("operator"), QStringLiteral("secret"));
+    q.answerMessage(ask::Ok);
+    auto c = connectContext();
+    ASSERT_TRUE(mnWybierzEkranClick(c));
+    EXPECT_EQ(passwords.asked().back().user, QString::fromLatin1(kUser)); // the last one used
+    EXPECT_EQ(st.UserName, QStringLiteral("operator"));
+    for (const auto& r : hall.requests())
+        EXPECT_TRUE(r.authorized) << r.target.constData();
+
+    const QString address = QStringLiteral("127.0.0.2:%1").arg(hall.port());
+    EXPECT_EQ(secrets.read(displayUserKey(address)), QStringLiteral("operator"));
+    st.UserName = QStringLiteral("someone-else");
+    EXPECT_EQ(rememberedCredentials(secrets, st, address).user, QStringLiteral("operator"));
+    EXPECT_EQ(rememberedCredentials(secrets, st, QStringLiteral("127.0.0.9")).user,
+              QStringLiteral("someone-else"));
 }
 
 TEST_F(Connect, ASizeThePackersCannotCarryIsRefused) {
@@ -282,7 +307,7 @@ TEST_F(Connect, APasswordIsOfferedOnlyToTheDisplayItBelongsTo) {
     lobby.setCredentials(kUser, "other-pw");
     const QString hallAddress = QStringLiteral("127.0.0.2:%1").arg(hall.port());
     const QString lobbyAddress = QStringLiteral("127.0.0.3:%1").arg(lobby.port());
-    rememberPassword(secrets, st, hallAddress, QStringLiteral("secret"));
+    rememberCredentials(secrets, st, hallAddress, {QString::fromLatin1(kUser), QStringLiteral("secret")});
     expectAnswers(1, 2);
 
     // The lobby answers too; its prompt is not preset with the hall's password.

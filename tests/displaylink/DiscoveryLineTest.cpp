@@ -39,6 +39,9 @@ TEST(LEDInfoDecode, LinesThatAreNotWholeLeaveTheDisplayAlone) {
         "helo|192.168.0.7[Hall](128){32}",   // the word's case counts
         "EHLO|192.168.0.7[Hall](128){32}",   //
         "HELO|192.168.0.7[Hall]){32}(128",   // delimiters out of order
+        "HELO|192.168.0.7[Hall(128){32}",    // the name's bracket not closed
+        "HELO|192.168.0.7]Hall[(128){32}",   // nor opened
+        "HELO|192.168.0.7Hall](128){32}",    // no opening bracket: no address either
     };
     for (const char* line : bad) {
         tLedSkan led;

@@ -100,7 +100,7 @@ TEST_F(DiscoverySearch, FindsOneDisplayAndReadsIt) {
     EXPECT_EQ(passwords.pending(), 0u);
 }
 
-TEST_F(DiscoverySearch, SeveralDisplaysOneOfThemTwice) {
+TEST_F(DiscoverySearch, SeveralDisplaysEachListedOnceThoughTheyAnswerTwice) {
     auto& hall = addDisplay("127.0.0.2", "Hall", 128, 32);
     auto& lobby = addDisplay("127.0.0.3", "Lobby", 64, 16);
     emu::DiscoveryFaults twice;
@@ -110,7 +110,7 @@ TEST_F(DiscoverySearch, SeveralDisplaysOneOfThemTwice) {
     searchFinds(lobby);
 
     chooseAutomatic();
-    // The choice lists every answer in order; the lobby's first answer is the second radio.
+    // The choice lists each display once, in the order of their first answers.
     q.answerTask(101, 201);
     passwords.answerPassword(QStringLiteral("secret"));
     auto c = findContext();
@@ -124,7 +124,8 @@ TEST_F(DiscoverySearch, SeveralDisplaysOneOfThemTwice) {
     QStringList hosts;
     for (const auto& r : choice->task.radios)
         hosts << r.caption.section(u' ', 1, 1);
-    EXPECT_EQ(hosts, (QStringList{"Hall", "Lobby", "Hall", "Lobby"}));
+    EXPECT_EQ(hosts, (QStringList{"Hall", "Lobby"}));
+    EXPECT_EQ(st.FindedLED.size(), 4); // every answer was received
     EXPECT_EQ(choice->task.radios[1].id, 201);
 
     EXPECT_EQ(link.LedSkan.Host, QStringLiteral("Lobby"));

@@ -25,6 +25,7 @@ const QString kLedTypeQuestion =
 tLedSkan skanOf(const emu::ControllerEmulator& e) {
     tLedSkan s;
     s.IPs = QString::fromLatin1(e.addressText());
+    s.User = QStringLiteral("admin");
     s.Pass = QStringLiteral("secret");
     return s;
 }
@@ -155,7 +156,7 @@ TEST_F(RetryingCommands, YesSendsAFreshRequestAndJudgesOnlyItsReply) {
     for (auto& c : retryCases(emu)) {
         SCOPED_TRACE(c.name);
         reset();
-        emu.injectFault(c.command, emu::Fault::of(emu::Fault::Kind::Unauthorized), 2);
+        emu.injectFault(c.command, emu::Fault::of(emu::Fault::Kind::NotFound), 2);
         q.answerMessage(ask::Yes);
         q.answerMessage(ask::Yes);
         if (c.successText) q.answerMessage(ask::Ok);
@@ -183,7 +184,7 @@ TEST_F(DisplayFixture, ExactRequestBytes) {
 // Every fault ends as a failed reply: one question, false, no hang.
 TEST_F(DisplayFixture, InjectedFaultsFailTheCommand) {
     using K = emu::Fault::Kind;
-    const K kinds[] = {K::Status,  K::ThreeLines, K::NulCut,  K::Unauthorized, K::NotFound,
+    const K kinds[] = {K::Status,  K::ThreeLines, K::NulCut,  K::NotFound,
                        K::NoReply, K::Close,      K::Garbage, K::Truncated};
     auto quick = make(200);
     for (K k : kinds) {
@@ -201,12 +202,45 @@ TEST_F(DisplayFixture, InjectedFaultsFailTheCommand) {
     EXPECT_FALSE(commands->LED_ON());
     expectOneRetryQuestion(text(630));
     ASSERT_TRUE(emu.setRefusing(false));
+}
 
-    q.clear();
+// A display that refuses the user name or password (401) says so; the retry question would
+// only send the same credentials again.
+TEST_F(DisplayFixture, RefusedCredentialsAreToldNotRetried) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"wrong password", [&] { state.Password = QStringLiteral("wrong"); }},
+        {"wrong user", [&] { state.UserName = QStringLiteral("guest"); }},
+        {"no user", [&] { state.UserName.clear(); }},
+        {"injected 401", [&] { emu.injectFault("ledon", emu::Fault::of(emu::Fault::Kind::Unauthorized)); }},
+    };
+    const auto reset = [&] {
+        emu.clearRequests();
+        emu.clearFaults();
+        q.clear();
+        state.UserName = QString::fromLatin1(kUser);
+        state.Password = QString::fromLatin1(kPassword);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.spoil();
+        q.answerMessage(ask::Ok);
+        EXPECT_FALSE(commands->LED_ON());
+        ASSERT_EQ(q.asked().size(), 1u);
+        EXPECT_EQ(q.asked()[0].message.text, credentialsRefusedText());
+        EXPECT_EQ(q.asked()[0].message.buttons, ask::Buttons::Ok);
+        EXPECT_EQ(emu.requests().size(), 1u);
+    }
+    // The reads that run without a question stay quiet.
+    reset();
     state.Password = QStringLiteral("wrong");
-    q.answerMessage(ask::No);
-    EXPECT_FALSE(commands->LED_ON());
-    expectOneRetryQuestion(text(630));
+    QString program, position;
+    EXPECT_FALSE(commands->SendLED_GetStatus(program, position));
+    EXPECT_TRUE(q.asked().empty());
 }
 
 TEST_F(DisplayFixture, UnusualButGoodRepliesPass) {

@@ -153,15 +153,21 @@ TEST_F(DisplayFixture, StoredTextFailures) {
 
     using K = emu::Fault::Kind;
     auto quick = make(200);
-    const emu::Fault faults[] = {emu::Fault::body("texta\r\n"), emu::Fault::of(K::NotFound),
-                                 emu::Fault::of(K::Unauthorized), emu::Fault::of(K::NoReply),
+    // The reply rule holds here too: an "ERROR" reply, or one without its status line, gives
+    // no text even when it has a second line.
+    const emu::Fault faults[] = {emu::Fault::body("texta\r\n"),
+                                 emu::Fault::body("texta\r\nHello"),
+                                 emu::Fault::body("texta\r\n-\r\n\r\nERROR\r\n"),
+                                 emu::Fault::status("ERROR"),
+                                 emu::Fault::of(K::NotFound),
+                                 emu::Fault::of(K::Unauthorized),
+                                 emu::Fault::of(K::NoReply),
                                  emu::Fault::of(K::Close)};
     for (const auto& f : faults) {
         emu.injectFault("texta", f);
-        EXPECT_EQ(quick->GetEpromText(1), std::nullopt) << int(f.kind);
+        EXPECT_EQ(quick->GetEpromText(1), std::nullopt) << int(f.kind) << " " << f.data.toStdString();
     }
-    // Two lines are enough: no status word is needed.
-    emu.injectFault("texta", emu::Fault::body("texta\r\nHello"));
+    emu.injectFault("texta", emu::Fault::body("texta\r\nHello\r\n\r\nOK\r\n"));
     EXPECT_EQ(commands->GetEpromText(1), QStringLiteral("Hello"));
     EXPECT_TRUE(q.asked().empty());
 }
@@ -190,6 +196,7 @@ TEST_F(DisplayFixture, LedGetDataUsesTheGivenDisplayAndFillsTheAnswer) {
     state.LEDIPStr = QStringLiteral("000.000.000.000:65535");
     tLedSkan skan;
     skan.IPs = QString::fromLatin1(emu.addressText());
+    skan.User = QString::fromLatin1(kUser);
     skan.Pass = QString::fromLatin1(kPassword);
     tLedAnswer a;
     EXPECT_TRUE(commands->LEDGetData("version=0", skan, a));
@@ -214,6 +221,7 @@ TEST_F(DisplayFixture, LedGetDataUsesTheGivenDisplayAndFillsTheAnswer) {
 TEST_F(DisplayFixture, MacThatIsNotSixHexPairsIsNotSent) {
     tLedSkan skan;
     skan.IPs = QString::fromLatin1(emu.addressText());
+    skan.User = QString::fromLatin1(kUser);
     skan.Pass = QString::fromLatin1(kPassword);
     tLedAnswer a;
     for (const char* mac :

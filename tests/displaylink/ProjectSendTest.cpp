@@ -27,6 +27,23 @@ struct DepthCase {
     const char* sizeText;
 };
 
+const char* depthName(TLedType t) {
+    switch (t) {
+    case ltRGB4096:
+        return "RGB4096";
+    case ltRG64:
+        return "RG64";
+    case ltR8:
+        return "R8";
+    }
+    return "Unknown";
+}
+
+// The case's name wherever gtest shows a parameter, not its bytes.
+void PrintTo(const DepthCase& c, std::ostream* os) {
+    *os << depthName(c.type);
+}
+
 class ProjectSendDepth : public TransferFixture, public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(ProjectSendDepth, EveryRowSendsScriptFramesAndPictureThenTheClosingScriptAndTheList) {
@@ -83,8 +100,10 @@ TEST_P(ProjectSendDepth, EveryRowSendsScriptFramesAndPictureThenTheClosingScript
     EXPECT_EQ(view.nexts, 1 + 3);
     EXPECT_EQ(view.label1History.front(), text(736) + QString::fromUtf8(" Złota reklama"));
     EXPECT_EQ(view.button, QStringLiteral("OK"));
-    EXPECT_FALSE(view.shown);
+    // The window stays to say it worked, and what went.
+    EXPECT_TRUE(view.shown);
     EXPECT_EQ(view.shows, 1);
+    EXPECT_EQ(view.result, text(1208).arg(3).arg(StopniowanieBajtow(3 * c.anmBytes)));
     EXPECT_EQ(status.activity, QStringLiteral("-"));
     EXPECT_EQ(status.item, QStringLiteral("-"));
 
@@ -98,9 +117,7 @@ INSTANTIATE_TEST_SUITE_P(, ProjectSendDepth,
                          ::testing::Values(DepthCase{ltRGB4096, 12288, "12.00kb"},
                                            DepthCase{ltRG64, 3072, "3.00kb"},
                                            DepthCase{ltR8, 1536, "1.50kb"}),
-                         [](const auto& info) {
-                             return std::string("LedType") + std::to_string(info.param.type);
-                         });
+                         [](const auto& info) { return std::string(depthName(info.param.type)); });
 
 TEST_F(ProjectSend, EachFileIsOneMultipartPostOfTheAgreedForm) {
     addFramesSpot(QStringLiteral("A"), 1);
@@ -162,6 +179,7 @@ TEST_F(ProjectSend, CancelDuringTheSecondRowEndsAfterItWithAClosedShorterProject
     EXPECT_EQ(file(emu, "spoty.inc"), CreateListViewHTML(2));
     EXPECT_EQ(commands(), (Names{"ledoff", "leddataon", "ledon", "leddataoff", "restart"}));
     EXPECT_TRUE(r.restarted);
+    EXPECT_EQ(view.result, text(1209).arg(2).arg(5));
 }
 
 // --- failures ---
@@ -178,6 +196,10 @@ struct FailureCase {
     Names commands;
     QStringList failedFiles;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProjectSendFailure : public TransferFixture, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -209,8 +231,10 @@ TEST_P(ProjectSendFailure, IsReportedAndTheDisplayIsSwitchedBackOn) {
         EXPECT_NE(status.activity, QStringLiteral("-"));
         // The end names the files that did not arrive.
         const QString last = q.asked().back().text;
-        for (const QString& f : c.failedFiles)
+        for (const QString& f : c.failedFiles) {
             EXPECT_TRUE(last.contains(f)) << last.toStdString();
+            EXPECT_TRUE(view.result.contains(f)) << view.result.toStdString(); // and so does the window
+        }
     }
 }
 
@@ -477,6 +501,7 @@ protected:
             d.IP = {127, 0, 0, 1};
             d.Port = found.port();
             d.IPs = QString::fromLatin1(found.addressText());
+            d.User = QString::fromLatin1(kUser);
             d.Pass = QString::fromLatin1(kPassword);
             d.X = foundX;
             d.Y = foundY;
@@ -506,6 +531,11 @@ TEST_F(ProjectSendSearch, TheFoundDisplayGetsTheProjectAndTheProgramStaysUnconne
     EXPECT_EQ(q.asked()[1].text, text(728));
     EXPECT_TRUE(q.asked()[2].text.startsWith(text(621) + QStringLiteral(" Hall IP:")));
     EXPECT_TRUE(q.asked()[2].text.endsWith(text(732)));
+    // Texts that end in their own colon get no second one.
+    EXPECT_TRUE(q.asked()[2].text.contains(text(624) + QStringLiteral(" 1.04\r\n") + text(625) +
+                                           QStringLiteral(" CPU")))
+        << q.asked()[2].text.toStdString();
+    EXPECT_FALSE(q.asked()[2].text.contains(QStringLiteral("::")));
     EXPECT_EQ(uploads(found).size(), 5u);
     EXPECT_EQ(commands(found),
               (Names{"getledtype", "ledoff", "leddataon", "ledon", "leddataoff", "restart"}));

@@ -29,47 +29,60 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
-// Answers the address and password window from a script.
+// Answers the address and password window from a script. An answer that names no user name
+// leaves the user-name field as it was offered.
 class ScriptedPasswords final : public GetPassPort {
 public:
     struct Asked {
         bool withAddress = false;
         QString address;  // preset address
         QString password; // preset password
+        QString user;     // preset user name
     };
 
-    void answerPassword(std::optional<QString> p) { passwords_.push_back(std::move(p)); }
+    void answerPassword(std::optional<QString> p) {
+        passwords_.push_back(p ? std::optional<Answer>(Answer{*p, {}}) : std::nullopt);
+    }
+    void answerCredentials(const QString& user, const QString& password) {
+        passwords_.push_back(Answer{password, user});
+    }
     void answerAddress(std::optional<TypedAddress> a) { addresses_.push_back(std::move(a)); }
     void answerAddress(const QString& address, const QString& password, bool typed = true) {
-        addresses_.push_back(TypedAddress{address, password, typed});
+        addresses_.push_back(TypedAddress{address, password, typed, {}, false});
     }
     const std::vector<Asked>& asked() const { return asked_; }
     std::size_t pending() const { return passwords_.size() + addresses_.size(); }
 
-    std::optional<QString> askPassword(const QString& password) override {
-        asked_.push_back({false, {}, password});
+    std::optional<DisplayCredentials> askPassword(const DisplayCredentials& preset) override {
+        asked_.push_back({false, {}, preset.password, preset.user});
         if (passwords_.empty()) {
             ADD_FAILURE() << "password asked with no answer left";
             return std::nullopt;
         }
         auto a = passwords_.front();
         passwords_.pop_front();
-        return a;
+        if (!a) return std::nullopt;
+        return DisplayCredentials{a->user ? *a->user : preset.user, a->password};
     }
     std::optional<TypedAddress> askAddressAndPassword(const QString& address,
-                                                      const QString& password) override {
-        asked_.push_back({true, address, password});
+                                                      const DisplayCredentials& preset) override {
+        asked_.push_back({true, address, preset.password, preset.user});
         if (addresses_.empty()) {
             ADD_FAILURE() << "address asked with no answer left";
             return std::nullopt;
         }
         auto a = addresses_.front();
         addresses_.pop_front();
+        if (a && !a->userTyped) a->user = preset.user;
         return a;
     }
 
 private:
-    std::deque<std::optional<QString>> passwords_;
+    struct Answer {
+        QString password;
+        std::optional<QString> user;
+    };
+    std::deque<std::optional<Answer>> passwords_;
     std::deque<std::optional<TypedAddress>> addresses_;
     std::vector<Asked> asked_;
 };

@@ -173,7 +173,7 @@ TEST_F(ServicePageTest, AVerifiedChangeIsRememberedForThisDisplay) {
 }
 
 TEST_F(ServicePageTest, AChangeTheDisplayRefusedKeepsTheRememberedPassword) {
-    rememberPassword(secrets, state, state.LEDIPStr, QString::fromLatin1(kPassword));
+    rememberCredentials(secrets, state, state.LEDIPStr, {state.UserName, QString::fromLatin1(kPassword)});
     emu.injectFault("config.cgi", emu::Fault::of(emu::Fault::Kind::NotFound));
     q.answerMessage(ask::Ok);
     EXPECT_TRUE(password(QString::fromLatin1(kPassword), QStringLiteral("abcdef"), QStringLiteral("abcdef")));

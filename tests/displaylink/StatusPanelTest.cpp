@@ -32,6 +32,21 @@ protected:
     QDateTime computerTime{QDate(2030, 1, 2), QTime(3, 4, 5)};
 };
 
+// The date is the program's language's, not the system's: a C locale would write "14 May 2026".
+TEST_F(StatusPanel, TheDateIsWrittenInTheProgramsLanguage) {
+    emu.update([](emu::ControllerState& s) {
+        s.date = QDate(2026, 5, 14);
+        s.time = QTime(12, 30, 15);
+    });
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    state.Language = Polski;
+    TimerAutoRefreshTimer(state, *commands, q, view);
+    QLocale::setDefault(saved);
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings.back().dateTime, QStringLiteral("14.05.2026 12:30:15"));
+}
+
 TEST_F(StatusPanel, ShowsWhatTheDisplayPlaysItsClockAndItsSensors) {
     emu.update([](emu::ControllerState& s) {
         s.program = "004.PRG\x01";
@@ -138,14 +153,20 @@ TEST_F(RenameDisplay, RefusesShortNamesAndForeignCharactersUntilAGoodOne) {
 
     const auto& a = q.asked();
     ASSERT_EQ(a.size(), 8u);
-    EXPECT_EQ(a[0].input.caption, text(699));
-    EXPECT_EQ(a[0].input.text, QStringLiteral("Hall1"));
-    EXPECT_EQ(a[0].input.prompt, text(651) + QStringLiteral(" VUR OZ20 2A1R1E\r\n") + text(622) +
-                                     QStringLiteral(" 160x16 ") + text(623) + QStringLiteral("\r\n") +
-                                     text(624) + QStringLiteral(" 1.04\r\n") + text(625) +
-                                     QStringLiteral(" ARM\r\n\r\n") + text(700) + allowed);
+    const ask::TaskDialog& d = a[0].task;
+    EXPECT_EQ(d.name, QStringLiteral("dialogEditUser"));
+    EXPECT_EQ(d.title, text(699));
+    EXPECT_EQ(d.inputText, QStringLiteral("Hall1"));
+    EXPECT_TRUE(d.content.isEmpty());
+    ASSERT_EQ(d.buttons.size(), 2u);
+    EXPECT_EQ(d.buttons[0].caption, text(683));
+    EXPECT_EQ(d.buttons[1].caption, text(698));
+    EXPECT_EQ(d.footer, text(700) + allowed);
+    EXPECT_EQ(d.expandedText, text(651) + QStringLiteral(" VUR OZ20 2A1R1E\r\n") + text(622) +
+                                  QStringLiteral(" 160x16 ") + text(623) + QStringLiteral("\r\n") + text(624) +
+                                  QStringLiteral(" 1.04\r\n") + text(625) + QStringLiteral(" ARM\r\n"));
     EXPECT_EQ(a[1].text, text(701));
-    EXPECT_EQ(a[2].input.text, QStringLiteral("Hal4")); // shown again for correcting
+    EXPECT_EQ(a[2].task.inputText, QStringLiteral("Hal4")); // shown again for correcting
     EXPECT_EQ(a[3].text, text(702) + QStringLiteral("\r\n") + allowed);
     EXPECT_EQ(a[5].text, text(702) + QStringLiteral("\r\n") + allowed);
     EXPECT_EQ(a[7].text, text(696));

@@ -18,6 +18,7 @@ protected:
         state.LedY = 48;
         state.LedType = ltRG64;
         link.LedSkan.IPs = QString::fromLatin1(emu.addressText());
+        link.LedSkan.User = QString::fromLatin1(kUser);
         link.LedSkan.Pass = QString::fromLatin1(kPassword);
         link.LedSkan.IP = {192, 168, 1, 77};
         TabPRG_AllClear(state, 200, QStringLiteral("1 spot"));

@@ -19,6 +19,7 @@ protected:
         if (HasFatalFailure()) return;
         state.LEDOnline = true;
         link.LedSkan.IPs = QString::fromLatin1(emu.addressText());
+        link.LedSkan.User = QString::fromLatin1(kUser);
         link.LedSkan.Pass = QString::fromLatin1(kPassword);
         link.LedSkan.IP = {10, 1, 2, 3};
         form = std::make_unique<TFormSupervisor>(

@@ -54,6 +54,10 @@ public:
         ++shows;
     }
     void hideWindow() override { shown = false; }
+    void showResult(const QString& t) override {
+        result = t;
+        shown = true;
+    }
     bool fdAnuluj() const override { return cancel; }
     void setFdAnuluj(bool v) override { cancel = v; }
 
@@ -61,6 +65,7 @@ public:
     std::vector<QString> label1History;
     std::map<int, std::int64_t> ranges, values;
     QString button;
+    QString result; // what the window said at the end
     QStringList logA, logB;
     int nexts = 0;
     bool shown = false;

@@ -362,9 +362,15 @@ TEST_F(TextFrameTest, ExtraOptionsWidenThePanelAndReturnTheBoxToTheStart) {
     EXPECT_TRUE(ui().ShaderSVisible);
     EXPECT_FALSE(ui().ShaderEVisible);
     EXPECT_EQ(QPoint(box().left, box().top), QPoint(ui().eSX.value, ui().eSY.value));
+    // A reset (a new or opened project) keeps the box ticked and the panel wide enough for it.
+    editor->TextDemoCreate();
+    EXPECT_TRUE(editor->extendTextChecked());
+    EXPECT_EQ(editor->parameterPanelWidth(), kParameterPanelWide);
     editor->lExtendTextClick();
     EXPECT_FALSE(editor->extendTextChecked());
     EXPECT_EQ(editor->parameterPanelWidth(), kParameterPanelNarrow);
+    editor->TextDemoCreate();
+    EXPECT_EQ(editor->parameterPanelWidth(), kParameterPanelReset);
 }
 
 TEST_F(TextFrameTest, PositionsAndStartFrameStayWithinTheirBounds) {

@@ -268,6 +268,33 @@ TEST(TrackMotion, AStandingLineKeepsItsFirstPoint) {
     EXPECT_EQ(m.build(oeFromStart, ceVanish), pts({{0, 0}}));
 }
 
+// A line too short for its step has no first-half point (h div a = 0): the track is the exit
+// alone, which starts from S, with no extra frame there.
+TEST(TrackMotion, AnEmptyFirstHalfAddsNoFrame) {
+    Motion m;
+    m.ctx.W = 10;
+    m.start(0, 0);
+    m.def.eX[0] = 3;
+    m.def.eY[0] = 0;
+    m.def.oeParam = 5; // 4 points, h = 2, 2 div 5 = 0
+    const auto& t = m.build(oeFromStart, ceLeft);
+    ASSERT_EQ(t.size(), 17u); // the exit from x 0 to -16, its first point S itself
+    EXPECT_EQ(t.front(), QPoint(0, 0));
+    EXPECT_EQ(t[1], QPoint(-1, 0));
+    EXPECT_EQ(t.back(), QPoint(-16, 0));
+
+    Motion pause;
+    pause.start(0, 0);
+    pause.def.eX[0] = 3;
+    pause.def.eY[0] = 0;
+    pause.def.oeParam = 5;
+    pause.def.Interval = 1;
+    // 24 hold points at the midpoint (2, 0), nothing before them.
+    const auto& held = pause.build(oeFromStart, ceVanish);
+    ASSERT_EQ(held.size(), 24u);
+    EXPECT_EQ(held.front(), QPoint(2, 0));
+}
+
 TEST(TrackMotion, ZeroStepsBecomeOne) {
     Motion m;
     m.ctx.W = 40;
@@ -326,6 +353,27 @@ TEST(TrackCredits, JumpsAdvanceThreeAndFiveAndRestAtEachLine) {
     for (std::size_t k = t.size() - 10; k < t.size(); ++k)
         EXPECT_EQ(t[k], QPoint(0, -12)) << k;
     EXPECT_NE(t[t.size() - 11], QPoint(0, -12));
+}
+
+// Two 9-pixel lines on a 32 x 8 display: the roll's end lands on half positions, whose
+// rounding leaves every other frame without a point. Those frames show the point before them,
+// so the text only ever moves up and never comes back into the window once it has left.
+TEST(TrackCredits, JumpsLeaveNoFrameWithoutItsPoint) {
+    Motion m;
+    m.ctx.LedX = 32;
+    m.ctx.LedY = 8;
+    m.start(0, 10);
+    m.def.TextHeight = 18;
+    m.ctx.textLines = 2;
+    const auto& t = m.build(oeCreditsJump, 0);
+    ASSERT_EQ(t.size(), 90u);
+    for (std::size_t k = 1; k < t.size(); ++k) {
+        ASSERT_EQ(t[k].x(), 0) << k;
+        ASSERT_LE(t[k].y(), t[k - 1].y()) << k;
+    }
+    for (std::size_t k = 81; k <= 89 && k < t.size(); ++k)
+        EXPECT_EQ(t[k], QPoint(0, -18)) << k;
+    EXPECT_EQ(t.back(), QPoint(0, -18));
 }
 
 TEST(TrackCredits, EmptyTextRollsWithoutStops) {

@@ -136,9 +136,14 @@ TEST_F(GifExportTest, ExportWritesTheChosenFile) {
     const QString path = dir.file(QStringLiteral("spot.gif"));
     ScriptedQuestions q;
     q.answerFile(path);
+    q.answerMessage(ask::Ok);
     const auto written = exportSpotGif(q, smallSpot(5), QStringLiteral("spot"), QString());
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, path);
+    // The operator is told which file was written.
+    ASSERT_EQ(q.asked().size(), 2u);
+    EXPECT_EQ(q.asked()[1].text, TTranslator::Get(1210).arg(path));
+    EXPECT_EQ(q.asked()[1].message.icon, ask::Icon::Information);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(readBack(f.readAll()).frames, 5);

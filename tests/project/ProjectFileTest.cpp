@@ -1,5 +1,6 @@
 #include "tests/project/ProjectFileFixture.h"
 
+#include "project/core/ProjectArchive.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <functional>
@@ -283,6 +284,24 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndChangeNothing) {
     };
     const QString refused = TTranslator::Get(610);
     const QString crc = crcErrorText(QStringLiteral("t.led"));
+    // Every refusal keeps its line and says below it what was wrong.
+    const auto because = [&](const QString& detail) { return refused + QStringLiteral(":\r\n") + detail; };
+    const auto inHeader = [&](const char* field, const QString& value) {
+        return because(TTranslator::Get(1212).arg(QLatin1String(field), value));
+    };
+    const auto inRow = [&](int row, const char* field, const QString& value) {
+        return because(TTranslator::Get(1213).arg(row).arg(QLatin1String(field), value));
+    };
+    const auto sizes = [&](qint64 data, qint64 declared) {
+        return because(TTranslator::Get(1214).arg(data).arg(declared));
+    };
+    const auto bounds = [&](qint64 data, qint64 cap) {
+        return because(TTranslator::Get(1218).arg(data).arg(layout::kLinesOffset).arg(cap));
+    };
+    const QString damagedZip = because(TTranslator::Get(1216));
+    const qint64 n = body.size();
+    const qint64 view0 = bytes::ByteReader(body).i32At(row0 + lr::size_view);
+    const qint64 anim0 = bytes::ByteReader(body).i32At(row0 + lr::size_anim);
     struct Case {
         const char* what;
         QByteArray file;
@@ -291,36 +310,43 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndChangeNothing) {
     };
     std::vector<Case> cases = {
         {"newer version", field([](auto& w) { w.i32At(lh::Version, 105); }), TTranslator::Get(611)},
-        {"width 0", field([](auto& w) { w.i32At(lh::LedX, 0); }), refused},
-        {"colour depth 3", field([](auto& w) { w.u8At(lh::LedType, 3); }), refused},
-        {"257 spots", field([](auto& w) { w.i32At(lh::TabDirCount, 257); }), refused},
-        {"header text too long", field([](auto& w) { w.u8At(lh::CPU_LED, 40); }), refused},
-        {"spot name too long", field([&](auto& w) { w.u8At(row0 + lr::pname, 248); }), refused},
-        {"parameter text too long", field([&](auto& w) { w.u8At(row3 + lr::pText + 8, 251); }), refused},
-        {"Boolean 2", field([&](auto& w) { w.u8At(row0 + lr::PlayAnim, 2); }), refused},
-        {"spot type 7", field([&](auto& w) { w.u8At(row0 + lr::SpotType, 7); }), refused},
-        {"parameter kind 7", field([&](auto& w) { w.u8At(row0 + lr::ParamType, 7); }), refused},
-        {"negative line length", field([&](auto& w) { w.i32At(row0 + lr::size_list, -1); }), refused},
-        {"negative stream size", field([&](auto& w) { w.i32At(row0 + lr::size_anim, -1); }), refused},
+        {"width 0", field([](auto& w) { w.i32At(lh::LedX, 0); }), inHeader("LedX, LedY", "0, 16")},
+        {"colour depth 3", field([](auto& w) { w.u8At(lh::LedType, 3); }), inHeader("LedType", "3")},
+        {"257 spots", field([](auto& w) { w.i32At(lh::TabDirCount, 257); }), inHeader("TabDirCount", "257")},
+        {"header text too long", field([](auto& w) { w.u8At(lh::CPU_LED, 40); }), inHeader("CPU_LED", "40")},
+        {"spot name too long", field([&](auto& w) { w.u8At(row0 + lr::pname, 248); }),
+         inRow(1, "pname", "248")},
+        {"parameter text too long", field([&](auto& w) { w.u8At(row3 + lr::pText + 8, 251); }),
+         inRow(4, "pText.str", "251")},
+        {"Boolean 2", field([&](auto& w) { w.u8At(row0 + lr::PlayAnim, 2); }), inRow(1, "PlayAnim", "2")},
+        {"spot type 7", field([&](auto& w) { w.u8At(row0 + lr::SpotType, 7); }), inRow(1, "SpotType", "7")},
+        {"parameter kind 7", field([&](auto& w) { w.u8At(row0 + lr::ParamType, 7); }),
+         inRow(1, "ParamType", "7")},
+        {"negative line length", field([&](auto& w) { w.i32At(row0 + lr::size_list, -1); }),
+         inRow(1, "size_list[0]", "-1")},
+        {"negative stream size", field([&](auto& w) { w.i32At(row0 + lr::size_anim, -1); }),
+         inRow(1, "size_anim", "-1")},
         {"line longer than the body", field([&](auto& w) { w.i32At(row0 + lr::size_view, 0x7FFFFFF0); }),
-         refused},
+         sizes(n, n - view0 + 0x7FFFFFF0)},
         {"stream longer than the body", field([&](auto& w) { w.i32At(row0 + lr::size_anim, 0x7FFFFFF0); }),
-         refused},
+         sizes(n, n - anim0 + 0x7FFFFFF0)},
         {"stream one byte short", field([&](auto& w) { w.i32At(row0 + lr::size_anim, 3 * 64 * 16 * 3 - 1); }),
-         refused},
-        {"body cut in the header", archiveOf("t.led", body.left(300)), refused},
-        {"body cut in the rows", archiveOf("t.led", body.left(qsizetype(row3))), refused},
+         sizes(n, n - 1)},
+        {"body cut in the header", archiveOf("t.led", body.left(300)), bounds(300, kMaxProjectBody)},
+        {"body cut in the rows", archiveOf("t.led", body.left(qsizetype(row3))),
+         bounds(qint64(row3), kMaxProjectBody)},
         {"body cut in the lines", archiveOf("t.led", body.left(qsizetype(layout::kLinesOffset) + 10)),
-         refused},
-        {"body cut in the streams", archiveOf("t.led", body.left(streams + 100)), refused},
-        {"bytes after the last stream", archiveOf("t.led", body + "x"), refused},
-        {"file cut in the local header", archive.left(20), refused},
-        {"file cut in the data", archive.left(30 + 8 + compressed / 2), refused},
-        {"file cut in the central directory", archive.left(30 + 8 + compressed + 10), refused},
-        {"file cut in the end record", archive.left(archive.size() - 5), refused},
-        {"no entry for the extension", archiveOf("t.anm", body), refused},
-        {"empty archive", QByteArray::fromHex("504b0506") + QByteArray(18, '\0'), refused},
-        {"body over the cap", archiveOf("t.led", body), refused,
+         sizes(qint64(layout::kLinesOffset) + 10, n)},
+        {"body cut in the streams", archiveOf("t.led", body.left(streams + 100)), sizes(streams + 100, n)},
+        {"bytes after the last stream", archiveOf("t.led", body + "x"), sizes(n + 1, n)},
+        {"file cut in the local header", archive.left(20), damagedZip},
+        {"file cut in the data", archive.left(30 + 8 + compressed / 2), damagedZip},
+        {"file cut in the central directory", archive.left(30 + 8 + compressed + 10), damagedZip},
+        {"file cut in the end record", archive.left(archive.size() - 5), damagedZip},
+        {"no entry for the extension", archiveOf("t.anm", body), because(TTranslator::Get(1215).arg(".LED"))},
+        {"empty archive", QByteArray::fromHex("504b0506") + QByteArray(18, '\0'),
+         because(TTranslator::Get(1215).arg(".LED"))},
+        {"body over the cap", archiveOf("t.led", body), bounds(n, 320000),
          [] {
              ProjectFileOptions o;
              o.limits.maxBody = 320000;
@@ -355,7 +381,7 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndChangeNothing) {
         bytes::ByteWriter w(bomb);
         w.u32At(22, 0xFFFFFFFFu);
         w.u32At(central + 24, 0xFFFFFFFFu);
-        cases.push_back({"zip bomb", bomb, refused});
+        cases.push_back({"zip bomb", bomb, bounds(0xFFFFFFFFll, kMaxProjectBody)});
     }
 
     MainState st;
@@ -389,7 +415,8 @@ TEST_F(ProjectFileTest, AFileRenamedToAnotherExtensionIsRefused) {
     MainState other;
     EXPECT_EQ(load(other, dir.file("x.anm")), 0);
     ASSERT_EQ(q.asked().size(), 1u);
-    EXPECT_EQ(q.asked()[0].text, TTranslator::Get(610));
+    EXPECT_EQ(q.asked()[0].text,
+              TTranslator::Get(610) + QStringLiteral(":\r\n") + TTranslator::Get(1215).arg(".ANM"));
 
     // The extension is compared without case; the last matching entry is the one read.
     ASSERT_TRUE(QFile::rename(dir.file("x.anm"), dir.file("X.LED")));
@@ -435,4 +462,53 @@ TEST_F(ProjectFileTest, TheLastEntryWithTheExtensionIsRead) {
     EXPECT_TRUE(q.asked().empty());
     EXPECT_EQ(st.Schedule.TabPRG[0].pname, QStringLiteral("second"));
     EXPECT_EQ(st.InfoHeader.LedType, ltR8);
+}
+
+// A small file can declare a stream of a gigabyte. The program must not hold that memory on
+// the file's word: the sizes must add up first, and then the stream's bytes are allocated only
+// as its data arrives.
+TEST_F(ProjectFileTest, AHugeDeclaredStreamIsNotHeldBeforeItsDataArrives) {
+    MainState source;
+    fillProject(source, ltRGB4096);
+    ASSERT_GT(save(source, dir.file("good.led")), 0);
+    const QByteArray body = bodyOf(readAll(dir.file("good.led")));
+    ASSERT_FALSE(body.isEmpty());
+    const std::size_t row0 = layout::kRowsOffset;
+    const qint64 anim0 = bytes::ByteReader(body).i32At(row0 + lr::size_anim);
+    constexpr qint64 huge = qint64(1) << 30;
+    QByteArray claims = body;
+    bytes::ByteWriter(claims).i32At(row0 + lr::size_anim, std::int32_t(huge));
+    const qint64 declared = body.size() - anim0 + huge;
+
+    const auto held = [](const ProjectBody& b) {
+        qint64 n = 0;
+        for (const tTabPRG& t : b.rows)
+            n += t.anim.bytes.capacity();
+        return n;
+    };
+    const auto read = [&](const QByteArray& file, ProjectBody& out) {
+        MemorySource src(file);
+        return readProjectArchive(src, QStringLiteral("t.led"), out, status);
+    };
+
+    // The rows claim a gigabyte the entry does not have: refused before any stream is made.
+    {
+        auto out = std::make_unique<ProjectBody>();
+        const ArchiveReadResult r = read(archiveOf("t.led", claims), *out);
+        EXPECT_EQ(r.outcome, ArchiveReadResult::Outcome::Refused);
+        EXPECT_EQ(r.detail, TTranslator::Get(1214).arg(body.size()).arg(declared));
+        EXPECT_EQ(held(*out), 0);
+    }
+    // The entry's header claims it too, so the sizes add up; the data runs out long before.
+    {
+        QByteArray file = archiveOf("t.led", claims);
+        const std::size_t central = std::size_t(file.size()) - 22 - 46 - 5;
+        bytes::ByteWriter w(file);
+        w.u32At(22, std::uint32_t(declared));
+        w.u32At(central + 24, std::uint32_t(declared));
+        auto out = std::make_unique<ProjectBody>();
+        const ArchiveReadResult r = read(file, *out);
+        EXPECT_EQ(r.outcome, ArchiveReadResult::Outcome::Crc);
+        EXPECT_LE(held(*out), qint64(2 * kStreamPiece)) << "held " << held(*out) / (1024 * 1024) << " MiB";
+    }
 }

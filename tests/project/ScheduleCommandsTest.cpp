@@ -58,14 +58,31 @@ TEST_F(ScheduleCommands, AskForNameShowsTheRulesAndTheDisplay) {
     q.answerInput(std::nullopt);
     AskForName(st, q, u8("1 spot z tekstem"));
     ASSERT_EQ(q.asked().size(), 1u);
-    const ask::InputLine& in = q.asked()[0].input;
-    EXPECT_EQ(in.caption, u8("Nazwa spotu"));
-    EXPECT_EQ(in.text, u8("1 spot z tekstem"));
-    EXPECT_TRUE(in.prompt.startsWith(u8("Zmień nazwę spotu")));
-    EXPECT_TRUE(in.prompt.contains(TTranslator::Get(700) +
-                                   u8("_ 0123456789-.:!@#$%^&*()_+}{[];<>,./?`~\r\n") +
-                                   u8("QWERTYUIOPASDFGHJKLZXCVBNM\r\nqwertyuiopasdfghjklzxcvbnm\r\n")));
-    EXPECT_TRUE(in.prompt.endsWith(TTranslator::Get(704)));
+    // The input task dialog: its buttons, the rules behind the expand button, the footer.
+    const ask::TaskDialog& d = q.asked()[0].task;
+    EXPECT_EQ(q.asked()[0].kind, ScriptedQuestions::Kind::Task);
+    EXPECT_EQ(d.name, u8("dialogEditUser"));
+    EXPECT_EQ(d.title, u8("Nazwa spotu"));
+    EXPECT_EQ(d.instruction, u8("Zmień nazwę spotu"));
+    EXPECT_TRUE(d.content.isEmpty());
+    EXPECT_TRUE(d.withInput);
+    EXPECT_EQ(d.inputText, u8("1 spot z tekstem"));
+    ASSERT_EQ(d.buttons.size(), 2u);
+    EXPECT_EQ(d.buttons[0].id, 100);
+    EXPECT_EQ(d.buttons[0].caption, u8("Anuluj"));
+    EXPECT_EQ(d.buttons[1].id, 101);
+    EXPECT_EQ(d.buttons[1].caption, u8("(#   OK   #)"));
+    EXPECT_EQ(d.defaultButton, 101);
+    EXPECT_EQ(d.expandedText, TTranslator::Get(700) + u8("_ 0123456789-.:!@#$%^&*()_+}{[];<>,./?`~\r\n") +
+                                  u8("QWERTYUIOPASDFGHJKLZXCVBNM\r\nqwertyuiopasdfghjklzxcvbnm\r\n"));
+    EXPECT_EQ(d.footer, TTranslator::Get(704));
+
+    // Only OK takes what was typed; the close box keeps the name.
+    for (int button : {100, int(ask::Cancel), int(ask::Close)}) {
+        ScriptedQuestions s;
+        s.answerTask(ask::TaskResult{button, 0, false, u8("nowa nazwa")});
+        EXPECT_EQ(AskForName(st, s, u8("stara")), u8("stara")) << button;
+    }
 
     const std::pair<int, const char*> versions[] = {{123, "1.23"}, {120, "1.2"}, {200, "2"}, {5, ".05"}};
     for (const auto& [version, shown] : versions) {
@@ -77,10 +94,9 @@ TEST_F(ScheduleCommands, AskForNameShowsTheRulesAndTheDisplay) {
         st.VersionLed = version;
         st.CPU_LED = u8("ARM");
         AskForName(st, s, u8("x"));
-        EXPECT_TRUE(s.asked()[0].input.prompt.endsWith(
-            u8("Wyświetlacz VUR OZ20 2A1R1E\r\nRozdzielczość 192x48 pikseli\r\nWersja oprogramowania: ") +
-            QString::fromLatin1(shown) + u8("\r\nWersja jednostki centralnej: ARM\r\n")))
-            << s.asked()[0].input.prompt.toStdString();
+        EXPECT_EQ(s.asked()[0].task.footer,
+                  u8("Wyświetlacz VUR OZ20 2A1R1E\r\nRozdzielczość 192x48 pikseli\r\nWersja oprogramowania: ") +
+                      QString::fromLatin1(shown) + u8("\r\nWersja jednostki centralnej: ARM\r\n"));
     }
 }
 
@@ -150,7 +166,7 @@ TEST_F(ScheduleCommands, AddingEachTypeOfSpot) {
             EXPECT_EQ(d.radios[i].caption, TTranslator::Get(764 + i));
         }
         EXPECT_EQ(d.defaultRadio, 200);
-        EXPECT_EQ(s.asked()[1].input.text, u8(c.name)); // the rename offers the new name
+        EXPECT_EQ(s.asked()[1].task.inputText, u8(c.name)); // the rename offers the new name
 
         EXPECT_TRUE(called(c.page));
         EXPECT_EQ(called("param editor 1"), !c.plays);
@@ -235,6 +251,35 @@ TEST_F(ScheduleCommands, DeletingOneOfSeveralSpots) {
     EXPECT_EQ(sch().TabPRG_Count, 2);
     EXPECT_EQ(row(1).pname, u8("spot 2"));
     EXPECT_TRUE(st.Edycja);
+}
+
+// The spot being edited (row 0) is not the one the grid shows expanded (row 2): the buttons
+// act on the one shown, which becomes the selected spot.
+TEST_F(ScheduleCommands, TheButtonsActOnTheSpotTheGridShows) {
+    addSpots({stText, stObrazek, stAnim, stText});
+    sch().TabPRG_Select = 0;
+    sch().ListViewDG_Select = 2;
+    harmUpClick(st);
+    EXPECT_EQ(row(1).pname, u8("spot 2"));
+    EXPECT_EQ(row(0).pname, u8("spot 0"));
+    EXPECT_EQ(sch().TabPRG_Select, 1);
+
+    sch().TabPRG_Select = 0;
+    sch().ListViewDG_Select = 3;
+    q.answerMessage(ask::Yes);
+    hamUsunClick(st, q);
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(q.asked()[0].text, u8("Czy chcesz usunąć spot spot 3 z harmonogramu ?"));
+    ASSERT_EQ(sch().TabPRG_Count, 3);
+    EXPECT_EQ(row(0).pname, u8("spot 0"));
+    EXPECT_EQ(row(2).pname, u8("spot 1"));
+
+    sch().TabPRG_Select = 0;
+    sch().ListViewDG_Select = 2;
+    q.answerInput(u8("Nowa nazwa"));
+    hamNazwaClick(st, q);
+    EXPECT_EQ(row(2).pname, u8("Nowa nazwa"));
+    EXPECT_EQ(row(0).pname, u8("spot 0"));
 }
 
 TEST_F(ScheduleCommands, DeletingWithoutASelectionAsksNothing) {

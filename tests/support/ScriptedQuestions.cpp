@@ -29,7 +29,14 @@ int ScriptedQuestions::message(const ask::Message& m) {
 
 ask::TaskResult ScriptedQuestions::task(const ask::TaskDialog& d) {
     asked_.push_back({Kind::Task, d.instruction, d.title, {}, d, {}, {}});
-    return next<ask::TaskResult>("task").value_or(ask::TaskResult{ask::Cancel, 0, false});
+    // A task dialog with an input line may be answered like an input: a text confirms it with
+    // its default button, nothing cancels it.
+    if (d.withInput && !answers_.empty() && std::holds_alternative<InputAnswer>(answers_.front())) {
+        const auto typed = next<InputAnswer>("task input");
+        if (!typed || !typed->text) return ask::TaskResult{ask::Cancel, 0, false, {}};
+        return ask::TaskResult{d.defaultButton, 0, false, *typed->text};
+    }
+    return next<ask::TaskResult>("task").value_or(ask::TaskResult{ask::Cancel, 0, false, {}});
 }
 
 std::optional<QString> ScriptedQuestions::input(const ask::InputLine& q) {

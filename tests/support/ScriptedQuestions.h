@@ -32,7 +32,9 @@ public:
 
     void answerMessage(int reply) { answers_.push_back(reply); }
     void answerTask(ask::TaskResult r) { answers_.push_back(r); }
-    void answerTask(int button, int radio = 0) { answers_.push_back(ask::TaskResult{button, radio, false}); }
+    void answerTask(int button, int radio = 0) { answers_.push_back(ask::TaskResult{button, radio, false, {}}); }
+    // Also answers a task dialog with an input line: a text with its default button, nothing
+    // with Cancel.
     void answerInput(std::optional<QString> text) { answers_.push_back(InputAnswer{std::move(text)}); }
     void answerFile(std::optional<QString> path) { answers_.push_back(FileAnswer{std::move(path)}); }
     // Answers every further message with reply (after the scripted ones).
