@@ -7,7 +7,6 @@
 #include "project/core/Schedule.h"
 #include "project/core/Settings.h"
 #include "displaylink/core/SoftwareUpdate.h"
-#include "project/core/SpotPictures.h"
 #include "tools/emulator/ControllerEmulator.h"
 #include "tools/updateserver/UpdateServerEmulator.h"
 
@@ -101,16 +100,10 @@ void storeDemoProject(emu::ControllerEmulator& e) {
                      {QStringLiteral("TEXT=1"), QStringLiteral("POSITION=0 0"),
                       QStringLiteral("COLOR=15 0 0 0 0 0"), QStringLiteral("MOVES=0 0")});
 
-    const int count = st.Schedule.TabPRG_Count;
+    const auto files = sentProjectFiles(st);
     e.update([&](emu::ControllerState& s) {
-        for (int i = 0; i < count; ++i) {
-            const tTabPRG& row = st.Schedule.TabPRG[std::size_t(i)];
-            s.files.append({spotFileName(i + 1, ".PRG").toLatin1(), scriptFile(row.list)});
-            s.files.append({spotFileName(i + 1, ".ANM").toLatin1(), packedRowFrames(st, row)});
-            s.files.append({spotFileName(i + 1, ".jpg").toLatin1(), CreateListViewSpot(st, i)});
-        }
-        s.files.append({spotFileName(count + 1, ".PRG").toLatin1(), endProgramFile()});
-        s.files.append({"spoty.inc", CreateListViewHTML(count)});
+        for (const auto& [name, data] : files)
+            s.files.append({name.toLatin1(), data});
     });
 }
 

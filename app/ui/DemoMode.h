@@ -41,6 +41,7 @@ public:
     QString addressText() const;
     // The emulated display itself (what it was sent); null before start.
     const emu::ControllerEmulator* display() const { return emu_.get(); }
+    emu::ControllerEmulator* display() { return emu_.get(); }
 
     // The maker's update server, emulated beside it: newer firmware than the display has, the
     // program's own version, an image and the update pages.

@@ -128,15 +128,20 @@ FetchReport fetchProject(FetchContext& c, bool afterConnection) {
         const HttpResponse r = fetchFile(commands, '/' + script.name.toLatin1(), kMaxScriptBytes);
         if (displayGone(r)) return fail(T(1223).arg(script.name, reasonOf(r)));
         QStringList lines;
-        if (complete200(r)) {
+        QString failure;
+        if (!complete200(r)) {
+            failure = reasonOf(r);
+        } else if (script.size > 0 && r.body.size() != script.size) {
+            failure = T(1236).arg(r.body.size()).arg(script.size);
+        } else {
             lines = splitReplyLines(r.body);
             DeleteSpace(lines);
-            if (lines.size() > kScriptLines) {
-                report.failedFiles << script.name + QStringLiteral(" (") + T(1234) + u')';
-                lines.clear();
-            }
-        } else {
-            report.failedFiles << script.name + QStringLiteral(" (") + reasonOf(r) + u')';
+            if (lines.size() > kScriptLines) failure = T(1234);
+        }
+        if (!failure.isEmpty()) {
+            // A page that is not the script never becomes one: the row stays empty.
+            report.failedFiles << script.name + QStringLiteral(" (") + failure + u')';
+            lines.clear();
         }
         tTabPRG row = scriptRow(script, p, lines);
         status.setProgress(transferPercent(p + 1, listedCount));

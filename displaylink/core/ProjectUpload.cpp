@@ -206,6 +206,20 @@ QByteArray endProgramFile() {
     return QByteArrayLiteral("ENDPROGRAM\r\n");
 }
 
+QList<QPair<QString, QByteArray>> sentProjectFiles(const MainState& st) {
+    QList<QPair<QString, QByteArray>> files;
+    const int count = std::clamp(int(st.Schedule.TabPRG_Count), 0, kMaxSpots);
+    for (int i = 0; i < count; ++i) {
+        const tTabPRG& row = st.Schedule.TabPRG[std::size_t(i)];
+        files.append({spotFileName(i + 1, ".PRG"), scriptFile(row.list)});
+        files.append({spotFileName(i + 1, ".ANM"), packedRowFrames(st, row)});
+        files.append({spotFileName(i + 1, ".jpg"), CreateListViewSpot(st, i)});
+    }
+    files.append({spotFileName(count + 1, ".PRG"), endProgramFile()});
+    files.append({QStringLiteral("spoty.inc"), CreateListViewHTML(count)});
+    return files;
+}
+
 QByteArray packedRowFrames(const MainState& st, const tTabPRG& row) {
     return packForDisplay(FrameStream{st.LedX, st.LedY, st.LedType, row.anim.bytes});
 }
