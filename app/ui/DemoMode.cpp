@@ -41,8 +41,9 @@ FrameStream drawnFrames(const MainState& st, int frames, const std::function<voi
                 frame[i] = char(levelOfChannel(st.LedType, std::uint8_t(qRed(line[x]))));
                 frame[plane + i] =
                     st.LedType == ltR8 ? 0 : char(levelOfChannel(st.LedType, std::uint8_t(qGreen(line[x]))));
-                frame[2 * plane + i] =
-                    st.LedType != ltRGB4096 ? 0 : char(levelOfChannel(st.LedType, std::uint8_t(qBlue(line[x]))));
+                frame[2 * plane + i] = st.LedType != ltRGB4096
+                                           ? 0
+                                           : char(levelOfChannel(st.LedType, std::uint8_t(qBlue(line[x]))));
             }
         }
     }
@@ -80,13 +81,12 @@ void storeDemoProject(emu::ControllerEmulator& e) {
     const QString greeting = QStringLiteral("Pelorit RGB");
     const int textWidth = QFontMetrics(font).horizontalAdvance(greeting);
     constexpr int step = 2;
-    addFramesSpot(st, QStringLiteral("Witamy"),
-                  drawnFrames(st, (st.LedX + textWidth) / step, [&](QPainter& p, int f) {
-                      p.setFont(font);
-                      p.setPen(QColor(255, 200, 0));
-                      p.drawText(QRect(st.LedX - f * step, 0, textWidth + 8, st.LedY), Qt::AlignVCenter,
-                                 greeting);
-                  }));
+    addFramesSpot(
+        st, QStringLiteral("Witamy"), drawnFrames(st, (st.LedX + textWidth) / step, [&](QPainter& p, int f) {
+            p.setFont(font);
+            p.setPen(QColor(255, 200, 0));
+            p.drawText(QRect(st.LedX - f * step, 0, textWidth + 8, st.LedY), Qt::AlignVCenter, greeting);
+        }));
     addFramesSpot(st, QString::fromUtf8("Tęcza"), drawnFrames(st, 50, [&](QPainter& p, int f) {
                       for (int x = 0; x < st.LedX; ++x) {
                           p.setPen(QColor::fromHsv((x * 360 / st.LedX + f * 360 / 50) % 360, 255, 255));

@@ -171,7 +171,9 @@ DownloadReport DownloadAllBodyAnims(TransferContext& c) {
             const int row = rowOfScript(st.Schedule, f.script);
             if (row >= 0 && st.LedX == ledX && st.LedY == ledY && st.LedType == type) {
                 tTabPRG& spot = st.Schedule.TabPRG[std::size_t(row)];
-                spot.anim = unpackFromDisplay(r.body, ledX, ledY, type);
+                // Whole frames of a full-colour display are the stream itself: kept, not copied.
+                spot.anim = type == ltRGB4096 ? FrameStream{ledX, ledY, type, r.body}
+                                              : unpackFromDisplay(r.body, ledX, ledY, type);
                 spot.size_anim = std::int32_t(spot.anim.bytes.size());
                 ++report.stored;
             }

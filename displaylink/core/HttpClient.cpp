@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -193,6 +194,22 @@ bool sendAll(int fd, const QByteArray& bytes, int timeoutMs, Clock::time_point d
     return true;
 }
 
+// Fresh memory for a large body: its pages are faulted in by one call rather than one trap
+// each while recv fills them (on a virtual machine a trap costs more than the copy).
+void prefault(char* data, qsizetype bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    if (bytes < qsizetype(16 * kPage)) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(bytes)) & ~(kPage - 1);
+    // Only advice: where it is refused, the pages fault in as recv touches them.
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 } // namespace
 
 QByteArray HttpResponse::header(QByteArrayView name) const {
@@ -334,12 +351,18 @@ HttpResponse sendRequest(const HttpRequest& r) {
                     return failure(HttpError::BadReply, tr("the reply's length is not a number"));
                 if (v > cap) return failure(HttpError::TooLarge, tr("the reply is too large"), resp);
                 expected = qsizetype(v);
+                // Room for the whole body at once: no regrowth while a large file arrives.
+                buf.reserve(bodyStart + expected);
+                prefault(buf.data() + buf.size(), bodyStart + expected - buf.size());
             }
         }
         if (bodyStart >= 0 && buf.size() - bodyStart > std::max(cap, expected))
             return failure(HttpError::TooLarge, tr("the reply is too large"), resp);
     }
     resp.received = buf.size() - bodyStart;
-    resp.body = expected >= 0 ? buf.mid(bodyStart, expected) : buf.mid(bodyStart);
+    // The body moved to the front of the buffer it arrived in, not copied into a new one.
+    buf.remove(0, bodyStart);
+    if (expected >= 0) buf.truncate(expected);
+    resp.body = std::move(buf);
     return resp;
 }

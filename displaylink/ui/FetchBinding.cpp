@@ -21,10 +21,10 @@ constexpr int kCloseRetryMs = 100;
 } // namespace
 
 FetchBinding::FetchBinding(FetchControls controls, MainState& state, DisplayLinkModule& link,
-                           ask::QuestionPort& questions, ConnectionBinding& connection, TransferBinding& transfer,
-                           QObject* parent)
-    : QObject(parent), c_(std::move(controls)), s_(state), link_(link), ask_(questions), connection_(connection),
-      transfer_(transfer) {
+                           ask::QuestionPort& questions, ConnectionBinding& connection,
+                           TransferBinding& transfer, QObject* parent)
+    : QObject(parent), c_(std::move(controls)), s_(state), link_(link), ask_(questions),
+      connection_(connection), transfer_(transfer) {
     TimerDownload = new QTimer(this);
     TimerDownload->setSingleShot(true);
     TimerDownload->setInterval(kDownloadDelayMs);
@@ -129,7 +129,8 @@ void FetchBinding::TimerDownloadTimer() {
         return;
     }
     hold(true);
-    TransferContext t{s_, link_, ask_, *c_.status, *transfer_.FormDownload(), connection_.commandTimings(), {}};
+    TransferContext t{s_, link_, ask_, *c_.status, *transfer_.FormDownload(), connection_.commandTimings(),
+                      {}};
     download_ = ::DownloadAllBodyAnims(t);
     hold(false);
     if (download_.result == DownloadResult::NotRun) return;

@@ -43,8 +43,9 @@ struct FetchControls {
 class FetchBinding final : public QObject {
     Q_OBJECT
 public:
-    FetchBinding(FetchControls controls, MainState& state, DisplayLinkModule& link, ask::QuestionPort& questions,
-                 ConnectionBinding& connection, TransferBinding& transfer, QObject* parent);
+    FetchBinding(FetchControls controls, MainState& state, DisplayLinkModule& link,
+                 ask::QuestionPort& questions, ConnectionBinding& connection, TransferBinding& transfer,
+                 QObject* parent);
     ~FetchBinding() override;
 
     FetchReport mnLED1Click();

@@ -107,7 +107,8 @@ TEST_F(FrameDownload, TheQueueShowsThePackedSizeOfTheDepth) {
     download();
     EXPECT_EQ(view.logB.value(0), StopniowanieBajtow(1536));
     EXPECT_EQ(view.ranges[TransferView::ProgressBar2], 1536);
-    EXPECT_EQ(st.Schedule.TabPRG[0].anim.bytes, unpackFromDisplay(packForDisplay(sent.Schedule.TabPRG[0].anim), 128, 32, ltR8).bytes);
+    EXPECT_EQ(st.Schedule.TabPRG[0].anim.bytes,
+              unpackFromDisplay(packForDisplay(sent.Schedule.TabPRG[0].anim), 128, 32, ltR8).bytes);
 }
 
 TEST_F(FrameDownload, AProjectWithoutFramesIsToldAndTheDisplaySwitchedOn) {
@@ -168,7 +169,10 @@ TEST_P(FrameDownloadFailure, StoresNothingOfThatFileAndTellsTheOperator) {
         EXPECT_EQ(told, text(684) + QStringLiteral(" Spot 2 ") + text(685) + QStringLiteral(": 002.anm"));
         break;
     case 1229:
-        EXPECT_EQ(told, text(1229).arg(QStringLiteral("002.ANM"), QStringLiteral("Spot 2")).arg(64 * 64 * 3 / 2 - 1).arg(64 * 64 * 3));
+        EXPECT_EQ(told, text(1229)
+                            .arg(QStringLiteral("002.ANM"), QStringLiteral("Spot 2"))
+                            .arg(64 * 64 * 3 / 2 - 1)
+                            .arg(64 * 64 * 3));
         break;
     default:
         EXPECT_TRUE(told.startsWith(text(c.expectedText).section(u'%', 0, 0))) << told.toStdString();
@@ -182,12 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FileFailure{"NotFound", Quirks::Fault::NotFound, 684, DownloadResult::Done, 3},
                       FileFailure{"Short", Quirks::Fault::Short, 1229, DownloadResult::Done, 3},
                       FileFailure{"Truncated", Quirks::Fault::Truncated, 1230, DownloadResult::Done, 3},
-                      FileFailure{"Unauthorized", Quirks::Fault::Unauthorized, 686, DownloadResult::Stopped, 2}),
+                      FileFailure{"Unauthorized", Quirks::Fault::Unauthorized, 686, DownloadResult::Stopped,
+                                  2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameDownload, AFileLargerThanItsScriptSaysIsNotTaken) {
     fetchedProject(1, {1});
-    emu.update([](emu::ControllerState& s) { s.files[1].second += QByteArray(64 * 64 * 3 * 2, 1); }); // 001.ANM
+    emu.update(
+        [](emu::ControllerState& s) { s.files[1].second += QByteArray(64 * 64 * 3 * 2, 1); }); // 001.ANM
     q.answerMessage(ask::Ok);
     const DownloadReport r = download();
     EXPECT_EQ(r.stored, 0);

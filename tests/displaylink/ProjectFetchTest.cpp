@@ -21,9 +21,14 @@ TEST(Listing, NameAndSizeFieldsOfALine) {
         std::int64_t size;
     };
     const Case cases[] = {
-        {"001.PRG|123|0", "001.PRG", 123}, {"001.PRG|77", "001.PRG", 77}, {"001.PRG", "001.PRG", 0},
-        {"001.PRG|", "001.PRG", 0},        {"001.PRG||9", "001.PRG", 0},  {"001.PRG|abc|0", "001.PRG", -1},
-        {"|5", "", 5},                     {"", "", 0},
+        {"001.PRG|123|0", "001.PRG", 123},
+        {"001.PRG|77", "001.PRG", 77},
+        {"001.PRG", "001.PRG", 0},
+        {"001.PRG|", "001.PRG", 0},
+        {"001.PRG||9", "001.PRG", 0},
+        {"001.PRG|abc|0", "001.PRG", -1},
+        {"|5", "", 5},
+        {"", "", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(getFileName(QString::fromLatin1(c.line)), QString::fromLatin1(c.name)) << c.line;
@@ -38,7 +43,8 @@ TEST(Listing, EmptyLinesGoAndLinesOfBlanksStay) {
 }
 
 TEST(Listing, OnlyThreeDigitScriptNamesAreSpotScripts) {
-    const std::pair<const char*, int> good[] = {{"001.PRG", 1}, {"007.prg", 7}, {"256.PrG", 256}, {"999.PRG", 999}};
+    const std::pair<const char*, int> good[] = {
+        {"001.PRG", 1}, {"007.prg", 7}, {"256.PrG", 256}, {"999.PRG", 999}};
     for (const auto& [name, n] : good)
         EXPECT_EQ(spotScriptNumber(QString::fromLatin1(name)), n) << name;
     for (const char* bad : {"000.PRG", "1.PRG", "0001.PRG", "../1.PRG", "00a.PRG", "001.PRGX", "001.ANM", "",
@@ -197,9 +203,10 @@ TEST_P(ProjectFetchDepth, ASentProjectComesBackWithItsScriptsTextsAndFrames) {
 
     // The display switched off, the listing, the scripts up to the closing one, the stored
     // text, the size and version without NUL, the display switched on.
-    EXPECT_EQ(targets(), (Names{QByteArray("/ask.cgi?ledoff=0", 18), "/dir.cgi", "/001.PRG", "/002.PRG",
-                                "/003.PRG", "/004.PRG", "/005.PRG", "/ask.cgi?texta=2", "/ask.cgi?dimmension=0",
-                                "/ask.cgi?version=0", QByteArray("/ask.cgi?ledon=0", 17)}));
+    EXPECT_EQ(targets(),
+              (Names{QByteArray("/ask.cgi?ledoff=0", 18), "/dir.cgi", "/001.PRG", "/002.PRG", "/003.PRG",
+                     "/004.PRG", "/005.PRG", "/ask.cgi?texta=2", "/ask.cgi?dimmension=0",
+                     "/ask.cgi?version=0", QByteArray("/ask.cgi?ledon=0", 17)}));
     EXPECT_EQ(holds, (std::vector<bool>{true, false}));
     EXPECT_EQ(downloadEnabled, 1);
     EXPECT_EQ(downloadTimers, 1);
@@ -215,8 +222,9 @@ TEST_P(ProjectFetchDepth, ASentProjectComesBackWithItsScriptsTextsAndFrames) {
     EXPECT_EQ(d.content, text(651) + QStringLiteral(" VUR OZ20 2A1R1E\r\n") + text(622) +
                              QStringLiteral(" 64x64 ") + text(623) + QStringLiteral(" \r\n") + text(624) +
                              QStringLiteral(" 1.04\r\n") + text(625) + QStringLiteral(" CPU LPC 72MHz\r\n") +
-                             text(655) + QStringLiteral(" 4 ") + text(656) + QStringLiteral("\r\n") + text(657) +
-                             QStringLiteral(" 2 ") + text(658) + u' ' + StopniowanieBajtow(frames));
+                             text(655) + QStringLiteral(" 4 ") + text(656) + QStringLiteral("\r\n") +
+                             text(657) + QStringLiteral(" 2 ") + text(658) + u' ' +
+                             StopniowanieBajtow(frames));
     EXPECT_EQ(q.asked()[1].text, text(659));
 
     // The frames follow: each spot's own file, unpacked for the depth.
@@ -225,9 +233,11 @@ TEST_P(ProjectFetchDepth, ASentProjectComesBackWithItsScriptsTextsAndFrames) {
     EXPECT_EQ(dl.result, DownloadResult::Done);
     EXPECT_EQ(dl.stored, 2);
     for (int i : {0, 3}) {
-        EXPECT_EQ(st.Schedule.TabPRG[std::size_t(i)].anim.bytes, sent.Schedule.TabPRG[std::size_t(i)].anim.bytes)
+        EXPECT_EQ(st.Schedule.TabPRG[std::size_t(i)].anim.bytes,
+                  sent.Schedule.TabPRG[std::size_t(i)].anim.bytes)
             << i;
-        EXPECT_EQ(st.Schedule.TabPRG[std::size_t(i)].size_anim, sent.Schedule.TabPRG[std::size_t(i)].size_anim);
+        EXPECT_EQ(st.Schedule.TabPRG[std::size_t(i)].size_anim,
+                  sent.Schedule.TabPRG[std::size_t(i)].size_anim);
     }
     EXPECT_EQ(targets(),
               (Names{QByteArray("/ask.cgi?ledoff=0", 18), QByteArray("/ask.cgi?leddataon=0", 21),
@@ -242,7 +252,9 @@ TEST_P(ProjectFetchDepth, ASentProjectComesBackWithItsScriptsTextsAndFrames) {
 
 INSTANTIATE_TEST_SUITE_P(, ProjectFetchDepth,
                          ::testing::Values(DepthCase{ltRGB4096}, DepthCase{ltRG64}, DepthCase{ltR8}),
-                         [](const auto& info) { return std::string("LedType") + std::to_string(info.param.type); });
+                         [](const auto& info) {
+                             return std::string("LedType") + std::to_string(info.param.type);
+                         });
 
 // The listings a display may give: each reads the same three spots.
 struct ListingCase {
@@ -279,11 +291,12 @@ Quirks quirks(std::function<void(Quirks&)> f) {
 
 INSTANTIATE_TEST_SUITE_P(
     , ProjectFetchListing,
-    ::testing::Values(ListingCase{"Reversed", quirks([](Quirks& q) { q.order = Quirks::Order::Reversed; }), true},
-                      ListingCase{"Shuffled", quirks([](Quirks& q) { q.order = Quirks::Order::Shuffled; }), true},
-                      ListingCase{"LowerCase", quirks([](Quirks& q) { q.lowerCaseNames = true; }), true},
-                      ListingCase{"NoSizes", quirks([](Quirks& q) { q.bareLines = true; }), true},
-                      ListingCase{"NoEndProgram", quirks([](Quirks& q) { q.hideEndProgram = true; }), false}),
+    ::testing::Values(
+        ListingCase{"Reversed", quirks([](Quirks& q) { q.order = Quirks::Order::Reversed; }), true},
+        ListingCase{"Shuffled", quirks([](Quirks& q) { q.order = Quirks::Order::Shuffled; }), true},
+        ListingCase{"LowerCase", quirks([](Quirks& q) { q.lowerCaseNames = true; }), true},
+        ListingCase{"NoSizes", quirks([](Quirks& q) { q.bareLines = true; }), true},
+        ListingCase{"NoEndProgram", quirks([](Quirks& q) { q.hideEndProgram = true; }), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectFetch, AGapInTheNumbersKeepsEachSpotWithItsOwnFiles) {
@@ -341,7 +354,8 @@ TEST_F(ProjectFetch, AFullTableOf256SpotsIsRead) {
 TEST_F(ProjectFetch, ScriptsPastTheTableAreLeftWithANoteAndOnlyThe257thIsRead) {
     emu.update([](emu::ControllerState& s) {
         for (int n = 1; n <= 260; ++n)
-            s.files.append({spotFileName(n, ".PRG").toLatin1(), "NAME=P" + QByteArray::number(n) + "\r\nTIME=1\r\n"});
+            s.files.append(
+                {spotFileName(n, ".PRG").toLatin1(), "NAME=P" + QByteArray::number(n) + "\r\nTIME=1\r\n"});
     });
     q.answerMessage(ask::Ok); // the note
     answerFetch(false);
@@ -375,7 +389,8 @@ TEST_P(ProjectFetchScriptFailure, LeavesThatRowEmptyAndReadsTheRest) {
     EXPECT_EQ(r.rows, 3);
     ASSERT_EQ(r.failedFiles.size(), 1);
     EXPECT_TRUE(r.failedFiles[0].startsWith(QStringLiteral("002.PRG ("))) << r.failedFiles[0].toStdString();
-    EXPECT_TRUE(r.failedFiles[0].contains(QString::fromUtf8(GetParam().reason))) << r.failedFiles[0].toStdString();
+    EXPECT_TRUE(r.failedFiles[0].contains(QString::fromUtf8(GetParam().reason)))
+        << r.failedFiles[0].toStdString();
     const tTabPRG& empty = st.Schedule.TabPRG[1];
     EXPECT_TRUE(empty.list.isEmpty());
     EXPECT_TRUE(empty.pname.isEmpty());
@@ -385,12 +400,13 @@ TEST_P(ProjectFetchScriptFailure, LeavesThatRowEmptyAndReadsTheRest) {
     EXPECT_EQ(q.asked()[0].text, text(1224).arg(r.failedFiles[0]));
 }
 
-INSTANTIATE_TEST_SUITE_P(, ProjectFetchScriptFailure,
-                         ::testing::Values(ScriptFailure{"NotFound", Quirks::Fault::NotFound, "HTTP 404"},
-                                           ScriptFailure{"Unauthorized", Quirks::Fault::Unauthorized, "HTTP 401"},
-                                           ScriptFailure{"Short", Quirks::Fault::Short, "plik niepełny"},
-                                           ScriptFailure{"Truncated", Quirks::Fault::Truncated, "ended early"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , ProjectFetchScriptFailure,
+    ::testing::Values(ScriptFailure{"NotFound", Quirks::Fault::NotFound, "HTTP 404"},
+                      ScriptFailure{"Unauthorized", Quirks::Fault::Unauthorized, "HTTP 401"},
+                      ScriptFailure{"Short", Quirks::Fault::Short, "plik niepełny"},
+                      ScriptFailure{"Truncated", Quirks::Fault::Truncated, "ended early"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectFetch, AScriptOfMoreLinesThanARowHoldsIsNotTaken) {
     threeSpotsOnTheDisplay();
@@ -412,7 +428,8 @@ struct ListingFailure {
     emu::Fault fault;
 };
 
-class ProjectFetchListingFailure : public ProjectFetch, public ::testing::WithParamInterface<ListingFailure> {};
+class ProjectFetchListingFailure : public ProjectFetch,
+                                   public ::testing::WithParamInterface<ListingFailure> {};
 
 TEST_P(ProjectFetchListingFailure, FromTheMenuKeepsTheProjectAndSwitchesTheDisplayOn) {
     threeSpotsOnTheDisplay();
@@ -437,13 +454,14 @@ TEST_P(ProjectFetchListingFailure, FromTheMenuKeepsTheProjectAndSwitchesTheDispl
     EXPECT_EQ(status.activity, text(1228));
 }
 
-INSTANTIATE_TEST_SUITE_P(, ProjectFetchListingFailure,
-                         ::testing::Values(ListingFailure{"Unauthorized", emu::Fault::of(emu::Fault::Kind::Unauthorized)},
-                                           ListingFailure{"NotFound", emu::Fault::of(emu::Fault::Kind::NotFound)},
-                                           ListingFailure{"Garbage", emu::Fault::of(emu::Fault::Kind::Garbage)},
-                                           ListingFailure{"NoReply", emu::Fault::of(emu::Fault::Kind::NoReply)},
-                                           ListingFailure{"Truncated", emu::Fault::of(emu::Fault::Kind::Truncated)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , ProjectFetchListingFailure,
+    ::testing::Values(ListingFailure{"Unauthorized", emu::Fault::of(emu::Fault::Kind::Unauthorized)},
+                      ListingFailure{"NotFound", emu::Fault::of(emu::Fault::Kind::NotFound)},
+                      ListingFailure{"Garbage", emu::Fault::of(emu::Fault::Kind::Garbage)},
+                      ListingFailure{"NoReply", emu::Fault::of(emu::Fault::Kind::NoReply)},
+                      ListingFailure{"Truncated", emu::Fault::of(emu::Fault::Kind::Truncated)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectFetch, AfterAConnectionANotReadListingStartsAFreshProject) {
     threeSpotsOnTheDisplay();
@@ -488,7 +506,8 @@ TEST_F(ProjectFetch, ADisplayThatStopsAnsweringMidFetchLeavesTheProjectAndTheOpe
     EXPECT_EQ(st.Schedule.TabPRG_Count, before.Schedule.TabPRG_Count);
     EXPECT_EQ(st.Schedule.TabPRG[0], before.Schedule.TabPRG[0]);
     ASSERT_EQ(q.asked().size(), 3u);
-    EXPECT_TRUE(q.asked()[0].text.startsWith(text(1223).arg(QStringLiteral("002.PRG"), QString()).section(u'(', 0, 0)));
+    EXPECT_TRUE(q.asked()[0].text.startsWith(
+        text(1223).arg(QStringLiteral("002.PRG"), QString()).section(u'(', 0, 0)));
     EXPECT_EQ(q.asked()[1].text, text(630));
     EXPECT_EQ(q.asked()[2].text, text(1235));
     EXPECT_EQ(holds, (std::vector<bool>{true, false}));
@@ -547,12 +566,12 @@ TEST_F(ProjectFetch, SizeAndVersionAreTakenOnlyWhenTheyFit) {
         int wantX, wantY, wantVersion;
     };
     const Case cases[] = {
-        {128, 32, 150, "ARM", 128, 32, 150},           // taken
-        {0, 32, 150, "ARM", 64, 64, 150},              // a width of 0 is no size
-        {100000, 32, 150, "ARM", 64, 64, 150},         // far beyond any display
-        {127, 3, 150, "ARM", 64, 64, 150},             // an LED count the packed frames cannot carry
-        {160, 16, -5, "ARM", 160, 16, 104},            // a negative version is none
-        {160, 16, 123456789, "ARM", 160, 16, 104},     // nor a huge one
+        {128, 32, 150, "ARM", 128, 32, 150},       // taken
+        {0, 32, 150, "ARM", 64, 64, 150},          // a width of 0 is no size
+        {100000, 32, 150, "ARM", 64, 64, 150},     // far beyond any display
+        {127, 3, 150, "ARM", 64, 64, 150},         // an LED count the packed frames cannot carry
+        {160, 16, -5, "ARM", 160, 16, 104},        // a negative version is none
+        {160, 16, 123456789, "ARM", 160, 16, 104}, // nor a huge one
     };
     for (const Case& c : cases) {
         st.LedX = 64;

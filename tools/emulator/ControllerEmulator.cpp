@@ -421,6 +421,7 @@ QByteArray ControllerEmulator::answer(RecordedRequest& req, Outcome& out) {
         status = 404;
         body = page("404 Not Found");
         const FileQuirks& q = state_.quirks;
+        if (q.delayMs > 0) out.delayMs = std::max(out.delayMs, q.delayMs);
         for (const auto& [name, data] : state_.files) {
             if ('/' + name.toLower() != target.toLower()) continue;
             if (q.hideEndProgram && isEndProgramScript(data)) break;

@@ -22,6 +22,7 @@ struct FileQuirks {
     bool lowerCaseNames = false; // the listing names every file in lower case
     bool bareLines = false;      // listing lines hold only the name, no "|" and no size
     bool hideEndProgram = false; // a script holding only "ENDPROGRAM" is neither listed nor served
+    int delayMs = 0;             // every file fetch answered that late (a slow display)
     // One file's fetch by its name (any letter case): a 401 or 404 page, a complete reply
     // without the file's last bytes (Short), or a reply announcing the whole file and
     // ending early (Truncated).

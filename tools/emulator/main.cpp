@@ -5,6 +5,7 @@
 //       [--others N] [--twice] [--late MS] [--silent] [--malformed] [--advertise 127.x.y.z]
 //       [--listing reversed|shuffled] [--lower-case-names] [--bare-listing] [--no-endprogram]
 //       [--unauthorized-file NAME] [--missing-file NAME] [--short-file NAME] [--truncated-file NAME]
+//       [--file-delay MS]
 //
 // Without LED_EMULATOR_PASSWORD it makes up a password and prints it once, so nothing
 // built in opens it. It prints the address to give the program, then each file a send
@@ -23,7 +24,7 @@
 // "ENDPROGRAM" script from the listing and its fetch. For one file by name (repeatable):
 // --unauthorized-file answers a 401 page, --missing-file a 404 page, --short-file a complete
 // reply without the second half of the file, --truncated-file announces the whole file and
-// closes half-way.
+// closes half-way. --file-delay answers every file fetch MS late (time to press cancel).
 #include "tools/emulator/ControllerEmulator.h"
 
 #include <arpa/inet.h>
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--listing takes reversed or shuffled\n");
                 return 2;
             }
-            files.order = order == "reversed" ? emu::FileQuirks::Order::Reversed : emu::FileQuirks::Order::Shuffled;
+            files.order =
+                order == "reversed" ? emu::FileQuirks::Order::Reversed : emu::FileQuirks::Order::Shuffled;
         } else if (is("--lower-case-names")) {
             files.lowerCaseNames = true;
         } else if (is("--bare-listing")) {
@@ -97,14 +99,17 @@ int main(int argc, char** argv) {
             files.perFile[emu::FileQuirks::key(argv[++i])] = emu::FileQuirks::Fault::Short;
         } else if (is("--truncated-file", true)) {
             files.perFile[emu::FileQuirks::key(argv[++i])] = emu::FileQuirks::Fault::Truncated;
+        } else if (is("--file-delay", true)) {
+            files.delayMs = std::clamp(std::atoi(argv[++i]), 0, 60000);
         } else {
             std::fprintf(
                 stderr,
                 "usage: %s [--address 127.x.y.z] [--broadcast] [--discovery-port N] [--reply-port N]\n"
                 "       [--others N] [--twice] [--late MS] [--silent] [--malformed] [--advertise A]\n"
-                "       [--listing reversed|shuffled] [--lower-case-names] [--bare-listing] [--no-endprogram]\n"
+                "       [--listing reversed|shuffled] [--lower-case-names] [--bare-listing] "
+                "[--no-endprogram]\n"
                 "       [--unauthorized-file NAME] [--missing-file NAME] [--short-file NAME]\n"
-                "       [--truncated-file NAME]\n",
+                "       [--truncated-file NAME] [--file-delay MS]\n",
                 argv[0]);
             return 2;
         }
