@@ -8,6 +8,7 @@
 #include "displaylink/ui/SupervisorBinding.h"
 #include "displaylink/ui/TransferBinding.h"
 #include "project/ui/ScheduleGrid.h"
+#include "project/ui/SpotPanel.h"
 
 ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLinkModule& link,
                                    ask::QuestionPort& questions, SecretStore& secrets) {
@@ -58,6 +59,12 @@ ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLi
     f.heldWhileFetching = {form.mnWybierzEkran, form.mnLED1, form.mnLED6, form.mnLED2};
     f.openFirstSpot = [&form] {
         if (ScheduleGrid* grid = form.findChild<ScheduleGrid*>()) grid->ListViewDGDblClick();
+    };
+    f.projectReplaced = [&form] {
+        if (SpotPanel* p = form.findChild<SpotPanel*>()) {
+            p->PanelSpotInfo->hide();
+            p->dg->hide();
+        }
     };
     new FetchBinding(std::move(f), state, link, questions, *binding, *transfer, &form);
     return binding;

@@ -128,8 +128,9 @@ DownloadReport DownloadAllBodyAnims(TransferContext& c) {
     v.setBarRange(TransferView::ProgressBar2, p.d_sum);
     v.setBarValue(TransferView::ProgressBar1, 0);
     v.setBarValue(TransferView::ProgressBar2, 0);
-    v.showWindow();
+    // Cleared first: showing the window lets events through, and a cancel then must count.
     v.setFdAnuluj(false);
+    v.showWindow();
 
     report.result = DownloadResult::Done;
     for (const QueuedFile& f : queue) {
@@ -139,6 +140,7 @@ DownloadReport DownloadAllBodyAnims(TransferContext& c) {
         status.setItem(T(681) + u' ' + f.name);
         v.setLabel(TransferView::Label1, T(681) + u' ' + f.name);
         v.setBarRange(TransferView::ProgressBar1, f.size);
+        v.repaintProgress(); // what is being fetched shows while its request blocks
         commands.LED_OFF();
         commands.LED_DATA_ON();
 

@@ -69,6 +69,8 @@ void install(FetchContext& c, std::vector<tTabPRG>& rows) {
     s.TabPRG_Select = 0;
     s.ListViewDG_Select = 0;
     call(s.hooks.selectGridRow, 0);
+    call(s.hooks.resizeGrid); // the rows show at their height while the summary is up
+    call(c.view.projectReplaced);
 }
 
 // The notes of a fetch that went through: what was not read and why.
@@ -183,7 +185,6 @@ FetchReport fetchProject(FetchContext& c, bool afterConnection) {
         call(h.updateAllForms);
         call(h.setTextLabelFontSize, st.LedY * 20 / 30);
         call(h.resizePreview);
-        call(h.resizeGrid);
     }
     status.idle();
     report.result = FetchResult::Fetched;

@@ -84,6 +84,8 @@ struct FetchView {
     std::function<void()> enableDownload;
     // TimerDownload enabled: the frame download starts a moment later, once.
     std::function<void()> startDownloadTimer;
+    // The schedule holds another project now: what showed a spot of the old one is emptied.
+    std::function<void()> projectReplaced;
 };
 
 struct FetchContext {

@@ -97,6 +97,7 @@ FetchContext FetchBinding::fetchContext() {
         if (held_.empty()) c_.mnLED6->setEnabled(true);
     };
     f.view.startDownloadTimer = [this] { TimerDownload->start(); };
+    f.view.projectReplaced = c_.projectReplaced;
     return f;
 }
 

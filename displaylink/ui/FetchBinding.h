@@ -38,6 +38,8 @@ struct FetchControls {
     std::vector<QAction*> heldWhileFetching;
     // Opens schedule row 0 as a double click on the grid opens it.
     std::function<void()> openFirstSpot;
+    // Empties what showed a spot of the project a fetch replaced (the spot panel).
+    std::function<void()> projectReplaced;
 };
 
 class FetchBinding final : public QObject {

@@ -1,5 +1,7 @@
 #include "displaylink/ui/TFormDownload.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,10 +10,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <climits>
 
 namespace {
+
+constexpr int kExposeWaitMs = 300;
 
 QFont logFont() {
     QFont f(QStringLiteral("Verdana"));
@@ -175,6 +180,13 @@ void TFormDownload::showWindow() {
         move(screen->availableGeometry().center() - rect().center());
     show();
     raise();
+    // The loop blocks in its first request right after this: wait (briefly) until the window
+    // manager has mapped the window, so it is painted rather than an empty frame meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    repaint();
 }
 
 void TFormDownload::hideWindow() {

@@ -9,6 +9,7 @@
 #include "displaylink/ui/TFormDownload.h"
 #include "displaylink/ui/TFormGetPAss.h"
 #include "displaylink/ui/TransferBinding.h"
+#include "project/ui/SpotPanel.h"
 #include "frames/core/FramePacking.h"
 #include "tools/emulator/ControllerEmulator.h"
 
@@ -108,7 +109,12 @@ TEST_F(ProjectFetchFlow, PlayingASpotWithoutFramesOffersTheDownload) {
 }
 
 TEST_F(ProjectFetchFlow, TheMenusFetchAsksAboutEditsAndKeepsTheConnection) {
-    connect(false);
+    connect(true);
+    fetch->TimerDownload->stop();
+    fetch->TimerDownloadTimer(); // the first spot open, its panel showing it
+    SpotPanel* panel = form->findChild<SpotPanel*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->PanelSpotInfo->isVisibleTo(form.get()));
     state.Schedule.TabPRG[0].pname = QStringLiteral("edited");
     state.Edycja = true;
     questions.answerMessage(ask::Yes); // let the edits go
@@ -122,6 +128,8 @@ TEST_F(ProjectFetchFlow, TheMenusFetchAsksAboutEditsAndKeepsTheConnection) {
     EXPECT_FALSE(state.Edycja);
     for (QAction* a : {form->mnWybierzEkran, form->mnLED1, form->mnLED6, form->mnLED2})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(panel->PanelSpotInfo->isVisibleTo(form.get())) << "no panel shows the old project's spot";
+    EXPECT_TRUE(state.Schedule.TabPRG[0].anim.isEmpty());
     EXPECT_EQ(questions.pending(), 0u);
 }
 
