@@ -117,19 +117,12 @@ DownloadReport DownloadAllBodyAnims(TransferContext& c) {
     p.d_animSize = queue.front().size;
     p.d_animname = queue.front().name;
     v.Next();
-    v.setLabel(TransferView::Label1, T(681) + u' ' + p.d_animname);
-    v.setLabel(TransferView::Label2,
-               T(677) + u':' + StopniowanieBajtow(0) + u'/' + StopniowanieBajtow(p.d_animSize));
-    v.setLabel(TransferView::Label3,
-               T(678) + u' ' + StopniowanieBajtow(0) + u'/' + StopniowanieBajtow(p.d_sum));
-    v.setLabel(TransferView::Label4, T(682));
-    v.setButtonCaption(T(683));
-    v.setBarRange(TransferView::ProgressBar1, p.d_animSize);
-    v.setBarRange(TransferView::ProgressBar2, p.d_sum);
-    v.setBarValue(TransferView::ProgressBar1, 0);
-    v.setBarValue(TransferView::ProgressBar2, 0);
-    // Cleared first: showing the window lets events through, and a cancel then must count.
-    v.setFdAnuluj(false);
+    // The cancel is cleared before the window shows: showing it lets events through, and a
+    // cancel pressed then must count.
+    startTransferView(v, T(681) + u' ' + p.d_animname,
+                      T(677) + u':' + StopniowanieBajtow(0) + u'/' + StopniowanieBajtow(p.d_animSize),
+                      T(678) + u' ' + StopniowanieBajtow(0) + u'/' + StopniowanieBajtow(p.d_sum),
+                      p.d_animSize, p.d_sum);
     v.showWindow();
 
     report.result = DownloadResult::Done;

@@ -283,16 +283,8 @@ SendReport UploadHTTPAll(TransferContext& c) {
     p.d_animSize = count > 0 ? sizes[0] : 0;
     p.d_animname = count > 0 ? rows[0].pname : QString();
     v.Next();
-    v.setLabel(TransferView::Label1, T(736) + u' ' + p.d_animname);
-    v.setLabel(TransferView::Label2, currentFileText(0, p.d_animSize));
-    v.setLabel(TransferView::Label3, wholeTransferText(0, p.d_sum));
-    v.setLabel(TransferView::Label4, T(682));
-    v.setButtonCaption(T(683));
-    v.setBarRange(TransferView::ProgressBar1, p.d_animSize);
-    v.setBarRange(TransferView::ProgressBar2, p.d_sum);
-    v.setBarValue(TransferView::ProgressBar1, 0);
-    v.setBarValue(TransferView::ProgressBar2, 0);
-    v.setFdAnuluj(false);
+    startTransferView(v, T(736) + u' ' + p.d_animname, currentFileText(0, p.d_animSize),
+                      wholeTransferText(0, p.d_sum), p.d_animSize, p.d_sum);
 
     const bool framesMissing = std::any_of(rows.begin(), rows.begin() + count, [](const tTabPRG& r) {
         return r.pSize.active && r.anim.isEmpty();

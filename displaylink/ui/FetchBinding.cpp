@@ -101,21 +101,21 @@ FetchContext FetchBinding::fetchContext() {
     return f;
 }
 
-FetchReport FetchBinding::mnLED1Click() {
-    if (link_.busy) return {};
+FetchReport FetchBinding::runFetch(FetchReport (*fetch)(FetchContext&)) {
     hold(true);
     FetchContext f = fetchContext();
-    fetch_ = ::mnLED1Click(f);
+    fetch_ = fetch(f);
     hold(false);
     return fetch_;
 }
 
+FetchReport FetchBinding::mnLED1Click() {
+    if (link_.busy) return {};
+    return runFetch(&::mnLED1Click);
+}
+
 FetchReport FetchBinding::ShowLedStatus() {
-    hold(true);
-    FetchContext f = fetchContext();
-    fetch_ = ::ShowLedStatus(f);
-    hold(false);
-    return fetch_;
+    return runFetch(&::ShowLedStatus);
 }
 
 void FetchBinding::mnLED6Click() {

@@ -65,6 +65,7 @@ protected:
 
 private:
     FetchContext fetchContext();
+    FetchReport runFetch(FetchReport (*fetch)(FetchContext&));
     void hold(bool held);
 
     FetchControls c_;

@@ -9,8 +9,8 @@
 #include "displaylink/ui/TFormDownload.h"
 #include "displaylink/ui/TFormGetPAss.h"
 #include "displaylink/ui/TransferBinding.h"
-#include "project/ui/SpotPanel.h"
 #include "frames/core/FramePacking.h"
+#include "project/ui/SpotPanel.h"
 #include "tools/emulator/ControllerEmulator.h"
 
 #include <QAction>
