@@ -6,7 +6,9 @@
 // its checks and unpacking into the rows. curl gets the listing, the scripts and the frame
 // files in one run (one process, a fresh connection per file, as the controller wants) into
 // files of a folder, as ours keeps them in memory. The machine is shared, so each round times
-// both back to back and the result is the median of the rounds' ratios.
+// both back to back and the result is the median of the rounds' ratios. The same files are
+// also fetched by our client alone, to tell the client's share from the commands the download
+// sends before each file and from the decoding and unpacking.
 #include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
 #include "bench/BenchSupport.h"
@@ -89,26 +91,45 @@ double curlFetch() {
     QByteArray config;
     for (qsizetype i = 0; i < stored().fetched.size(); ++i) {
         if (i > 0) config += "next\n";
-        const QByteArray out = QDir(dir.path()).filePath(QString::fromLatin1(stored().fetched[i])).toLocal8Bit();
+        const QByteArray out =
+            QDir(dir.path()).filePath(QString::fromLatin1(stored().fetched[i])).toLocal8Bit();
         config += "url = \"" + base + stored().fetched[i] +
                   "\"\nuser = \"bench:bench-pass\"\nhttp1.0\nsilent\nfail\noutput = \"" + out + "\"\n";
     }
     return dir.isValid() ? bench::runCurl(config, 300000) : -1;
 }
 
-std::vector<double> ratios, ours, curls;
+// Our client fetching the same files, keeping them as the program keeps frames.
+double ourFiles() {
+    MainState st = bench::transferProject();
+    bench::AnswerAll q(ask::Yes);
+    DisplayCommands commands(st, q);
+    std::vector<QByteArray> kept;
+    const auto t0 = Clock::now();
+    for (const QByteArray& name : stored().fetched) {
+        const HttpResponse r = fetchFile(commands, '/' + name, kMaxFileReply);
+        if (!complete200(r)) return -1;
+        kept.push_back(r.body);
+    }
+    return secondsSince(t0);
+}
+
+std::vector<double> ratios, clientRatios, ours, curls, clients;
 
 void BM_FetchVersusCurl(benchmark::State& state) {
     for (auto _ : state) {
         const double curl = curlFetch();
         const double mine = ourFetch();
-        if (curl <= 0 || mine <= 0) {
+        const double client = ourFiles();
+        if (curl <= 0 || mine <= 0 || client <= 0) {
             state.SkipWithError("a fetch failed");
             break;
         }
         ours.push_back(mine);
         curls.push_back(curl);
+        clients.push_back(client);
         ratios.push_back(mine / curl);
+        clientRatios.push_back(client / curl);
         state.SetIterationTime(mine);
     }
 }
@@ -132,9 +153,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (!ratios.empty()) {
         std::printf("\nmedian of %zu rounds: fetch and frame download %.0f ms, curl fetching the same files "
-                    "%.0f ms\n",
-                    ratios.size(), median(ours) * 1e3, median(curls) * 1e3);
-        std::printf("ratio fetch and download / curl: %.2f (goal: at most 1.3)\n", median(ratios));
+                    "%.0f ms, our client fetching them %.0f ms\n",
+                    ratios.size(), median(ours) * 1e3, median(curls) * 1e3, median(clients) * 1e3);
+        std::printf("ratio fetch and download / curl: %.2f (goal: at most 1.3); our client / curl: %.2f\n",
+                    median(ratios), median(clientRatios));
     }
     emulator().stop();
     return 0;
