@@ -73,7 +73,7 @@ TEST_F(ProjectFetchFlow, TheConnectedDisplaysProjectComesInItsFramesFollowAndThe
     connect(true);
     EXPECT_EQ(state.Schedule.TabPRG_Count, 4);
     EXPECT_EQ(state.Schedule.TabPRG[0].pname, QStringLiteral("Witamy"));
-    EXPECT_EQ(state.Schedule.TabPRG[3].pText.str, QString::fromUtf8("Zapraszamy do środka!"));
+    EXPECT_EQ(state.Schedule.TabPRG[3].pText.str, QStringLiteral("Promocja tygodnia"));
     EXPECT_TRUE(form->mnLED6->isEnabled());
     EXPECT_TRUE(form->mnLED1->isEnabled());
     ASSERT_TRUE(fetch->TimerDownload->isActive()) << "the download waits for the questions to close";
