@@ -36,6 +36,8 @@ protected:
         TFormGetPAss* f = connection->formGetPass();
         whenShown(f, [f] { f->btnOK->click(); });
         questions.answerMessage(ask::Ok);
+        questions.answerTask(100);        // the display's project read: its summary
+        questions.answerMessage(ask::No); // its frames not now
         form->mnWybierzEkran->trigger();
         ASSERT_TRUE(state.LEDOnline);
     }
