@@ -184,6 +184,8 @@ DownloadReport DownloadAllBodyAnims(TransferContext& c) {
 
     switchOn();
     status.idle();
+    // The window goes: the status bar keeps saying that not every file came.
+    if (report.result == DownloadResult::Stopped) status.setActivity(T(1232));
     v.setButtonCaption(QStringLiteral("OK"));
     v.hideWindow();
     if (!report.displayOn) ask::inform(q, T(1235), ask::Icon::Warning);

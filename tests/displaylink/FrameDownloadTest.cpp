@@ -221,6 +221,7 @@ TEST_F(FrameDownload, ADisplayThatStopsAnsweringEndsTheDownloadWithTheDisplayAsk
     EXPECT_EQ(q.asked()[3].text, text(630));
     EXPECT_EQ(q.asked()[5].text, text(1235));
     EXPECT_FALSE(view.shown);
+    EXPECT_EQ(status.activity, text(1232)) << "the status bar keeps saying the download failed";
 }
 
 TEST_F(FrameDownload, FramesFollowTheirSpotWhenTheScheduleChangesMeanwhile) {
