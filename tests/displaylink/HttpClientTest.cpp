@@ -153,6 +153,22 @@ TEST_F(HttpExchange, ALargeBodyArrivesWholeAndABodyPastTheRequestsCapIsRefused) 
     }
 }
 
+TEST_F(HttpExchange, ALargeBodyThatBreaksOffKeepsExactlyWhatArrived) {
+    QByteArray big(300 * 1024 + 3, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 17 % 253);
+    emu.update([&](emu::ControllerState& s) {
+        s.files.append({QByteArray("002.ANM"), big});
+        s.quirks.perFile[emu::FileQuirks::key("002.ANM")] = emu::FileQuirks::Fault::Truncated;
+    });
+    HttpRequest r = to(QByteArray("/002.ANM\0", 9));
+    r.maxReplyBody = kMaxFileReply;
+    const HttpResponse cut = HttpGetBinary(r);
+    EXPECT_EQ(cut.error, HttpError::Closed);
+    EXPECT_EQ(cut.status, 200);
+    EXPECT_EQ(cut.body, big.left(big.size() / 2)) << "no room of the announced length left in it";
+}
+
 TEST_F(HttpExchange, WrongPasswordGivesThe401Page) {
     HttpRequest r = to("/ask.cgi?ledon=0");
     r.password = QStringLiteral("wrong");
