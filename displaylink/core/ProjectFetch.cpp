@@ -178,9 +178,11 @@ FetchReport fetchProject(FetchContext& c, bool afterConnection) {
     status.setActivity(T(650));
     report.rows = int(rows.size());
     install(c, rows);
+    // No editor page keeps showing a spot of the replaced project behind the summary.
+    call(h.showPage, SchedulePage::Schedule);
     if (!afterConnection) {
-        // A project from elsewhere: the editors and the preview start over for it.
-        call(h.showPage, SchedulePage::Schedule);
+        // A project from elsewhere: the editors and the preview start over for it (after a
+        // connection, the connection does so for the display's size).
         call(h.enableSave, false);
         call(h.updateAllForms);
         call(h.setTextLabelFontSize, st.LedY * 20 / 30);

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int kExposeWaitMs = 300;
+// Only until the window manager has mapped the window; on a loaded machine that takes a while.
+constexpr int kExposeWaitMs = 1000;
 
 QFont logFont() {
     QFont f(QStringLiteral("Verdana"));

@@ -476,6 +476,21 @@ TEST_F(ProjectFetch, AfterAConnectionANotReadListingStartsAFreshProject) {
     EXPECT_TRUE(q.asked()[0].text.endsWith(text(1222)));
 }
 
+TEST_F(ProjectFetch, BehindTheSummaryTheScheduleShowsNotAnEditorOfTheOldProject) {
+    threeSpotsOnTheDisplay();
+    anOlderProjectInTheProgram();
+    for (bool afterConnection : {true, false}) {
+        q.clear();
+        std::vector<std::size_t> shownAfterQuestions;
+        st.Schedule.hooks.showPage = [&](SchedulePage p) {
+            if (p == SchedulePage::Schedule) shownAfterQuestions.push_back(q.asked().size());
+        };
+        answerFetch(false);
+        EXPECT_EQ((afterConnection ? fetchAfterConnection() : fetchFromMenu()).result, FetchResult::Fetched);
+        EXPECT_EQ(shownAfterQuestions, std::vector<std::size_t>{0}) << afterConnection;
+    }
+}
+
 TEST_F(ProjectFetch, ADisplayWithoutSpotsGivesAOneSpotProjectToStartFrom) {
     emu.update([](emu::ControllerState& s) { s.files.clear(); });
     anOlderProjectInTheProgram();
