@@ -1,12 +1,16 @@
 // What the benchmarks share: wall-clock seconds, the median of a run's rounds, a reporter
 // that keeps each benchmark's time for the ratios printed after the table, a curl run fed
-// its configuration on stdin, the controller emulator on loopback, and a frame stream of
-// noise (hardly compressible, no pattern a packer could shortcut).
+// its configuration on stdin, the controller emulator on loopback, a frame stream of noise
+// (hardly compressible, no pattern a packer could shortcut), the 256-spot project the
+// transfers move, and a transfer window that shows nothing.
 #pragma once
 
 #include "base/core/QuestionPort.h"
+#include "displaylink/core/TransferView.h"
 #include "frames/core/FrameBuffer.h"
 #include "frames/core/FrameStream.h"
+#include "project/core/MainState.h"
+#include "project/core/Schedule.h"
 #include "tools/emulator/ControllerEmulator.h"
 
 #include <benchmark/benchmark.h>
@@ -127,5 +131,59 @@ inline FrameStream noiseFrames(int width, int height, int frames) {
     }
     return f;
 }
+
+// 256 spots of 128 x 32 colour LEDs: text spots with a second of frames (25), every 8th a
+// parameter spot; counted as connected to the emulator.
+inline MainState transferProject() {
+    constexpr int kFramesPerSpot = 25;
+    constexpr int kEveryParam = 8;
+    MainState s;
+    s.LedX = 128;
+    s.LedY = 32;
+    s.LedType = ltRGB4096;
+    const qsizetype frame = qsizetype(s.LedX) * s.LedY * 3;
+    for (int i = 0; i < kMaxSpots; ++i) {
+        const bool param = i % kEveryParam == kEveryParam - 1;
+        TabPRG_AddNew(s, param ? stParam : stText, QStringLiteral("Spot %1").arg(i + 1));
+        tTabPRG& r = s.Schedule.TabPRG[std::size_t(i)];
+        if (param) {
+            r.list = {QStringLiteral("NAME=Spot %1").arg(i + 1),
+                      QStringLiteral("TIME=100"),
+                      QStringLiteral("POSITION=0 0"),
+                      QStringLiteral("COLOR=15 15 15 0 0 0"),
+                      QStringLiteral("MOVES=0 0"),
+                      QStringLiteral("SIZE=0")};
+            continue;
+        }
+        QByteArray bytes(frame * kFramesPerSpot, Qt::Uninitialized);
+        for (qsizetype k = 0; k < bytes.size(); ++k)
+            bytes[k] = char((k / 7 + i) % 16);
+        r.anim = FrameStream{s.LedX, s.LedY, s.LedType, bytes};
+        r.size_anim = std::int32_t(bytes.size());
+        r.list[2] = QStringLiteral("SIZE=%1").arg(r.size_anim);
+    }
+    s.LEDOnline = true;
+    s.LEDIP = {127, 0, 0, 1};
+    s.LEDIPPORT = emulator().port();
+    s.LEDIPStr = QString::fromLatin1(emulator().addressText());
+    s.UserName = QStringLiteral("bench");
+    s.Password = QStringLiteral("bench-pass");
+    return s;
+}
+
+class NoWindow final : public TransferView {
+public:
+    void setLabel(LabelId, const QString&) override {}
+    void setBarRange(BarId, std::int64_t) override {}
+    void setBarValue(BarId, std::int64_t) override {}
+    void setButtonCaption(const QString&) override {}
+    void clearLogs() override {}
+    void addLogLine(const QString&, const QString&) override {}
+    void Next() override {}
+    void showWindow() override {}
+    void hideWindow() override {}
+    bool fdAnuluj() const override { return false; }
+    void setFdAnuluj(bool) override {}
+};
 
 } // namespace bench

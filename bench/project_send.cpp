@@ -11,8 +11,6 @@
 #include "base/core/TextTable.h"
 #include "bench/BenchSupport.h"
 #include "displaylink/core/ProjectUpload.h"
-#include "project/core/MainState.h"
-#include "project/core/Schedule.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,9 +26,6 @@ using bench::emulator;
 using bench::median;
 using bench::secondsSince;
 
-constexpr int kFramesPerSpot = 25; // one second of each spot
-constexpr int kEveryParam = 8;     // every 8th spot is a parameter spot (no frames)
-
 void forgetUploads() {
     emulator().clearRequests();
     emulator().update([](emu::ControllerState& s) {
@@ -39,57 +34,8 @@ void forgetUploads() {
     });
 }
 
-class NoWindow final : public TransferView {
-public:
-    void setLabel(LabelId, const QString&) override {}
-    void setBarRange(BarId, std::int64_t) override {}
-    void setBarValue(BarId, std::int64_t) override {}
-    void setButtonCaption(const QString&) override {}
-    void clearLogs() override {}
-    void addLogLine(const QString&, const QString&) override {}
-    void Next() override {}
-    void showWindow() override {}
-    void hideWindow() override {}
-    bool fdAnuluj() const override { return false; }
-    void setFdAnuluj(bool) override {}
-};
-
-// 256 spots of 128 x 32 colour LEDs: text spots with a second of frames, and parameter spots.
 MainState& project() {
-    static MainState st = [] {
-        MainState s;
-        s.LedX = 128;
-        s.LedY = 32;
-        s.LedType = ltRGB4096;
-        const qsizetype frame = qsizetype(s.LedX) * s.LedY * 3;
-        for (int i = 0; i < kMaxSpots; ++i) {
-            const bool param = i % kEveryParam == kEveryParam - 1;
-            TabPRG_AddNew(s, param ? stParam : stText, QStringLiteral("Spot %1").arg(i + 1));
-            tTabPRG& r = s.Schedule.TabPRG[std::size_t(i)];
-            if (param) {
-                r.list = {QStringLiteral("NAME=Spot %1").arg(i + 1),
-                          QStringLiteral("TIME=100"),
-                          QStringLiteral("POSITION=0,0"),
-                          QStringLiteral("COLOR=15,15,15,0,0,0"),
-                          QStringLiteral("MOVES=0,0"),
-                          QStringLiteral("SIZE=0")};
-                continue;
-            }
-            QByteArray bytes(frame * kFramesPerSpot, Qt::Uninitialized);
-            for (qsizetype k = 0; k < bytes.size(); ++k)
-                bytes[k] = char((k / 7 + i) % 16);
-            r.anim = FrameStream{s.LedX, s.LedY, s.LedType, bytes};
-            r.size_anim = bytes.size();
-            r.list[2] = QStringLiteral("SIZE=%1").arg(r.size_anim);
-        }
-        s.LEDOnline = true;
-        s.LEDIP = {127, 0, 0, 1};
-        s.LEDIPPORT = emulator().port();
-        s.LEDIPStr = QString::fromLatin1(emulator().addressText());
-        s.UserName = QStringLiteral("bench");
-        s.Password = QStringLiteral("bench-pass");
-        return s;
-    }();
+    static MainState st = bench::transferProject();
     return st;
 }
 
@@ -99,7 +45,7 @@ double ourSend() {
     DisplayLinkModule link;
     bench::AnswerAll q(ask::Yes);
     NullStatus status;
-    NoWindow view;
+    bench::NoWindow view;
     TransferContext c{project(), link, q, status, view, CommandTimings::production(), {}};
     const auto t0 = Clock::now();
     const SendReport r = UploadHTTPAll(c);

@@ -1,6 +1,7 @@
 // The demo mode (--demo): a display emulated inside the program on loopback, which the
-// search finds, so a new user can find, connect and send without hardware, and an update
-// server that offers it newer firmware. Its password is
+// search finds, so a new user can find, connect, fetch and send without hardware, and an
+// update server that offers it newer firmware. The display starts with a small project
+// stored, as a send leaves one, which connecting reads. Its password is
 // made up for the run and remembered for it, so the password prompt comes filled in; nothing
 // of the demo reaches the keyring or the real settings file.
 #pragma once
@@ -40,6 +41,7 @@ public:
     QString addressText() const;
     // The emulated display itself (what it was sent); null before start.
     const emu::ControllerEmulator* display() const { return emu_.get(); }
+    emu::ControllerEmulator* display() { return emu_.get(); }
 
     // The maker's update server, emulated beside it: newer firmware than the display has, the
     // program's own version, an image and the update pages.

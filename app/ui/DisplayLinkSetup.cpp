@@ -3,9 +3,12 @@
 #include "app/core/Shell.h"
 #include "app/ui/T_MainForm.h"
 #include "displaylink/ui/ConnectionBinding.h"
+#include "displaylink/ui/FetchBinding.h"
 #include "displaylink/ui/PreferencesBinding.h"
 #include "displaylink/ui/SupervisorBinding.h"
 #include "displaylink/ui/TransferBinding.h"
+#include "project/ui/ScheduleGrid.h"
+#include "project/ui/SpotPanel.h"
 
 ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLinkModule& link,
                                    ask::QuestionPort& questions, SecretStore& secrets) {
@@ -46,6 +49,23 @@ ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLi
     t.status = &form;
     t.mnLED2 = form.mnLED2;
     t.heldWhileSending = {form.mnWybierzEkran, form.mnLED1, form.mnLED6, form.mnLED2};
-    new TransferBinding(std::move(t), state, link, questions, *binding, &form);
+    auto* transfer = new TransferBinding(std::move(t), state, link, questions, *binding, &form);
+
+    FetchControls f;
+    f.window = &form;
+    f.status = &form;
+    f.mnLED1 = form.mnLED1;
+    f.mnLED6 = form.mnLED6;
+    f.heldWhileFetching = {form.mnWybierzEkran, form.mnLED1, form.mnLED6, form.mnLED2};
+    f.openFirstSpot = [&form] {
+        if (ScheduleGrid* grid = form.findChild<ScheduleGrid*>()) grid->ListViewDGDblClick();
+    };
+    f.projectReplaced = [&form] {
+        if (SpotPanel* p = form.findChild<SpotPanel*>()) {
+            p->PanelSpotInfo->hide();
+            p->dg->hide();
+        }
+    };
+    new FetchBinding(std::move(f), state, link, questions, *binding, *transfer, &form);
     return binding;
 }

@@ -1,6 +1,6 @@
-// Puts the display link into the main window: its controls handed to ConnectionBinding (and
-// the send's to TransferBinding), the display settings dialog behind its menu entries, and the
-// texts refreshed with the window's.
+// Puts the display link into the main window: its controls handed to ConnectionBinding (the
+// send's to TransferBinding, the fetch's and the download's to FetchBinding), the display
+// settings dialog behind its menu entries, and the texts refreshed with the window's.
 #pragma once
 
 class ConnectionBinding;
@@ -12,7 +12,7 @@ namespace ask {
 class QuestionPort;
 }
 
-// The bindings are owned by the window (the send's is its child TransferBinding); the
+// The bindings are owned by the window (those of the send and the fetch are its children); the
 // listener starts now, as link.discovery says.
 ConnectionBinding* bindDisplayLink(T_MainForm& form, MainState& state, DisplayLinkModule& link,
                                    ask::QuestionPort& questions, SecretStore& secrets);

@@ -112,13 +112,16 @@ bool mnWybierzEkranClick(ConnectContext& c) {
     st.InfoHeader.LedType = type;
     call(c.view.setDefaultLedType);
 
-    if (c.find.link.hooks.ShowLedStatus)
+    // The menu opens before the fetch: the fetch itself enables the frame download.
+    call(c.view.displayMenu, true);
+    if (c.find.link.hooks.ShowLedStatus) {
         c.find.link.hooks.ShowLedStatus();
-    else
+    } else {
         ProgramClearAll(st);
+        call(c.view.displayMenu, true); // the fresh project closed it again
+    }
 
     call(h.enableEditorButtons, true);
-    call(c.view.displayMenu, true);
     call(h.enableSave, false);
     c.find.status.setActivity(QStringLiteral("-"));
     c.find.status.setProgress(0);

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -193,6 +194,22 @@ bool sendAll(int fd, const QByteArray& bytes, int timeoutMs, Clock::time_point d
     return true;
 }
 
+// Fresh memory for a large body: its pages are faulted in by one call rather than one trap
+// each while recv fills them (on a virtual machine a trap costs more than the copy).
+void prefault(char* data, qsizetype bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    if (bytes < qsizetype(16 * kPage)) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(bytes)) & ~(kPage - 1);
+    // Only advice: where it is refused, the pages fault in as recv touches them.
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 } // namespace
 
 QByteArray HttpResponse::header(QByteArrayView name) const {
@@ -277,55 +294,70 @@ HttpResponse sendRequest(const HttpRequest& r) {
         return failure(timedOut ? HttpError::Timeout : HttpError::Closed, why);
 
     HttpResponse resp;
-    QByteArray buf;
-    qsizetype bodyStart = -1;
-    qsizetype expected = -1; // Content-Length, -1: to the close
+    QByteArray head;          // up to the blank line after the header, and what came with it
+    QByteArray body;          // of known length: the whole of it, filled in place
+    qsizetype got = 0;        // body bytes received, those past the length included
+    qsizetype bodyStart = -1; // -1: the header is still coming
+    qsizetype expected = -1;  // Content-Length, -1: to the close
     char chunk[16384];
-    const auto complete = [&] { return bodyStart >= 0 && expected >= 0 && buf.size() - bodyStart >= expected; };
+    const auto complete = [&] { return bodyStart >= 0 && expected >= 0 && got >= expected; };
+    // What arrived of the body, for a failure that keeps it.
+    const auto partial = [&] {
+        HttpResponse p = resp;
+        if (bodyStart >= 0) p.body = body.first(std::min(got, body.size()));
+        return p;
+    };
     for (;;) {
         if (complete() && !r.readToClose) break;
-        // Past the announced length only a close (or surplus bytes) is awaited, not for long.
-        const int wait = complete() ? std::min(r.timeouts.readMs, kCloseGraceMs) : r.timeouts.readMs;
-        if (!waitFor(s.fd, POLLIN, wait, deadline)) {
+        // A body of known length is read straight into its place; the header, a body read to
+        // the close and bytes past the length go through the chunk.
+        const bool inPlace = bodyStart >= 0 && expected >= 0 && got < expected;
+        char* into = inPlace ? body.data() + got : chunk;
+        const std::size_t room = inPlace ? std::size_t(expected - got) : sizeof chunk;
+        // The socket does not block: read what is there, and wait only when nothing is.
+        const ssize_t n = ::recv(s.fd, into, room, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Past the announced length only a close (or surplus bytes) is awaited, not for long.
+            const int wait = complete() ? std::min(r.timeouts.readMs, kCloseGraceMs) : r.timeouts.readMs;
+            if (waitFor(s.fd, POLLIN, wait, deadline)) continue;
             if (complete()) break;
-            if (bodyStart >= 0) resp.body = buf.mid(bodyStart);
             return failure(HttpError::Timeout,
-                           pastDeadline() ? tr("the reply took too long") : tr("no reply in time"), resp);
+                           pastDeadline() ? tr("the reply took too long") : tr("no reply in time"), partial());
         }
-        const ssize_t n = ::recv(s.fd, chunk, sizeof chunk, 0);
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-            if (bodyStart >= 0) resp.body = buf.mid(bodyStart);
-            return failure(HttpError::Closed, sysText("the connection broke", errno), resp);
+            if (errno == EINTR) continue;
+            return failure(HttpError::Closed, sysText("the connection broke", errno), partial());
         }
         if (n == 0) {
             if (bodyStart < 0)
-                return failure(buf.isEmpty() ? HttpError::Closed : HttpError::BadReply,
-                               buf.isEmpty() ? tr("the display closed the connection without a reply")
-                                             : tr("the reply is not HTTP"));
-            if (expected >= 0 && !complete()) {
-                resp.body = buf.mid(bodyStart);
-                return failure(HttpError::Closed, tr("the reply ended early"), resp);
-            }
+                return failure(head.isEmpty() ? HttpError::Closed : HttpError::BadReply,
+                               head.isEmpty() ? tr("the display closed the connection without a reply")
+                                              : tr("the reply is not HTTP"));
+            if (expected >= 0 && !complete()) return failure(HttpError::Closed, tr("the reply ended early"), partial());
             break;
         }
-        buf.append(chunk, n);
-        if (bodyStart < 0) {
+        if (bodyStart >= 0) {
+            if (!inPlace && expected < 0) body.append(chunk, n);
+            got += n;
+        } else {
+            head.append(chunk, n);
             qsizetype headLength = 0;
-            bodyStart = headEnd(buf, &headLength);
+            bodyStart = headEnd(head, &headLength);
             if (bodyStart < 0) {
                 // Room for the longest header block and the blank line after it.
-                if (buf.size() > kMaxReplyHead + 3)
+                if (head.size() > kMaxReplyHead + 3)
                     return failure(HttpError::TooLarge, tr("the reply's header is too large"));
                 // Not even the start of a status line: do not wait for more.
-                if (buf.size() >= 5 && !buf.startsWith("HTTP/"))
+                if (head.size() >= 5 && !head.startsWith("HTTP/"))
                     return failure(HttpError::BadReply, tr("the reply is not HTTP"));
                 continue;
             }
             if (headLength > kMaxReplyHead)
                 return failure(HttpError::TooLarge, tr("the reply's header is too large"));
-            if (!parseHead(QByteArrayView(buf).first(headLength), resp))
+            if (!parseHead(QByteArrayView(head).first(headLength), resp))
                 return failure(HttpError::BadReply, tr("the reply is not HTTP"));
+            const QByteArrayView first = QByteArrayView(head).sliced(bodyStart);
+            got = first.size();
             const QByteArray cl = resp.header("Content-Length");
             if (!cl.isNull()) {
                 bool ok = false;
@@ -335,11 +367,20 @@ HttpResponse sendRequest(const HttpRequest& r) {
                 if (v > cap) return failure(HttpError::TooLarge, tr("the reply is too large"), resp);
                 expected = qsizetype(v);
             }
+            if (expected > got) {
+                // The whole body's room at once: no regrowth and no copy while a large file arrives.
+                body = QByteArray(expected, Qt::Uninitialized);
+                std::memcpy(body.data(), first.data(), std::size_t(got));
+                prefault(body.data() + got, expected - got);
+            } else {
+                body = first.toByteArray();
+            }
         }
-        if (bodyStart >= 0 && buf.size() - bodyStart > std::max(cap, expected))
+        if (bodyStart >= 0 && got > std::max(cap, expected))
             return failure(HttpError::TooLarge, tr("the reply is too large"), resp);
     }
-    resp.received = buf.size() - bodyStart;
-    resp.body = expected >= 0 ? buf.mid(bodyStart, expected) : buf.mid(bodyStart);
+    resp.received = got;
+    if (expected >= 0) body.truncate(expected);
+    resp.body = std::move(body);
     return resp;
 }

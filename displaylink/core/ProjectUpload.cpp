@@ -225,6 +225,20 @@ QByteArray endProgramFile() {
     return QByteArrayLiteral("ENDPROGRAM\r\n");
 }
 
+QList<QPair<QString, QByteArray>> sentProjectFiles(const MainState& st) {
+    QList<QPair<QString, QByteArray>> files;
+    const int count = std::clamp(int(st.Schedule.TabPRG_Count), 0, kMaxSpots);
+    for (int i = 0; i < count; ++i) {
+        const tTabPRG& row = st.Schedule.TabPRG[std::size_t(i)];
+        files.append({spotFileName(i + 1, ".PRG"), scriptFile(row.list)});
+        files.append({spotFileName(i + 1, ".ANM"), packedRowFrames(st, row)});
+        files.append({spotFileName(i + 1, ".jpg"), CreateListViewSpot(st, i)});
+    }
+    files.append({spotFileName(count + 1, ".PRG"), endProgramFile()});
+    files.append({QStringLiteral("spoty.inc"), CreateListViewHTML(count)});
+    return files;
+}
+
 QByteArray packedRowFrames(const MainState& st, const tTabPRG& row) {
     return packForDisplay(FrameStream{st.LedX, st.LedY, st.LedType, row.anim.bytes});
 }
@@ -289,16 +303,8 @@ SendReport UploadHTTPAll(TransferContext& c) {
     p.d_animSize = count > 0 ? sizes[0] : 0;
     p.d_animname = count > 0 ? rows[0].pname : QString();
     v.Next();
-    v.setLabel(TransferView::Label1, T(736) + u' ' + p.d_animname);
-    v.setLabel(TransferView::Label2, currentFileText(0, p.d_animSize));
-    v.setLabel(TransferView::Label3, wholeTransferText(0, p.d_sum));
-    v.setLabel(TransferView::Label4, T(682));
-    v.setButtonCaption(T(683));
-    v.setBarRange(TransferView::ProgressBar1, p.d_animSize);
-    v.setBarRange(TransferView::ProgressBar2, p.d_sum);
-    v.setBarValue(TransferView::ProgressBar1, 0);
-    v.setBarValue(TransferView::ProgressBar2, 0);
-    v.setFdAnuluj(false);
+    startTransferView(v, T(736) + u' ' + p.d_animname, currentFileText(0, p.d_animSize),
+                      wholeTransferText(0, p.d_sum), p.d_animSize, p.d_sum);
 
     const bool framesMissing = std::any_of(rows.begin(), rows.begin() + count, [](const tTabPRG& r) {
         return r.pSize.active && r.anim.isEmpty();

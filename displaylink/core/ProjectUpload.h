@@ -19,6 +19,8 @@
 #include "displaylink/core/TransferView.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +53,10 @@ QString spotFileName(int number, const char* extension);
 // The script as the display reads it.
 QByteArray scriptFile(const QStringList& lines);
 QByteArray endProgramFile();
+
+// The files a complete send of the project leaves on a display, in the order it sends them
+// (for a display that is to hold a project already: the demo's, the tests').
+QList<QPair<QString, QByteArray>> sentProjectFiles(const MainState& st);
 
 // A row's frames as the display takes them for the project's colour depth and size, and
 // their size (whole frames only; the same figure the queue, the totals and the progress use).

@@ -53,6 +53,12 @@ public:
 // The lines of a single space after the queue, so its last item scrolls out too.
 inline constexpr int kQueueTrailingLines = 20;
 
+// The window before the first item: what is transferred first (label1), the progress of that
+// file and of the whole at zero, the queue's heading, "Anuluj", the bars' ranges, and no cancel
+// pending.
+void startTransferView(TransferView& view, const QString& label1, const QString& label2,
+                       const QString& label3, std::int64_t fileSize, std::int64_t total);
+
 // Progress of the current file, byteCount bytes done (IdFTPWork): both labels, both bars and
 // the main status bar's progress, then events are let through.
 void IdFTPWork(tTransferProgress& p, TransferView& view, StatusPort& status, std::int64_t byteCount);

@@ -1,5 +1,7 @@
 #include "displaylink/ui/TFormDownload.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,10 +10,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <climits>
 
 namespace {
+
+// Only until the window manager has mapped the window; on a loaded machine that takes a while.
+constexpr int kExposeWaitMs = 1000;
 
 QFont logFont() {
     QFont f(QStringLiteral("Verdana"));
@@ -193,6 +199,13 @@ void TFormDownload::showWindow() {
         move(screen->availableGeometry().center() - rect().center());
     show();
     raise();
+    // The loop blocks in its first request right after this: wait (briefly) until the window
+    // manager has mapped the window, so it is painted rather than an empty frame meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    repaint();
 }
 
 void TFormDownload::hideWindow() {

@@ -218,9 +218,12 @@ void TDecodeCommand::GoLIGHT(QStringView line, tTabPRG& row) {
 void TDecodeCommand::GoTEXT(QStringView line, tTabPRG& row) {
     getInt(line, 1);
     row.Param = true;
+    const std::int32_t number = getIntArray(1);
+    // The text read from the display for this number stays through every later decode of the
+    // schedule; another number has none yet.
+    if (!row.pText.active || row.pText.EprText != number) row.pText.str.clear();
     row.pText.active = true;
-    row.pText.EprText = getIntArray(1);
-    row.pText.str.clear();
+    row.pText.EprText = number;
 }
 
 void TDecodeCommand::GoNAME(QStringView line, tTabPRG& row) {

@@ -52,6 +52,8 @@ protected:
         questions.answerTask(101, 200); // the one display found
         confirmPassword();
         questions.answerMessage(ask::Ok); // connecting
+        questions.answerTask(100);         // the display's project read: its summary
+        questions.answerMessage(ask::No);  // its frames not now
         form->mnWybierzEkran->trigger();
     }
 
@@ -75,9 +77,9 @@ TEST_F(DemoConnection, TheDemoDisplayIsFoundConnectedAndShown) {
     for (QAction* a : {form->mnLED1, form->mnLED2, form->mnLED3, form->mnLED4, form->mnLED5, form->mnLED7,
                        form->mnLED9, form->mnLED8, form->mnLED10})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_FALSE(form->mnLED6->isEnabled());
+    EXPECT_TRUE(form->mnLED6->isEnabled()) << "the fetch opens the frame download";
     EXPECT_FALSE(form->Zapisz1->isEnabled());
-    EXPECT_EQ(state.Schedule.TabPRG_Count, 1);
+    EXPECT_EQ(state.Schedule.TabPRG_Count, 4) << "the demo display's project";
 
     // The status panel: the box starts the refresh and shows the readings.
     StatusPanel* panel = connection->statusPanel();

@@ -126,7 +126,9 @@ protected:
     // Connected through "Wybierz wyświetlacz".
     void connectToDemo() {
         answerSearch();
-        questions.answerMessage(ask::Ok); // the display found, "press OK"
+        questions.answerMessage(ask::Ok);  // the display found, "press OK"
+        questions.answerTask(100);         // the display's project read: its summary
+        questions.answerMessage(ask::No);  // its frames not now
         form->mnWybierzEkran->trigger();
         ASSERT_TRUE(state.LEDOnline);
     }

@@ -104,9 +104,13 @@ TEST_F(ProjectSendFlow, AProjectMadeInTheEditorIsSentToTheDisplayFoundForIt) {
 }
 
 TEST_F(ProjectSendFlow, WhileTheSendRunsNoOtherExchangeStartsAndTheWindowShowsTheQueue) {
-    // Connected: the connection starts a fresh one-text project, written on the "Tekst" page.
+    // Connected to a display that holds nothing: the connection starts a fresh one-text
+    // project, written on the "Tekst" page.
+    demo.display()->update([](emu::ControllerState& s) { s.files.clear(); });
     answerSearch();
     questions.answerMessage(ask::Ok); // connecting
+    questions.answerTask(100);         // the display's (empty) project
+    questions.answerMessage(ask::No);  // no frames to fetch
     form->mnWybierzEkran->trigger();
     ASSERT_TRUE(state.LEDOnline);
     writeText(QStringLiteral("Witamy"));

@@ -135,6 +135,40 @@ TEST_F(HttpExchange, BodyToTheCloseWithoutLength) {
     EXPECT_EQ(r.body, "gettim\r\n6\r\n22\r\nOK\r\n");
 }
 
+TEST_F(HttpExchange, ALargeBodyArrivesWholeAndABodyPastTheRequestsCapIsRefused) {
+    QByteArray big(300 * 1024 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 31 % 251);
+    emu.update([&](emu::ControllerState& s) { s.files.append({QByteArray("001.ANM"), big}); });
+    for (bool withLength : {true, false}) {
+        emu.setSendContentLength(withLength);
+        HttpRequest r = to(QByteArray("/001.ANM\0", 9));
+        r.maxReplyBody = kMaxFileReply;
+        EXPECT_EQ(HttpGetBinary(r).body, big) << withLength;
+        r.maxReplyBody = big.size() - 1;
+        const HttpResponse capped = HttpGetBinary(r);
+        EXPECT_EQ(capped.error, HttpError::TooLarge) << withLength;
+        r.maxReplyBody = big.size();
+        EXPECT_TRUE(HttpGetBinary(r).ok()) << withLength;
+    }
+}
+
+TEST_F(HttpExchange, ALargeBodyThatBreaksOffKeepsExactlyWhatArrived) {
+    QByteArray big(300 * 1024 + 3, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 17 % 253);
+    emu.update([&](emu::ControllerState& s) {
+        s.files.append({QByteArray("002.ANM"), big});
+        s.quirks.perFile[emu::FileQuirks::key("002.ANM")] = emu::FileQuirks::Fault::Truncated;
+    });
+    HttpRequest r = to(QByteArray("/002.ANM\0", 9));
+    r.maxReplyBody = kMaxFileReply;
+    const HttpResponse cut = HttpGetBinary(r);
+    EXPECT_EQ(cut.error, HttpError::Closed);
+    EXPECT_EQ(cut.status, 200);
+    EXPECT_EQ(cut.body, big.left(big.size() / 2)) << "no room of the announced length left in it";
+}
+
 TEST_F(HttpExchange, WrongPasswordGivesThe401Page) {
     HttpRequest r = to("/ask.cgi?ledon=0");
     r.password = QStringLiteral("wrong");

@@ -143,6 +143,18 @@ TEST(DecodeCommand, TextLineForgetsTheFetchedText) {
     EXPECT_EQ(r.pText, (tTEXT{true, 2, QString()}));
 }
 
+TEST(DecodeCommand, TheTextReadForTheSameNumberSurvivesTheNextDecode) {
+    tTabPRG r;
+    r.list = QStringList{QStringLiteral("TEXT=2")};
+    TDecodeCommand().DecodeListCommand(r);
+    r.pText.str = QStringLiteral("z wyświetlacza");
+    TDecodeCommand().DecodeListCommand(r);
+    EXPECT_EQ(r.pText, (tTEXT{true, 2, QStringLiteral("z wyświetlacza")}));
+    r.list = QStringList{QStringLiteral("TEXT=3")};
+    TDecodeCommand().DecodeListCommand(r);
+    EXPECT_EQ(r.pText, (tTEXT{true, 3, QString()}));
+}
+
 TEST(DecodeCommand, DecodingOnlySets) {
     const QStringList full{QStringLiteral("NAME=Zegar"),   QStringLiteral("TIME=250"),
                            QStringLiteral("POSITION=0 0"), QStringLiteral("COLOR=15 15 15 0 0 0"),

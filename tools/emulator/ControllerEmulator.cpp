@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -305,10 +306,38 @@ QByteArray ControllerEmulator::handleUpload(const RecordedRequest& req, QByteArr
     return name;
 }
 
+namespace {
+
+bool isEndProgramScript(const QByteArray& data) {
+    return data.trimmed() == "ENDPROGRAM";
+}
+
+// A fixed shuffle: the same order every run, unlike any sorted one for more than two files.
+template <class T> void fixedShuffle(QList<T>& items) {
+    std::uint32_t x = 2463534242u;
+    for (qsizetype i = items.size() - 1; i > 0; --i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        items.swapItemsAt(i, qsizetype(x % std::uint32_t(i + 1)));
+    }
+}
+
+} // namespace
+
 QByteArray ControllerEmulator::listing() const {
+    const FileQuirks& q = state_.quirks;
+    QList<QPair<QByteArray, QByteArray>> files;
+    for (const auto& f : state_.files)
+        if (!(q.hideEndProgram && isEndProgramScript(f.second))) files.append(f);
+    if (q.order == FileQuirks::Order::Reversed) std::reverse(files.begin(), files.end());
+    if (q.order == FileQuirks::Order::Shuffled) fixedShuffle(files);
     QByteArray out;
-    for (const auto& [name, data] : state_.files)
-        out += name + '|' + QByteArray::number(data.size()) + "|0\r\n";
+    for (const auto& [name, data] : files) {
+        out += q.lowerCaseNames ? name.toLower() : name;
+        if (!q.bareLines) out += '|' + QByteArray::number(data.size()) + "|0";
+        out += "\r\n";
+    }
     return out;
 }
 
@@ -391,12 +420,33 @@ QByteArray ControllerEmulator::answer(RecordedRequest& req, Outcome& out) {
     } else {
         status = 404;
         body = page("404 Not Found");
-        for (const auto& [name, data] : state_.files)
-            if ('/' + name.toLower() == target.toLower()) {
+        const FileQuirks& q = state_.quirks;
+        if (q.delayMs > 0) out.delayMs = std::max(out.delayMs, q.delayMs);
+        for (const auto& [name, data] : state_.files) {
+            if ('/' + name.toLower() != target.toLower()) continue;
+            if (q.hideEndProgram && isEndProgramScript(data)) break;
+            switch (q.perFile.value(FileQuirks::key(name), FileQuirks::Fault::None)) {
+            case FileQuirks::Fault::Unauthorized:
+                return httpReply(401, page("401 Unauthorized"), withLength,
+                                 "WWW-Authenticate: Basic realm=\"LED\"\r\n");
+            case FileQuirks::Fault::NotFound:
+                break;
+            case FileQuirks::Fault::Short:
+                status = 200;
+                body = data.left(std::max<qsizetype>(0, data.size() / 2 - 1)); // never whole frames
+                break;
+            case FileQuirks::Fault::Truncated: {
+                QByteArray r = httpReply(200, data.left(data.size() / 2), false);
+                return r.insert(r.indexOf("\r\n\r\n") + 2,
+                                "Content-Length: " + QByteArray::number(data.size()) + "\r\n");
+            }
+            case FileQuirks::Fault::None:
                 status = 200;
                 body = data;
                 break;
             }
+            break;
+        }
     }
     if (faulty && fault.kind == Fault::Kind::Truncated) {
         QByteArray r = httpReply(status, body, false);

@@ -4,7 +4,8 @@
 // (401 otherwise). It serves "/ask.cgi?" commands (AskCommands.h), the "/config.cgi" form posts
 // (restart, password change), the "/dir.cgi" listing, "/upload.cgi" multipart uploads (read
 // strictly, UploadForm.h; each stored file also logged in order) and the fetch of any stored
-// file by "/" and its name. A request target may end in a NUL, as the
+// file by "/" and its name in any letter case; the listing and the fetches stray as its
+// state's FileQuirks say. A request target may end in a NUL, as the
 // program's commands do. It also answers the "EHLO" discovery datagram when asked to.
 //
 // It binds only 127.0.0.0/8 on a port the system chooses, runs its own threads and records

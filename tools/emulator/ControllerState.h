@@ -4,12 +4,32 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QTime>
 
 #include <array>
 
 namespace emu {
+
+// How the listing and the file fetches stray from the plain case, for the rarer cases a
+// fetch of the project must survive.
+struct FileQuirks {
+    enum class Order { Stored, Reversed, Shuffled };
+    enum class Fault { None, Unauthorized, NotFound, Short, Truncated };
+
+    Order order = Order::Stored; // Shuffled: one fixed order, the same every run
+    bool lowerCaseNames = false; // the listing names every file in lower case
+    bool bareLines = false;      // listing lines hold only the name, no "|" and no size
+    bool hideEndProgram = false; // a script holding only "ENDPROGRAM" is neither listed nor served
+    int delayMs = 0;             // every file fetch answered that late (a slow display)
+    // One file's fetch by its name (any letter case): a 401 or 404 page, a complete reply
+    // without the file's last bytes (Short), or a reply announcing the whole file and
+    // ending early (Truncated).
+    QMap<QByteArray, Fault> perFile;
+
+    static QByteArray key(const QByteArray& name) { return name.toUpper(); }
+};
 
 struct ControllerState {
     // Hardware.
@@ -62,6 +82,7 @@ struct ControllerState {
     QList<QPair<QByteArray, QByteArray>> files;
     // The name of every upload it stored, in the order they came.
     QList<QByteArray> uploadLog;
+    FileQuirks quirks;
 };
 
 } // namespace emu

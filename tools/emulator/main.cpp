@@ -3,6 +3,9 @@
 //   LED_EMULATOR_USER=admin LED_EMULATOR_PASSWORD=... led-emulator [--address 127.0.0.1]
 //       [--broadcast] [--discovery-port N] [--reply-port N]
 //       [--others N] [--twice] [--late MS] [--silent] [--malformed] [--advertise 127.x.y.z]
+//       [--listing reversed|shuffled] [--lower-case-names] [--bare-listing] [--no-endprogram]
+//       [--unauthorized-file NAME] [--missing-file NAME] [--short-file NAME] [--truncated-file NAME]
+//       [--file-delay MS]
 //
 // Without LED_EMULATOR_PASSWORD it makes up a password and prints it once, so nothing
 // built in opens it. It prints the address to give the program, then each file a send
@@ -14,6 +17,14 @@
 // --others N further displays (web servers at the next loopback addresses, announced with
 // it), --twice every answer twice, --late MS answers that late, --silent no answer,
 // --malformed broken lines before its own, --advertise another address in its answer.
+//
+// The project fetch ("/dir.cgi" and the files a send stored): --listing lists the files in
+// reverse or in a shuffled (fixed) order, --lower-case-names lists them in lower case,
+// --bare-listing gives only names (no "|" and no size), --no-endprogram hides the closing
+// "ENDPROGRAM" script from the listing and its fetch. For one file by name (repeatable):
+// --unauthorized-file answers a 401 page, --missing-file a 404 page, --short-file a complete
+// reply without the second half of the file, --truncated-file announces the whole file and
+// closes half-way. --file-delay answers every file fetch MS late (time to press cancel).
 #include "tools/emulator/ControllerEmulator.h"
 
 #include <arpa/inet.h>
@@ -40,6 +51,7 @@ int main(int argc, char** argv) {
     QByteArray address = "127.0.0.1";
     emu::DiscoveryOptions search;
     emu::DiscoveryFaults faults;
+    emu::FileQuirks files;
     int others = 0;
     for (int i = 1; i < argc; ++i) {
         const auto is = [&](const char* name, bool withValue = false) {
@@ -65,11 +77,39 @@ int main(int argc, char** argv) {
             faults.extraLines = {"HELO|" + address + "[broken](wide){32}", "HELO|" + address, "rubbish"};
         } else if (is("--advertise", true)) {
             faults.advertisedAddress = argv[++i];
+        } else if (is("--listing", true)) {
+            const QByteArray order = argv[++i];
+            if (order != "reversed" && order != "shuffled") {
+                std::fprintf(stderr, "--listing takes reversed or shuffled\n");
+                return 2;
+            }
+            files.order =
+                order == "reversed" ? emu::FileQuirks::Order::Reversed : emu::FileQuirks::Order::Shuffled;
+        } else if (is("--lower-case-names")) {
+            files.lowerCaseNames = true;
+        } else if (is("--bare-listing")) {
+            files.bareLines = true;
+        } else if (is("--no-endprogram")) {
+            files.hideEndProgram = true;
+        } else if (is("--unauthorized-file", true)) {
+            files.perFile[emu::FileQuirks::key(argv[++i])] = emu::FileQuirks::Fault::Unauthorized;
+        } else if (is("--missing-file", true)) {
+            files.perFile[emu::FileQuirks::key(argv[++i])] = emu::FileQuirks::Fault::NotFound;
+        } else if (is("--short-file", true)) {
+            files.perFile[emu::FileQuirks::key(argv[++i])] = emu::FileQuirks::Fault::Short;
+        } else if (is("--truncated-file", true)) {
+            files.perFile[emu::FileQuirks::key(argv[++i])] = emu::FileQuirks::Fault::Truncated;
+        } else if (is("--file-delay", true)) {
+            files.delayMs = std::clamp(std::atoi(argv[++i]), 0, 60000);
         } else {
             std::fprintf(
                 stderr,
                 "usage: %s [--address 127.x.y.z] [--broadcast] [--discovery-port N] [--reply-port N]\n"
-                "       [--others N] [--twice] [--late MS] [--silent] [--malformed] [--advertise A]\n",
+                "       [--others N] [--twice] [--late MS] [--silent] [--malformed] [--advertise A]\n"
+                "       [--listing reversed|shuffled] [--lower-case-names] [--bare-listing] "
+                "[--no-endprogram]\n"
+                "       [--unauthorized-file NAME] [--missing-file NAME] [--short-file NAME]\n"
+                "       [--truncated-file NAME] [--file-delay MS]\n",
                 argv[0]);
             return 2;
         }
@@ -80,6 +120,7 @@ int main(int argc, char** argv) {
     const QByteArray p = password ? QByteArray(password) : emu::madeUpPassword();
 
     emu::ControllerEmulator e(u, p, address);
+    e.update([&](emu::ControllerState& s) { s.quirks = files; });
     if (!e.start()) {
         std::fprintf(stderr, "cannot listen on %s (only 127.0.0.0/8 is allowed)\n", address.constData());
         return 1;
