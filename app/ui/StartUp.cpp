@@ -3,6 +3,7 @@
 #include "app/ui/AnimEditorBinding.h"
 #include "app/ui/DemoMode.h"
 #include "app/ui/DisplayLinkSetup.h"
+#include "app/ui/FrameToolBinding.h"
 #include "app/ui/LanFinderSetup.h"
 #include "app/ui/PeloritApplication.h"
 #include "app/ui/PictureEditorBinding.h"
@@ -112,6 +113,7 @@ int runProgram(int argc, char** argv) {
     new ProjectFileCommands(_MainForm, s, questions); // owned by the window
     new TextEditorBinding(_MainForm, s, questions, schedule->grid());
     new AnimEditorBinding(_MainForm, s, questions, schedule->grid());
+    new FrameToolBinding(_MainForm, s, questions, schedule);
 
     DisplayLinkModule& link = displayLinkModule();
     const IniFile settings = IniFile::load(settingsPath).value_or(IniFile());

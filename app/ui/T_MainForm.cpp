@@ -509,6 +509,7 @@ void T_MainForm::SetDefaultLedType() {
             if (e)
                 e->applyDefaults(s_.LedType, *d);
     FormColorDialog->FormCreate(s_.LedType);
+    emit defaultsApplied();
 }
 
 void T_MainForm::ProcPlayViewStream(const FrameStream& stream) { preview_->ProcPlayViewStream(stream); }

@@ -174,6 +174,7 @@ public:
 
 signals:
     void retranslated(); // the window's texts were set again: windows bound to it follow
+    void defaultsApplied(); // SetDefaultLedType ran: tools bound to it take the depth's colours
 
 protected:
     void closeEvent(QCloseEvent* e) override;
