@@ -154,6 +154,8 @@ void FramePanel::retranslate() {
     cbRamkaLabel->setText(T(968));
     btnPlayRamka->setToolTip(T(896));
     btnSaveRamka->setToolTip(T(958));
+    // The group keeps its width whether the frame's controls show or not.
+    setMinimumWidth(gbRamka->sizeHint().width());
 }
 
 void FramePanel::showEvent(QShowEvent* e) {
