@@ -18,17 +18,8 @@ namespace {
 
 using ui::button;
 using ui::label;
-
-QComboBox* list(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-void select(QComboBox* c, int item) {
-    const QSignalBlocker block(c);
-    c->setCurrentIndex(item);
-}
+using ui::list;
+using ui::select;
 
 QColor qcolor(TColor c) {
     return param::toQColor(c);

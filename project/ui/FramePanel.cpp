@@ -15,23 +15,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace {
-
 using ui::button;
 using ui::label;
-
-QComboBox* list(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-void select(QComboBox* c, int item) {
-    const QSignalBlocker block(c);
-    c->setCurrentIndex(item);
-}
-
-} // namespace
+using ui::list;
+using ui::select;
 
 FramePanel::FramePanel(FrameTool& tool, QWidget* parent) : QWidget(parent), t_(tool) {
     setObjectName(QStringLiteral("FramePanel"));
