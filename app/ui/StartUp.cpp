@@ -5,6 +5,7 @@
 #include "app/ui/DisplayLinkSetup.h"
 #include "app/ui/FrameToolBinding.h"
 #include "app/ui/LanFinderSetup.h"
+#include "app/ui/ParamEditorBinding.h"
 #include "app/ui/PeloritApplication.h"
 #include "app/ui/PictureEditorBinding.h"
 #include "app/ui/ProjectFileCommands.h"
@@ -120,6 +121,7 @@ int runProgram(int argc, char** argv) {
     link.discovery = demo ? demo->searchSettings() : readDiscoverySettings(settings);
     link.updates = demo ? demo->updateSettings() : readUpdateSettings(settings);
     ConnectionBinding* connection = bindDisplayLink(_MainForm, s, link, questions, *secrets);
+    new ParamEditorBinding(_MainForm, s, questions, [connection] { return connection->commandTimings(); });
     CommandTimings timings = connection->commandTimings();
     timings.request = readRequestTimeouts(settings);
     connection->setCommandTimings(timings);

@@ -68,19 +68,19 @@ ParamFramePanel::ParamFramePanel(param::FrameControls& controls, QWidget* parent
         cbSzerokoscDual->addItem(QString::number(i));
     cbRuchLabel = label(gbRamkaD, "cbRuchLabel");
     cbRuchDual = list(gbRamkaD, "cbRuchDual");
-    d->addWidget(cbpSzerokoscLabel, 1, 0);
-    d->addWidget(cbSzerokoscDual, 1, 1);
-    d->addWidget(cbRuchLabel, 1, 2);
-    d->addWidget(cbRuchDual, 1, 3);
+    d->addWidget(cbpSzerokoscLabel, 1, 0, 1, 2);
+    d->addWidget(cbSzerokoscDual, 1, 2, 1, 2);
+    d->addWidget(cbRuchLabel, 2, 0, 1, 2);
+    d->addWidget(cbRuchDual, 2, 2, 1, 2);
     cbpRamkaLabel = label(gbRamkaD, "cbpRamkaLabel");
     cbRamkaDual = list(gbRamkaD, "cbRamkaDual");
     cbRamkaDual->setIconSize(QSize(kSampleWidth - 20, kSampleHeight));
     for (int i = 0; i < param::kMaxRamkaStep; ++i)
         cbRamkaDual->addItem(QString());
-    d->addWidget(cbpRamkaLabel, 2, 0, 1, 4);
-    d->addWidget(cbRamkaDual, 3, 0, 1, 4);
+    d->addWidget(cbpRamkaLabel, 3, 0, 1, 4);
+    d->addWidget(cbRamkaDual, 4, 0, 1, 4);
     rbpDual = button(gbRamkaD, "rbpDual");
-    d->addWidget(rbpDual, 4, 0, 1, 4);
+    d->addWidget(rbpDual, 5, 0, 1, 4);
     v->addWidget(gbRamkaD);
 
     // Multi-colour frame.
