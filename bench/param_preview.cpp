@@ -1,8 +1,8 @@
 // The parameter editor's preview at 256 x 128 LEDs: one refresh of the live clock (the
 // caption of the moment, its sample redrawn, and its one-second spot rendered with a moving
 // frame), against the refresh period of 1 s and against memset of the frames it renders.
-// Goals: under 5% of the period, and within 20x the memset. A standing minute and a moving
-// text are measured beside it, against memset of their own frames.
+// Goals: under 5% of the period, and within 20x the memset. A standing minute is measured
+// beside it, against memset of its own frames.
 #include "bench/BenchSupport.h"
 #include "editors/core/ParamEditorController.h"
 #include "editors/core/ParamRender.h"
@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -56,22 +55,20 @@ Editor& editor() {
     return e;
 }
 
-void memsetFrames(benchmark::State& st, std::int64_t frames) {
-    QByteArray dst(qsizetype(frames * kFrame), '\0'); // touched once: no page faults are timed
+// One timed run of f per iteration; its mean time in seconds.
+template <class F> double timed(benchmark::State& st, F&& f) {
+    double total = 0;
     for (auto _ : st) {
-        std::memset(dst.data(), 7, std::size_t(dst.size()));
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
+        const auto t0 = bench::Clock::now();
+        f();
+        total += bench::secondsSince(t0);
     }
-}
-
-void BM_memset_1s(benchmark::State& st) {
-    memsetFrames(st, kFramesPerSecond);
+    return total / double(st.iterations());
 }
 
 void BM_refresh(benchmark::State& st) {
     Editor& e = editor();
-    for (auto _ : st) {
+    const double seconds = timed(st, [&] {
         e.c->TimerRefreshTimer();
         const QImage label = e.c->labelPicture();
         const QImage arrow = e.c->ImageArrow();
@@ -79,27 +76,29 @@ void BM_refresh(benchmark::State& st) {
         benchmark::DoNotOptimize(label.constBits());
         benchmark::DoNotOptimize(arrow.constBits());
         benchmark::DoNotOptimize(frames->bytes.constData());
-    }
-}
-
-void BM_memset_60s(benchmark::State& st) {
-    memsetFrames(st, 60 * kFramesPerSecond);
+    });
+    const auto [xWarm, xFresh] = bench::reportFrames(st, seconds, kFramesPerSecond, kFrame);
+    std::printf("parameter refresh (%d frames): %.3f ms = %.4f of its 1 s period (limit 0.05); %.2fx memset of "
+                "its frames (%.2fx a fresh memset); limit 20x\n",
+                kFramesPerSecond, seconds * 1e3, seconds, xWarm, xFresh);
 }
 
 void BM_render_standing_60s(benchmark::State& st) {
     Editor& e = editor();
     param::RenderInput in = e.input();
     in.track.assign(std::size_t(60 * kFramesPerSecond), QPoint(e.c->DefText.sX, e.c->DefText.sY));
-    for (auto _ : st) {
+    benchmark::DoNotOptimize(param::CreateAnimParameter(in, nullptr)->bytes.constData()); // untimed first use
+    const double seconds = timed(st, [&] {
         const auto frames = param::CreateAnimParameter(in, nullptr);
         benchmark::DoNotOptimize(frames->bytes.constData());
-    }
+    });
+    const auto [xWarm, xFresh] = bench::reportFrames(st, seconds, 60 * kFramesPerSecond, kFrame);
+    std::printf("standing 60 s parameter preview: %.1f ms; %.2fx memset of its frames (%.2fx a fresh memset)\n",
+                seconds * 1e3, xWarm, xFresh);
 }
 
-BENCHMARK(BM_memset_1s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_refresh)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_memset_60s)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_render_standing_60s)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_render_standing_60s)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -108,20 +107,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     editor();
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto t = [&](const char* name) {
-        const auto i = reporter.times.find(name);
-        return i == reporter.times.end() ? 0.0 : i->second;
-    };
-    // The times are in the benchmarks' unit, milliseconds.
-    if (t("BM_memset_1s") > 0 && t("BM_memset_60s") > 0) {
-        std::printf("\nparameter spot at %dx%d:\n", kW, kH);
-        std::printf("  refresh / 1 s period          %6.3f   (goal below 0.05)\n", t("BM_refresh") / 1000.0);
-        std::printf("  refresh / memset of 25 frames %6.2fx  (goal 20x)\n", t("BM_refresh") / t("BM_memset_1s"));
-        std::printf("  standing 60 s render / memset of 1500 frames %6.2fx\n",
-                    t("BM_render_standing_60s") / t("BM_memset_60s"));
-    }
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

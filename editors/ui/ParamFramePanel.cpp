@@ -3,6 +3,7 @@
 #include "base/core/TextTable.h"
 #include "base/ui/ColourSwatch.h"
 #include "base/ui/NamedWidgets.h"
+#include "editors/ui/EditorWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,14 +17,12 @@
 
 namespace {
 
+using editorui::list;
+using editorui::setChecked;
+using editorui::setValue;
 using ui::button;
 using ui::label;
-using ui::list;
 using ui::select;
-
-QColor qcolor(TColor c) {
-    return param::toQColor(c);
-}
 
 // The check box's caption carries the markup of a styled label; a check box shows its words.
 QString withoutMarkup(const QString& text) {
@@ -157,10 +156,10 @@ void ParamFramePanel::refresh() {
     cbStepG->setVisible(c_.stepGShown());
     lstepB->setVisible(c_.stepBShown());
     cbStepB->setVisible(c_.stepBShown());
-    imageSRamkaDual->setColour(qcolor(c_.swatchA()));
-    imageDRamkaDual->setColour(qcolor(c_.swatchB()));
-    imageSRamkaDual->setCaption(TTranslator::Get(1093), qcolor(c_.captionA()));
-    imageDRamkaDual->setCaption(TTranslator::Get(1094), qcolor(c_.captionB()));
+    imageSRamkaDual->setColour(param::toQColor(c_.swatchA()));
+    imageDRamkaDual->setColour(param::toQColor(c_.swatchB()));
+    imageSRamkaDual->setCaption(TTranslator::Get(1093), param::toQColor(c_.captionA()));
+    imageDRamkaDual->setCaption(TTranslator::Get(1094), param::toQColor(c_.captionB()));
     const auto& samples = c_.ImageListpRamka();
     for (int i = 0; i < cbRamkaDual->count() && i < int(samples.size()); ++i)
         cbRamkaDual->setItemIcon(i, QIcon(QPixmap::fromImage(samples[std::size_t(i)])));

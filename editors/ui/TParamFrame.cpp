@@ -3,6 +3,8 @@
 #include "base/core/TextTable.h"
 #include "base/ui/ColourSwatch.h"
 #include "base/ui/NamedWidgets.h"
+#include "editors/ui/EditorWidgets.h"
+#include "editors/ui/LedBoxView.h"
 #include "editors/ui/ParamFramePanel.h"
 
 #include <QComboBox>
@@ -10,7 +12,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,14 +24,12 @@
 
 namespace {
 
+using editorui::list;
+using editorui::setChecked;
+using editorui::setValue;
 using ui::button;
 using ui::label;
-using ui::list;
 using ui::select;
-
-QColor qcolor(TColor c) {
-    return param::toQColor(c);
-}
 
 // The panel round the LED window: grey, the window's picture at its place, the direction
 // arrow over both. It tells the controller its size on every resize.
@@ -58,70 +57,12 @@ private:
     param::ParamEditorController& c_;
 };
 
-// The sample over the LED window: the part of the label inside the panel. Mouse positions are
-// handed on in the label's own coordinates.
-class LabelView : public QWidget {
-public:
-    LabelView(param::ParamEditorController& c, QWidget* parent) : QWidget(parent), c_(c) {
-        setObjectName(QStringLiteral("TextLabel"));
-        setCursor(Qt::SizeAllCursor);
-    }
-    std::function<void()> changed;
-
-    void place() {
-        const QRect label = c_.labelInPanel();
-        const QRect visible = label.intersected(parentWidget()->rect());
-        if (visible.isEmpty()) {
-            hide();
-            return;
-        }
-        offset_ = visible.topLeft() - label.topLeft();
-        setGeometry(visible);
-        show();
-        raise();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.drawImage(QPoint(-offset_.x(), -offset_.y()), c_.labelPicture());
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (c_.TextLabelMouseDown(e->button(), e->buttons(), e->modifiers(), e->position().toPoint() + offset_) &&
-            changed)
-            changed();
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (c_.TextLabelMouseMove(e->buttons(), e->modifiers(), e->position().toPoint() + offset_) && changed)
-            changed();
-    }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        c_.TextLabelMouseUp();
-        if (changed) changed();
-    }
-
-private:
-    param::ParamEditorController& c_;
-    QPoint offset_;
-};
-
 QSpinBox* field(QWidget* parent, const char* name, int min, int max) {
     auto* s = new QSpinBox(parent);
     s->setObjectName(QString::fromLatin1(name));
     s->setRange(min, max);
     s->setKeyboardTracking(true);
     return s;
-}
-
-void setValue(QSpinBox* s, int v) {
-    const QSignalBlocker block(s);
-    s->setValue(v);
-}
-
-void setChecked(QRadioButton* b, bool on) {
-    const QSignalBlocker block(b);
-    b->setChecked(on);
 }
 
 } // namespace
@@ -191,7 +132,15 @@ void TParamFrame::buildDisplay() {
     v->setContentsMargins(3, 3, 3, 3);
     auto* panel = new DisplayPanel(c_, pUstawieniaParam);
     ImageTextPanel = panel;
-    TextLabel = new LabelView(c_, panel);
+    TextLabel = new LedBoxView(
+        "TextLabel",
+        {[this] { return c_.labelInPanel(); }, [this](const QRect& area) { return c_.labelPicture().copy(area); },
+         [this](Qt::MouseButton b, Qt::MouseButtons bs, Qt::KeyboardModifiers m, QPoint p) {
+             return c_.TextLabelMouseDown(b, bs, m, p);
+         },
+         [this](Qt::MouseButtons bs, Qt::KeyboardModifiers m, QPoint p) { return c_.TextLabelMouseMove(bs, m, p); },
+         [this] { c_.TextLabelMouseUp(); }},
+        panel);
     v->addWidget(panel, 1);
 }
 
@@ -273,14 +222,14 @@ void TParamFrame::bind() {
         c_.ImageTextPanelResize(ImageTextPanel->width(), ImageTextPanel->height());
         refresh();
     };
-    static_cast<LabelView*>(TextLabel)->changed = [this] { refresh(); };
+    static_cast<LedBoxView*>(TextLabel)->changed = [this] { refresh(); };
     RamkaPanel->changed = [this] { refresh(); };
     connect(TimerRefresh, &QTimer::timeout, this, [this] { act([&] { c_.TimerRefreshTimer(); }); });
 }
 
 void TParamFrame::placeLabel() {
     ImageTextPanel->update();
-    static_cast<LabelView*>(TextLabel)->place();
+    static_cast<LedBoxView*>(TextLabel)->place();
 }
 
 void TParamFrame::refresh() {
@@ -290,9 +239,9 @@ void TParamFrame::refresh() {
     lNumerTekstu->setVisible(c_.cbNumerTekstuShown());
     if (sTekst->text() != c_.sTekst()) sTekst->setText(c_.sTekst());
     const param::tDefText& d = c_.DefText;
-    imageColorFont->setColour(qcolor(d.FontColor));
-    imageColorFont->setCaption(QStringLiteral("A"), qcolor(param::FrameControls::contrastGrey(d.FontColor)));
-    imageColorBack->setColour(qcolor(d.BackColor));
+    imageColorFont->setColour(param::toQColor(d.FontColor));
+    imageColorFont->setCaption(QStringLiteral("A"), param::toQColor(param::FrameControls::contrastGrey(d.FontColor)));
+    imageColorBack->setColour(param::toQColor(d.BackColor));
 
     const bool moving = c_.rbRuch();
     setChecked(rbCzas, !moving);
