@@ -68,7 +68,7 @@ template <class F> double timed(benchmark::State& st, F&& f) {
 
 void BM_refresh(benchmark::State& st) {
     Editor& e = editor();
-    const double seconds = timed(st, [&] {
+    const auto refresh = [&] {
         e.c->TimerRefreshTimer();
         const QImage label = e.c->labelPicture();
         const QImage arrow = e.c->ImageArrow();
@@ -76,7 +76,13 @@ void BM_refresh(benchmark::State& st) {
         benchmark::DoNotOptimize(label.constBits());
         benchmark::DoNotOptimize(arrow.constBits());
         benchmark::DoNotOptimize(frames->bytes.constData());
-    });
+    };
+    // The first refreshes also load the locale's formats and the font and fault in the memory
+    // the allocator then keeps for the frames: untimed, since the live clock refreshes every
+    // second and only its steady state counts.
+    refresh();
+    refresh();
+    const double seconds = timed(st, refresh);
     const auto [xWarm, xFresh] = bench::reportFrames(st, seconds, kFramesPerSecond, kFrame);
     std::printf("parameter refresh (%d frames): %.3f ms = %.4f of its 1 s period (limit 0.05); %.2fx memset of "
                 "its frames (%.2fx a fresh memset); limit 20x\n",
