@@ -166,7 +166,13 @@ void TParamFrame::buildPlacing() {
     eKX = field(pRegionObrazek, "eKX", -1, 1);
     lKY = label(pRegionObrazek, "lKY");
     eKY = field(pRegionObrazek, "eKY", -1, 1);
-    // In moving mode the X step takes the time field's place.
+    // In moving mode the X step takes the time field's place; the hidden time field keeps
+    // its room, so the page does not jump between the modes.
+    for (QWidget* w : {static_cast<QWidget*>(lCzas), static_cast<QWidget*>(eCzas)}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
     g->addWidget(lCzas, 2, 0);
     g->addWidget(eCzas, 2, 1);
     g->addWidget(lKX, 2, 0);
