@@ -38,8 +38,6 @@ namespace param {
 
 // The live clock's period.
 inline constexpr int kRefreshMilliseconds = 1000;
-// The standing time field, seconds.
-inline constexpr int kMinSeconds = 1, kMaxSeconds = 60;
 
 // The label's font: Verdana bold, 13 pixels, never smoothed.
 TextFont labelFont();

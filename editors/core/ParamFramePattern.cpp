@@ -6,19 +6,6 @@
 
 namespace param {
 
-namespace {
-
-int level(int byte) {
-    return (byte & 0xFF) >> 4;
-}
-
-// A decoded 4-bit level as a colour byte; a script may carry any number.
-int levelByte(int v) {
-    return 16 * std::clamp(v, 0, 15);
-}
-
-} // namespace
-
 TColor toColor(const QColor& c) {
     return makeColor(c.red(), c.green(), c.blue());
 }
@@ -77,8 +64,10 @@ QStringList frameScriptLines(const tDefText& d) {
     QStringList lines;
     if (d.RamkaTyp == RamkaDual) {
         const TColor a = d.RamkaColorA, b = d.RamkaColorB;
-        lines << QString::asprintf("FRAME=%d %d %d %d %d %d %d", d.RamkaStep, level(colorRed(a)), level(colorGreen(a)),
-                                   level(colorBlue(a)), level(colorRed(b)), level(colorGreen(b)), level(colorBlue(b)));
+        lines << QString::asprintf("FRAME=%d %d %d %d %d %d %d", d.RamkaStep, scriptLevel(colorRed(a)),
+                                   scriptLevel(colorGreen(a)), scriptLevel(colorBlue(a)),
+                                   scriptLevel(colorRed(b)), scriptLevel(colorGreen(b)),
+                                   scriptLevel(colorBlue(b)));
     } else if (d.RamkaTyp == RamkaGray) {
         lines << QString::asprintf("FRAMEGRAY=%d %d %d", d.RamkaRStep, d.RamkaGStep, d.RamkaBStep);
     } else {
@@ -93,8 +82,8 @@ void frameFieldsFromRow(const tTabPRG& row, tDefText& d) {
         const tFRAME& f = row.pFrame;
         d.RamkaTyp = RamkaDual;
         d.RamkaStep = std::clamp(f.Step, 1, kMaxRamkaStep);
-        d.RamkaColorA = makeColor(levelByte(f.R), levelByte(f.G), levelByte(f.B));
-        d.RamkaColorB = makeColor(levelByte(f.bR), levelByte(f.bG), levelByte(f.bB));
+        d.RamkaColorA = makeColor(scriptLevelByte(f.R), scriptLevelByte(f.G), scriptLevelByte(f.B));
+        d.RamkaColorB = makeColor(scriptLevelByte(f.bR), scriptLevelByte(f.bG), scriptLevelByte(f.bB));
     }
     if (row.pFrameGray.active) {
         const tFRAMEGRAY& f = row.pFrameGray;

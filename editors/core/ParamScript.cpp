@@ -9,22 +9,6 @@
 
 namespace param {
 
-namespace {
-
-int level(int byte) {
-    return (byte & 0xFF) >> 4;
-}
-
-// A decoded 4-bit level as a colour byte.
-int levelByte(int v) {
-    return 16 * std::clamp(v, 0, 15);
-}
-
-// Seconds of a standing spot the time field offers.
-constexpr std::int32_t kMaxSeconds = 60;
-
-} // namespace
-
 std::int32_t paramLineValue(const tDefText& d) {
     return d.FPS / kFramesPerSecond + 1;
 }
@@ -34,19 +18,35 @@ QStringList scriptLines(const tDefText& d, const QString& pname) {
     l << (QStringLiteral("NAME=") + pname).left(kMaxNameLine);
     const QString v = QString::number(paramLineValue(d));
     switch (d.Parametr) {
-    case ptDate: l << QStringLiteral("DATE=") + v; break;
-    case ptTime: l << QStringLiteral("TIME=") + v; break;
-    case ptDateTime: l << QStringLiteral("DATE=") + v << QStringLiteral("TIME=") + v; break;
-    case ptTemp: l << QStringLiteral("TEMP=") + v; break;
-    case ptNameDay: l << QStringLiteral("NAMEDAY=") + v; break;
-    case ptSunDay: l << QStringLiteral("SUNSDAY=") + v; break;
-    case ptText: l << QStringLiteral("TEXT=%1").arg(d.TextNr); break;
-    default: break;
+    case ptDate:
+        l << QStringLiteral("DATE=") + v;
+        break;
+    case ptTime:
+        l << QStringLiteral("TIME=") + v;
+        break;
+    case ptDateTime:
+        l << QStringLiteral("DATE=") + v << QStringLiteral("TIME=") + v;
+        break;
+    case ptTemp:
+        l << QStringLiteral("TEMP=") + v;
+        break;
+    case ptNameDay:
+        l << QStringLiteral("NAMEDAY=") + v;
+        break;
+    case ptSunDay:
+        l << QStringLiteral("SUNSDAY=") + v;
+        break;
+    case ptText:
+        l << QStringLiteral("TEXT=%1").arg(d.TextNr);
+        break;
+    default:
+        break;
     }
     l << QStringLiteral("POSITION=%1 %2").arg(d.sX).arg(d.sY);
     const TColor f = d.FontColor, b = d.BackColor;
-    l << QString::asprintf("COLOR=%d %d %d %d %d %d", level(colorRed(f)), level(colorGreen(f)), level(colorBlue(f)),
-                           level(colorRed(b)), level(colorGreen(b)), level(colorBlue(b)));
+    l << QString::asprintf("COLOR=%d %d %d %d %d %d", scriptLevel(colorRed(f)), scriptLevel(colorGreen(f)),
+                           scriptLevel(colorBlue(f)), scriptLevel(colorRed(b)), scriptLevel(colorGreen(b)),
+                           scriptLevel(colorBlue(b)));
     l << QStringLiteral("MOVES=%1 %2").arg(d.stepX).arg(d.stepY);
     l << frameScriptLines(d);
     l << QStringLiteral("SIZE=0");
@@ -68,8 +68,8 @@ tDefText recordFromRow(const tTabPRG& row, TLedType type, const tDefText& font) 
     if (row.pFPS.active) d.FPS = std::clamp(row.pFPS.FPS, 0, kMaxSeconds * kFramesPerSecond);
     if (row.pColor.active) {
         const tKOLOR& c = row.pColor;
-        d.FontColor = makeColor(levelByte(c.R), levelByte(c.G), levelByte(c.B));
-        d.BackColor = makeColor(levelByte(c.bR), levelByte(c.bG), levelByte(c.bB));
+        d.FontColor = makeColor(scriptLevelByte(c.R), scriptLevelByte(c.G), scriptLevelByte(c.B));
+        d.BackColor = makeColor(scriptLevelByte(c.bR), scriptLevelByte(c.bG), scriptLevelByte(c.bB));
     }
     for (const tParamFrames* p : {&row.pTime, &row.pDate, &row.pTemp, &row.pNameDay, &row.pSunsDay})
         if (p->active)

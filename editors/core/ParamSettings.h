@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -36,9 +37,11 @@ inline constexpr int kMaxRamkaMove = 16;
 inline constexpr int kMaxTextLength = 255;
 inline constexpr int kMaxFontNameLength = 40;
 inline constexpr int kPositionLimit = 2048;
+// The standing time field, seconds.
+inline constexpr int kMinSeconds = 1, kMaxSeconds = 60;
 
 struct tDefText {
-    QString Text; // the sample shown and rendered
+    QString Text;                      // the sample shown and rendered
     std::int32_t sX = 0, sY = 0;       // top-left corner on the display, LEDs
     std::int32_t stepX = 0, stepY = 0; // movement per frame: -1, 0 or 1
     std::int32_t FPS = 0;              // length in frames (25 a second)
@@ -60,6 +63,15 @@ struct tDefText {
 
     bool frameOn() const { return RamkaTyp < RamkaOFF; }
 };
+
+// A colour byte's 4-bit level, as the script carries it, and a level read from a script (any
+// number) as a colour byte.
+inline int scriptLevel(int byte) {
+    return (byte & 0xFF) >> 4;
+}
+inline int scriptLevelByte(int level) {
+    return 16 * std::clamp(level, 0, 15);
+}
 
 // The record's start values for a colour depth: the reset and the decoding of a stored spot
 // begin from these, and a change of colour depth takes its colours from them.
