@@ -3,8 +3,9 @@
 #include "app/ui/AnimEditorBinding.h"
 #include "app/ui/DemoMode.h"
 #include "app/ui/DisplayLinkSetup.h"
+#include "app/ui/FrameToolBinding.h"
 #include "app/ui/LanFinderSetup.h"
-#include "app/ui/NotBuiltYet.h"
+#include "app/ui/ParamEditorBinding.h"
 #include "app/ui/PeloritApplication.h"
 #include "app/ui/PictureEditorBinding.h"
 #include "app/ui/ProjectFileCommands.h"
@@ -122,16 +123,17 @@ int runProgram(int argc, char** argv) {
     new ProjectFileCommands(_MainForm, s, questions); // owned by the window
     new TextEditorBinding(_MainForm, s, questions, schedule->grid());
     new AnimEditorBinding(_MainForm, s, questions, schedule->grid());
+    new FrameToolBinding(_MainForm, s, questions, schedule);
 
     DisplayLinkModule& link = displayLinkModule();
     const IniFile settings = IniFile::load(settingsPath).value_or(IniFile());
     link.discovery = demo ? demo->searchSettings() : readDiscoverySettings(settings);
     link.updates = demo ? demo->updateSettings() : readUpdateSettings(settings);
     ConnectionBinding* connection = bindDisplayLink(_MainForm, s, link, questions, *secrets);
+    new ParamEditorBinding(_MainForm, s, questions, [connection] { return connection->commandTimings(); });
     CommandTimings timings = connection->commandTimings();
     timings.request = readRequestTimeouts(settings);
     connection->setCommandTimings(timings);
-    holdNotBuiltDisabled(_MainForm);
     if (demo) {
         demo->answerSearches(connection->discovery().listenPort(), link.discovery);
         demo->rememberIn(s, *secrets);

@@ -439,13 +439,8 @@ void T_MainForm::applyPageButtons() {
     for (std::size_t i = 0; i < states.size(); ++i) {
         QPushButton* b = pageButtons_[i];
         states[i].active ? btnActivate(b) : btnDeactivate(b);
-        b->setEnabled(states[i].enabled && !pageHeld_[i]);
+        b->setEnabled(states[i].enabled);
     }
-}
-
-void T_MainForm::holdPageDisabled(Page page) {
-    pageHeld_[std::size_t(page)] = true;
-    applyPageButtons();
 }
 
 void T_MainForm::showPage(Page page) {
@@ -468,7 +463,6 @@ void T_MainForm::btnProgramClick() { showPage(Page::Program); }
 void T_MainForm::showEditorPage(Page page) {
     if (EditorPage* e = editor(page))
         e->beforeShow();
-    if (pageHeld_[std::size_t(page)]) return;
     showPage(page);
     if (EditorPage* e = editor(page))
         e->afterShow();
@@ -518,6 +512,7 @@ void T_MainForm::SetDefaultLedType() {
             if (e)
                 e->applyDefaults(s_.LedType, *d);
     FormColorDialog->FormCreate(s_.LedType);
+    emit defaultsApplied();
 }
 
 void T_MainForm::ProcPlayViewStream(const FrameStream& stream) { preview_->ProcPlayViewStream(stream); }

@@ -56,8 +56,6 @@ public:
     void btnAnimacjaClick();
     void btnParametryClick();
     Page currentPage() const { return page_; }
-    // A page whose editor is not built yet: its button stays disabled and it is never opened.
-    void holdPageDisabled(Page page);
     void setEditor(Page page, std::unique_ptr<EditorPage> editor);
     EditorPage* editor(Page page) const;
 
@@ -176,6 +174,7 @@ public:
 
 signals:
     void retranslated(); // the window's texts were set again: windows bound to it follow
+    void defaultsApplied(); // SetDefaultLedType ran: tools bound to it take the depth's colours
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -207,7 +206,6 @@ private:
     NewProjectDialogState newProject_;
 
     std::array<QPushButton*, 5> pageButtons_{};
-    std::array<bool, 5> pageHeld_{};
     std::array<std::unique_ptr<EditorPage>, 5> editors_;
     QStackedWidget* bottom_ = nullptr;
     QWidget* spEkranLED = nullptr;

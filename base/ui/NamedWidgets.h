@@ -1,9 +1,11 @@
 // Controls made with the object names that bindings and tests find them by.
 #pragma once
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QString>
 
 namespace ui {
@@ -20,6 +22,18 @@ inline QPushButton* button(QWidget* parent, const char* name, const QString& tex
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
+}
+
+inline QComboBox* list(QWidget* parent, const char* name) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+// Shows an item without running the list's handlers.
+inline void select(QComboBox* c, int item) {
+    const QSignalBlocker block(c);
+    c->setCurrentIndex(item);
 }
 
 inline QGroupBox* group(QWidget* parent, const char* name) {

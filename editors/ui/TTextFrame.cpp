@@ -4,6 +4,7 @@
 
 #include "base/core/TextTable.h"
 #include "editors/ui/EditorWidgets.h"
+#include "editors/ui/LedBoxView.h"
 #include "project/core/MainState.h"
 
 #include <QCheckBox>
@@ -39,50 +40,6 @@ using ui::label;
 QColor qcolor(TColor c) {
     return QColor(colorRed(c), colorGreen(c), colorBlue(c));
 }
-
-// The text box over the LED window: the part of the box inside the panel, drawn as the
-// renderer draws the text. Mouse positions are handed on in the box's own coordinates.
-class TextBoxView : public QWidget {
-public:
-    TextBoxView(TextFrameController& c, QWidget* parent) : QWidget(parent), c_(c) {
-        setObjectName(QStringLiteral("TextLabel"));
-        setCursor(Qt::SizeAllCursor);
-    }
-    std::function<void()> moved;
-
-    // Places the view over the visible part of the box.
-    void place() {
-        const QRect box = c_.textBoxInPanel();
-        const QRect visible = box.intersected(parentWidget()->rect());
-        if (visible.isEmpty()) {
-            hide();
-            return;
-        }
-        offset_ = visible.topLeft() - box.topLeft();
-        setGeometry(visible);
-        show();
-        raise();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.drawImage(0, 0, c_.textBoxPicture(QRect(offset_, size())));
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        c_.TextLabelMouseDown(e->button(), e->buttons(), e->modifiers(), e->position().toPoint() + offset_);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (c_.TextLabelMouseMove(e->buttons(), e->modifiers(), e->position().toPoint() + offset_) && moved)
-            moved();
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { c_.TextLabelMouseUp(); }
-
-private:
-    TextFrameController& c_;
-    QPoint offset_;
-};
 
 void fill(QComboBox* cb, const ChoiceList& l) {
     editorui::fill(cb, l.items, l.hasSelection() ? l.itemIndex : -1);
@@ -165,8 +122,16 @@ void TTextFrame::buildRegion() {
     ImageTextPanel = panel;
     TextImage = new PictureView(
         "TextImage", [this]() -> const QImage& { return c_.BMP(); }, panel);
-    auto* box = new TextBoxView(c_, panel);
-    TextLabel = box;
+    // The text box, drawn as the renderer draws the text.
+    TextLabel = new LedBoxView(
+        "TextLabel",
+        {[this] { return c_.textBoxInPanel(); }, [this](const QRect& area) { return c_.textBoxPicture(area); },
+         [this](Qt::MouseButton b, Qt::MouseButtons bs, Qt::KeyboardModifiers m, QPoint p) {
+             return c_.TextLabelMouseDown(b, bs, m, p);
+         },
+         [this](Qt::MouseButtons bs, Qt::KeyboardModifiers m, QPoint p) { return c_.TextLabelMouseMove(bs, m, p); },
+         [this] { c_.TextLabelMouseUp(); }},
+        panel);
     v->addWidget(panel, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -325,7 +290,7 @@ void TTextFrame::bind() {
         c_.ImageTextPanelResize(ImageTextPanel->width(), ImageTextPanel->height());
         placeLedWindow();
     };
-    static_cast<TextBoxView*>(TextLabel)->moved = [this] { refresh(); };
+    static_cast<LedBoxView*>(TextLabel)->changed = [this] { refresh(); };
     static_cast<PictureView*>(ImageSpot)->clicked = [this] { act([&] { c_.ImageSpotClick(); }); };
 
     connect(btnPlayText, &QPushButton::clicked, this, [this] { act([&] { c_.btnPlayTextClick(); }); });
@@ -360,7 +325,7 @@ bool TTextFrame::eventFilter(QObject* watched, QEvent* e) {
 void TTextFrame::placeLedWindow() {
     TextImage->setGeometry(c_.textImage());
     TextImage->update();
-    static_cast<TextBoxView*>(TextLabel)->place();
+    static_cast<LedBoxView*>(TextLabel)->place();
 }
 
 void TTextFrame::refresh() {

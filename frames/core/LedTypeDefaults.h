@@ -1,4 +1,6 @@
-// The editors' default colours and visible colour-step controls for each colour depth.
+// The default colours of the frame tool and the text editor for each colour depth. The
+// parameter editor keeps its own table (editors/core/ParamSettings.h), the one its reset
+// starts from too.
 #pragma once
 
 #include "frames/core/LedType.h"
@@ -8,16 +10,8 @@
 #include <optional>
 
 struct LedTypeDefaults {
-    QColor frameColor1, frameColor2;      // moving frame tool
-    QColor textColor;                     // text editor
-    QColor paramTextColor;                // parameter editor's text swatch
-    QColor paramBackgroundSwatch;         // parameter editor's background swatch
-    QColor paramBackground;               // parameter editor's background colour
-    QColor paramFrameColor1, paramFrameColor2;
-    int greenStepItem = 0;
-    bool greenStepShown = false;
-    int blueStepItem = 0;
-    bool blueStepShown = false;
+    QColor frameColor1, frameColor2; // moving frame tool
+    QColor textColor;                // text editor
 };
 
 // nullopt for a value that is no colour depth: then nothing changes.

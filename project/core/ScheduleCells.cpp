@@ -5,6 +5,7 @@
 #include "frames/core/FrameBitmap.h"
 #include "frames/core/FramePacking.h"
 #include "frames/core/LedLevels.h"
+#include "project/core/MovingFrame.h"
 #include "project/core/ScheduleGrid.h"
 
 #include <QPainterPath>
@@ -198,26 +199,10 @@ const QImage& parameterKindIcon(int k) {
 void RamkaListViewDrawGray(QPainter& p, const tFRAMEGRAY& frame, const Box& box) {
     const int y = box.T + (box.B - box.T) / 2;
     const int blocks = (box.R - box.L) / 2;
-    // 64 bits: a script's step can be any 32-bit number.
-    const std::int64_t steps[3] = {frame.StepR, frame.StepG, frame.StepB};
-    std::int64_t acc[3] = {0, 0, 0};
-    std::int64_t s[3] = {steps[0], steps[1], steps[2]};
+    const std::vector<TPix> line = colourCycle(frame.StepR, frame.StepG, frame.StepB, blocks);
     for (int i = 0; i < blocks; ++i) {
-        int v[3];
-        for (int c = 0; c < 3; ++c) {
-            acc[c] += s[c];
-            std::int64_t value = acc[c];
-            if (acc[c] > 31) {
-                s[c] = -steps[c];
-                value = 31;
-            }
-            if (acc[c] < 0) {
-                s[c] = steps[c];
-                value = 0;
-            }
-            v[c] = int(value * 8) & 240;
-        }
-        p.fillRect(box.L + 2 * i, y, 2, 2, QColor(v[0], v[1], v[2]));
+        const TPix c = line[std::size_t(i)];
+        p.fillRect(box.L + 2 * i, y, 2, 2, QColor(c.R, c.G, c.B));
     }
 }
 

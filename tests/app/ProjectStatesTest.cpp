@@ -2,7 +2,6 @@
 // the project or the display before, and no control that is not built yet can be pressed.
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/ui/NotBuiltYet.h"
 #include "app/ui/ProjectFileCommands.h"
 #include "app/ui/ScheduleBinding.h"
 #include "app/ui/TextEditorBinding.h"
@@ -93,27 +92,6 @@ TEST_F(ProjectStates, AnOpenedFileShowsNoDisplayNoOldSpotAndStartsAtFrameZero) {
     EXPECT_EQ(editor->page()->controller().odRamki(), 0);
     // The panel shows the opened file's spot 0, not the connection's.
     EXPECT_EQ(schedule->spotPanel()->lSpot[1]->text(), QStringLiteral("Ramek:  30 25/[s]"));
-}
-
-TEST_F(ProjectStates, WhatIsNotBuiltStaysDisabled) {
-    holdNotBuiltDisabled(*form);
-    ASSERT_NO_FATAL_FAILURE(connectAndRefresh());
-    for (QAction* a : {form->mnLED1, form->mnLED6})
-        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    for (QAction* a : {form->mnWybierzEkran, form->mnLED2, form->mnLED3, form->mnLED10})
-        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_FALSE(form->pageButton(Page::Parametry)->isEnabled());
-    EXPECT_TRUE(form->pageButton(Page::Text)->isEnabled());
-
-    // A new parameter spot stays on the schedule page rather than open a page without its
-    // editor, and leaves no page button stuck: the others can still be pressed.
-    questions.answerTask(101, stParam);
-    questions.answerInput(QStringLiteral("Zegar"));
-    form->harmDodaj->click();
-    EXPECT_EQ(state.Schedule.TabPRG_Count, 2);
-    EXPECT_EQ(form->currentPage(), Page::Program);
-    EXPECT_FALSE(form->pageButton(Page::Parametry)->isEnabled());
-    EXPECT_TRUE(form->pageButton(Page::Text)->isEnabled());
 }
 
 } // namespace
