@@ -11,10 +11,12 @@
 #include "app/ui/TFScreen.h"
 #include "app/ui/T_MainForm.h"
 #include "app/ui/TextEditorBinding.h"
+#include "Languages/core/LanguageTables.h"
 #include "base/core/IniFile.h"
 #include "base/core/SingleInstance.h"
 #include "base/core/TextTable.h"
 #include "base/ui/QtQuestionPort.h"
+#include "base/ui/QtTranslations.h"
 #include "displaylink/core/DisplayLinkModule.h"
 #include "displaylink/core/RequestSettings.h"
 #include "displaylink/ui/ConnectionBinding.h"
@@ -134,7 +136,9 @@ int runProgram(int argc, char** argv) {
     new PictureEditorBinding(_MainForm, s, questions, schedule->grid()); // owned by the window
     FScreen.step(Time); // the picture editor's start
 
+    registerLanguageTables();
     TTranslator::InitializeLanguage(s.Language);
+    installQtTranslations(s.Language);
     FScreen.step(Time);
     _MainForm.retranslate();
     FScreen.step(Time);
