@@ -14,6 +14,7 @@
 #include "app/ui/TFScreen.h"
 #include "app/ui/T_MainForm.h"
 #include "app/ui/TextEditorBinding.h"
+#include "Languages/core/LanguageTables.h"
 #include "base/core/IniFile.h"
 #include "base/core/SingleInstance.h"
 #include "base/core/TextTable.h"
@@ -147,6 +148,7 @@ int runProgram(int argc, char** argv) {
     new PictureEditorBinding(_MainForm, s, questions, schedule->grid()); // owned by the window
     FScreen.step(Time); // the picture editor's start
 
+    registerLanguageTables();
     TTranslator::InitializeLanguage(s.Language);
     installQtTranslations(s.Language);
     FScreen.step(Time);

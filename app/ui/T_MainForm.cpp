@@ -1,16 +1,17 @@
 #include "app/ui/T_MainForm.h"
 
 #include "base/ui/NamedWidgets.h"
-#include "base/ui/QtTranslations.h"
 
 #include "app/core/Shell.h"
 #include "app/core/TextDump.h"
 #include "app/ui/TFormInfo.h"
 #include "app/ui/TFormNewProject.h"
+#include "Languages/ui/LanguageMenu.h"
 #include "base/core/Hook.h"
 #include "base/core/IniFile.h"
 #include "base/core/TextTable.h"
 #include "calendar/core/Cities.h"
+#include "displaylink/core/DisplayLinkModule.h"
 #include "displaylink/core/ProjectUpload.h"
 #include "frames/core/LedTypeDefaults.h"
 #include "frames/ui/TFormColorDialog.h"
@@ -184,10 +185,16 @@ void T_MainForm::buildMenus() {
     mnLED10 = mnEkranLED->addAction(QString());
 
     Language1 = menuBar()->addMenu(QStringLiteral("Language"));
-    const std::pair<const char*, int> languages[] = {
-        {"Polski", Polski}, {"English", Angielski}, {"Deutsch", Niemiecki}, {"Français", Francuski}, {"Italiano", Wloski}};
-    for (const auto& [name, number] : languages)
-        Language1->addAction(QString::fromUtf8(name), this, [this, n = number] { ChoiceLanguage(n); });
+    Language1->setObjectName(QStringLiteral("Language1"));
+    languages_ = new LanguageMenu(*Language1, s_, ask_,
+                                  {[this] { retranslate(); }, [] { return displayLinkModule().busy; }});
+    const std::pair<int, void (T_MainForm::*)()> handlers[] = {{Polski, &T_MainForm::Polski1Click},
+                                                                {Angielski, &T_MainForm::English1Click},
+                                                                {Niemiecki, &T_MainForm::Deutsch1Click},
+                                                                {Francuski, &T_MainForm::Franais1Click},
+                                                                {Wloski, &T_MainForm::Italiano1Click}};
+    for (const auto& [language, handler] : handlers)
+        connect(languages_->action(language), &QAction::triggered, this, handler);
 
     Informacja1 = menuBar()->addMenu(QString());
     Informacjaoglna1 =
@@ -586,12 +593,14 @@ void T_MainForm::PolaczeniaSieciowe() {
         ask::inform(ask_, TTranslator::Get(629), ask::Icon::Error);
 }
 
-void T_MainForm::ChoiceLanguage(int language) {
-    s_.Language = language;
-    TTranslator::InitializeLanguage(language);
-    installQtTranslations(language);
-    retranslate();
-}
+void T_MainForm::ChoiceLanguage(int language) { languages_->choose(language); }
+void T_MainForm::Polski1Click() { ChoiceLanguage(Polski); }
+void T_MainForm::English1Click() { ChoiceLanguage(Angielski); }
+void T_MainForm::Deutsch1Click() { ChoiceLanguage(Niemiecki); }
+void T_MainForm::Franais1Click() { ChoiceLanguage(Francuski); }
+void T_MainForm::Italiano1Click() { ChoiceLanguage(Wloski); }
+void T_MainForm::Portugues1Click() { languages_->rebindOnly(); }
+void T_MainForm::Espanol1Click() { ChoiceLanguage(Czeski); }
 
 void T_MainForm::Otwrz1Click() {
     if (fileHooks_.open)

@@ -28,6 +28,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
+class LanguageMenu;
 class PreviewController;
 class QtPreviewTimer;
 class TDisplayForm;
@@ -67,7 +68,16 @@ public:
     void SetDefaultLedType();
     void GetMousePos();
     void PolaczeniaSieciowe();
+    // The language menu's entries, and two handlers no entry invokes: Portugues1Click binds the
+    // texts again without loading a table, Espanol1Click switches to Czech.
     void ChoiceLanguage(int language);
+    void Polski1Click();
+    void English1Click();
+    void Deutsch1Click();
+    void Franais1Click();
+    void Italiano1Click();
+    void Portugues1Click();
+    void Espanol1Click();
 
     // Project file commands; the file routines are installed by the project-file code.
     void Otwrz1Click();
@@ -227,6 +237,7 @@ private:
     QMenu* Plik1 = nullptr;
     QMenu* mnEkranLED = nullptr;
     QMenu* Language1 = nullptr;
+    LanguageMenu* languages_ = nullptr;
     QMenu* Informacja1 = nullptr;
     QMenu* Producent = nullptr;
     QAction* Nowyekran1 = nullptr;

@@ -2,7 +2,8 @@
 //
 // 4001 entries (ids 0..4000). Polish is always filled first and the chosen language laid
 // over it, so an id that a language lacks shows the Polish text rather than nothing.
-// Tables are data files compiled in as resources (":/texts/texts_<code>.tsv").
+// Tables are data files compiled in as resources (":/texts/texts_<code>.tsv"): the Polish one
+// here, the others by the Languages library, which registers them before the first filling.
 #pragma once
 
 #include <QLocale>

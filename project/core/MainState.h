@@ -50,6 +50,9 @@ struct MainState {
 
     // Remembered between runs.
     int Language = 0;
+    // The settings file named a language number without a table: Polish runs, and the file
+    // keeps its number until the operator chooses a language.
+    bool KeepFileLanguage = false;
     int NewProjectX = 5; // item of the new-project width list ("112")
     int NewProjectY = 3; // item of the height list ("32")
     QString LedIP_FileINI;   // address text of the last display

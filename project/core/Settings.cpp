@@ -106,8 +106,11 @@ void LoadIni(MainState& s, const IniFile& ini, SecretStore& secrets, const QStri
         height = 480;
     }
     s.MainWindowGeometry = QRect(left, top, std::min(width, kFar), std::min(height, kFar));
-    const int lang = ini.readInteger(kMain, QStringLiteral("Language"), 0);
-    s.Language = lang >= 0 && lang <= 5 ? lang : 0;
+    const int lang = ini.hasKey(kMain, QStringLiteral("Language"))
+                         ? ini.readInteger(kMain, QStringLiteral("Language"), -1)
+                         : 0;
+    s.KeepFileLanguage = lang < 0 || lang > 5;
+    s.Language = s.KeepFileLanguage ? 0 : lang;
 
     const QString defaultAddress = QString::fromLatin1(kDefaultDisplayAddress);
     const QString address = fromBase64(ini.readString(kLed, QStringLiteral("IP1"), toBase64(defaultAddress)));
@@ -155,7 +158,8 @@ void SaveIni(const MainState& s, IniFile& ini, SecretStore& secrets) {
     ini.writeInteger(kMain, QStringLiteral("top"), s.MainWindowGeometry.top());
     ini.writeInteger(kMain, QStringLiteral("width"), s.MainWindowGeometry.width());
     ini.writeInteger(kMain, QStringLiteral("height"), s.MainWindowGeometry.height());
-    ini.writeInteger(kMain, QStringLiteral("Language"), s.Language);
+    if (!s.KeepFileLanguage)
+        ini.writeInteger(kMain, QStringLiteral("Language"), s.Language);
 
     if (!s.LedPAss_FileIni.isEmpty())
         secrets.write(QString::fromLatin1(kSecretDisplayPassword), s.LedPAss_FileIni);

@@ -1,5 +1,7 @@
 #include "project/core/Settings.h"
 
+#include "base/core/TextTable.h"
+
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -203,4 +205,31 @@ TEST(Settings, HugeWindowNumbersAreBoundedBeforeUse) {
     EXPECT_GT(g.bottom(), g.top());
     const QRect shown = clampToScreens(g, {QRect(0, 0, 1920, 1080)});
     EXPECT_EQ(shown, QRect(0, 0, 1920, 1080));
+}
+
+// A language number without a table runs the program in Polish, and the file keeps what it
+// said until the operator chooses a language.
+TEST(Settings, UnknownLanguageRunsInPolishAndStaysInTheFile) {
+    for (const char* value : {"9", "6", "-1", "abc", ""}) {
+        MainState s;
+        SessionSecretStore secrets;
+        IniFile ini = IniFile::parse(QByteArray("[Main]\nLanguage=") + value + "\n");
+        LoadIni(s, ini, secrets, "/d");
+        EXPECT_EQ(s.Language, Polski) << value;
+        SaveIni(s, ini, secrets);
+        EXPECT_EQ(ini.readString("Main", "Language", "none"), QString::fromLatin1(value)) << value;
+
+        s.Language = Niemiecki; // what the language menu does
+        s.KeepFileLanguage = false;
+        SaveIni(s, ini, secrets);
+        EXPECT_EQ(ini.readInteger("Main", "Language", -1), Niemiecki) << value;
+    }
+    for (int known = 0; known <= 5; ++known) {
+        MainState s;
+        SessionSecretStore secrets;
+        IniFile ini = IniFile::parse(QByteArray("[Main]\nLanguage=") + QByteArray::number(known) + "\n");
+        LoadIni(s, ini, secrets, "/d");
+        EXPECT_EQ(s.Language, known);
+        EXPECT_FALSE(s.KeepFileLanguage);
+    }
 }
