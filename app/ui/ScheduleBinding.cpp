@@ -142,7 +142,7 @@ void ScheduleBinding::openRow(int row) {
 void ScheduleBinding::btnSaveGIFClick() {
     const tTabPRG* spot = s_.Schedule.selected();
     if (!spot) return;
-    if (const auto file = exportSpotGif(ask_, spotFrames(*spot, s_), spot->pname, s_.GifSaveFile))
+    if (const auto file = exportSpotGif(ask_, spotFrames(*spot, s_), spot->pname, s_.GifSaveFile, &form_))
         s_.GifSaveFile = *file;
 }
 

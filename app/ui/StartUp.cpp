@@ -6,6 +6,7 @@
 #include "app/ui/LanFinderSetup.h"
 #include "app/ui/PeloritApplication.h"
 #include "app/ui/PictureEditorBinding.h"
+#include "app/ui/ProjectBudgetBinding.h"
 #include "app/ui/ProjectFileCommands.h"
 #include "app/ui/ScheduleBinding.h"
 #include "app/ui/TFScreen.h"
@@ -112,6 +113,7 @@ int runProgram(int argc, char** argv) {
     new ProjectFileCommands(_MainForm, s, questions); // owned by the window
     new TextEditorBinding(_MainForm, s, questions, schedule->grid());
     new AnimEditorBinding(_MainForm, s, questions, schedule->grid());
+    new ProjectBudgetBinding(*_MainForm.statusBar(), s); // owned by the status bar
 
     DisplayLinkModule& link = displayLinkModule();
     const IniFile settings = IniFile::load(settingsPath).value_or(IniFile());

@@ -22,6 +22,9 @@ struct TextRenderContext {
     // The target row's frame stream, read as frames of the display's size; empty when the
     // spot has no target or the target has no frames.
     QByteArray target;
+    // The bytes of the project's streams (the target's among them): the rendering must fit
+    // the budget beside them.
+    std::int64_t projectBytes = 0;
     const TextRasteriser* rasteriser = nullptr; // the text's font; required
     StatusPort* status = nullptr;               // the status bar; none: not reported
     ask::QuestionPort* questions = nullptr;     // none: nothing asked

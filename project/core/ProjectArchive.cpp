@@ -37,6 +37,7 @@ ArchiveReadResult readProjectArchive(ByteSource& src, const QString& fileName, P
     const BodyReadResult read = readBody(in, out, status, debugLine, limits);
     if (read.refusal != 0) {
         result.refusal = read.refusal;
+        result.bytes = read.bytes;
         return result;
     }
     switch (read.archive) {

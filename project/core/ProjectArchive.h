@@ -23,7 +23,7 @@ struct ArchiveReadResult {
     Outcome outcome = Outcome::Refused;
     int refusal = 610;
     QString entryName; // the chosen entry
-    std::uint64_t bytes = 0;
+    std::uint64_t bytes = 0; // the body's; for kStreamsOverBudget its streams'
 };
 
 // ".LED" for "Reklama.led"; empty when the last path part has no dot. The entry whose name

@@ -18,9 +18,8 @@ bool isStoredSpotType(int t) {
 }
 
 void streamProgress(StatusPort& status, int row, const tTabPRG& t) {
-    status.setProgress(row * 100 / kLastRow);
     status.setItem(t.size_anim > 0 ? t.pname : QStringLiteral("-"));
-    status.processEvents();
+    checkCancel(&status, row * 100 / kLastRow);
 }
 
 // Sub-records: "active" at 0, then 32-bit values from 4 on.
@@ -257,6 +256,15 @@ BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& s
         if (!decodeRow(QByteArrayView(front).sliced(at, qsizetype(layout::kRowSize)),
                        out.rows[std::size_t(i)]))
             return refuseIntact(610);
+    }
+
+    std::uint64_t streams = 0;
+    for (const tTabPRG& t : out.rows)
+        streams += std::uint64_t(std::max<std::int32_t>(t.size_anim, 0));
+    // Streams longer than the rest of the body are damage, refused as such further on.
+    if (streams > limits.maxStreams && streams <= in.left()) {
+        result.bytes = streams;
+        return refuse(kStreamsOverBudget);
     }
 
     for (const bool reports : {false, true}) {

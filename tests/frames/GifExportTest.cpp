@@ -151,7 +151,7 @@ TEST_F(GifExportTest, ExportWritesTheChosenFile) {
 TEST_F(GifExportTest, FullDiskIsReportedAndKeepsTheOldFile) {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("spot.gif"));
-    ASSERT_TRUE(SaveGifAnimation(path, smallSpot(2)));
+    ASSERT_EQ(SaveGifAnimation(path, smallSpot(2)), GifSave::Written);
     const QByteArray before = readAll(path);
 
     FrameStream big;
