@@ -17,7 +17,9 @@ constexpr int kPumpEveryMs = 30;
 LongWorkDialog::LongWorkDialog(QWidget* window, std::function<void(const QString&)> note)
     : window_(window), note_(std::move(note)) {}
 
-LongWorkDialog::~LongWorkDialog() { delete dialog_.data(); }
+LongWorkDialog::~LongWorkDialog() {
+    delete dialog_.data();
+}
 
 void LongWorkDialog::begin() {
     if (depth_++ > 0) return;
@@ -67,7 +69,8 @@ void LongWorkDialog::processEvents() {
             dialog_->setMinimumDuration(0);
             dialog_->setRange(0, 100);
             dialog_->setMinimumWidth(360);
-            QObject::connect(dialog_.data(), &QProgressDialog::canceled, window_, [this] { cancelled_ = true; });
+            QObject::connect(dialog_.data(), &QProgressDialog::canceled, window_,
+                             [this] { cancelled_ = true; });
         }
         dialog_->setWindowTitle(QApplication::applicationDisplayName());
         dialog_->setCancelButtonText(TTranslator::Get(tCancel));
@@ -78,4 +81,6 @@ void LongWorkDialog::processEvents() {
     QApplication::processEvents();
 }
 
-bool LongWorkDialog::cancelled() const { return cancelled_; }
+bool LongWorkDialog::cancelled() const {
+    return cancelled_;
+}

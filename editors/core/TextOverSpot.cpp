@@ -54,9 +54,10 @@ public:
         if (entries_.size() >= 4) return nullptr;
         const TextRasteriser& r = *ctx_.rasteriser;
         entries_.push_back({colour, background,
-                            def_.TextWrap ? TextStamp::wrapped(r, def_.Text, ctx_.LedX, std::max(def_.TextHeight, 0),
-                                                               colour, background, ctx_.LedType)
-                                          : TextStamp::line(r, def_.Text, colour, background, ctx_.LedType)});
+                            def_.TextWrap
+                                ? TextStamp::wrapped(r, def_.Text, ctx_.LedX, std::max(def_.TextHeight, 0),
+                                                     colour, background, ctx_.LedType)
+                                : TextStamp::line(r, def_.Text, colour, background, ctx_.LedType)});
         return entries_.back().stamp.valid() ? &entries_.back().stamp : nullptr;
     }
 
@@ -162,8 +163,9 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
         if (i >= odRamki) {
             const QPoint at = track.at(k);
             const TColor colour = track.fontColor(k);
-            const TextStamp* stamp =
-                under == Under::Target ? nullptr : stamps.get(colour, under == Under::Colour ? def.BackColor : 0);
+            const TextStamp* stamp = under == Under::Target || !ctx.stampText
+                                         ? nullptr
+                                         : stamps.get(colour, under == Under::Colour ? def.BackColor : 0);
             const QRect area = stamp ? QRect() : textArea(at);
             if (stamp) {
                 stamp->put(f, ctx.LedX, ctx.LedY, at);

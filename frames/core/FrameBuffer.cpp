@@ -12,7 +12,9 @@ namespace {
 std::atomic<std::int64_t> testLimit{-1};
 }
 
-void setFrameAllocationLimitForTest(std::int64_t bytes) { testLimit = bytes; }
+void setFrameAllocationLimitForTest(std::int64_t bytes) {
+    testLimit = bytes;
+}
 
 QByteArray newFrameBytes(std::int64_t bytes) {
     const std::int64_t limit = testLimit;

@@ -138,7 +138,8 @@ bool encodeGif(const FrameStream& s, void* user, OutputFunc output, StatusPort* 
             const std::uint8_t* g = r + plane;
             const std::uint8_t* b = g + plane;
             for (int x = 0; x < s.width; ++x)
-                line[std::size_t(x)] = known ? GifByteType(index.red[r[x]] + index.green[g[x]] + index.blue[b[x]]) : 0;
+                line[std::size_t(x)] =
+                    known ? GifByteType(index.red[r[x]] + index.green[g[x]] + index.blue[b[x]]) : 0;
             if (EGifPutLine(w.gif, line.data(), s.width) != GIF_OK) return fail(gifError(w.gif->Error));
         }
         const int percent = int((f + 1) * 100 / frames);

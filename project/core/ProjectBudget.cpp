@@ -44,7 +44,9 @@ std::int64_t projectBudget() {
     return machine;
 }
 
-void setProjectBudgetForTest(std::int64_t bytes) { testBudget = bytes; }
+void setProjectBudgetForTest(std::int64_t bytes) {
+    testBudget = bytes;
+}
 
 std::int64_t projectStreamBytes(const ScheduleModule& s) {
     std::int64_t sum = 0;
@@ -79,16 +81,21 @@ QString budgetRefusalText(const BudgetVerdict& v, std::int64_t frames, int ledX,
     const QString size[] = {QString::number(ledX), QString::number(ledY)};
     const QString room[] = {secondsText(v.maxFrames), QString::number(megabytes(v.usedBytes)),
                             QString::number(megabytes(v.budgetBytes))};
-    QString text = frames > 0 ? TTranslator::Get(tRefusal).arg(secondsText(frames), size[0], size[1], room[0],
-                                                               room[1], room[2])
-                              : TTranslator::Get(tRefusalUnknownLength).arg(size[0], size[1], room[0], room[1], room[2]);
+    QString text =
+        frames > 0
+            ? TTranslator::Get(tRefusal).arg(secondsText(frames), size[0], size[1], room[0], room[1], room[2])
+            : TTranslator::Get(tRefusalUnknownLength).arg(size[0], size[1], room[0], room[1], room[2]);
     if (!advice.isEmpty()) text += u' ' + advice;
     return text;
 }
 
-QString targetTooLongAdvice() { return TTranslator::Get(tTargetAdvice); }
+QString targetTooLongAdvice() {
+    return TTranslator::Get(tTargetAdvice);
+}
 
-QString outOfMemoryText() { return TTranslator::Get(tOutOfMemory); }
+QString outOfMemoryText() {
+    return TTranslator::Get(tOutOfMemory);
+}
 
 QString budgetUseText(std::int64_t usedBytes, std::int64_t budgetBytes) {
     return TTranslator::Get(tUse).arg(megabytes(usedBytes)).arg(megabytes(budgetBytes));
