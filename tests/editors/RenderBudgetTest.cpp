@@ -127,8 +127,9 @@ TEST_F(RenderBudget, OverTheBudgetIsRefusedBeforeAnythingIsAllocated) {
     applyAndExpectNoChange();
     ASSERT_EQ(questions.asked().size(), 1u);
     const QString text = questions.asked()[0].text;
-    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Spot byłby za długi: 2 s. Przy wyświetlaczu 32 x 16 zmieści się "
-                                                  "teraz najwyżej 0,8 s")))
+    EXPECT_TRUE(
+        text.startsWith(QString::fromUtf8("Spot byłby za długi: 2 s. Przy wyświetlaczu 32 x 16 zmieści się "
+                                          "teraz najwyżej 0,8 s")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(TTranslator::Get(1391)));
     // Enough room: the same apply goes through.
