@@ -143,6 +143,9 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     };
     QImage tb = solidImage(ctx.LedX, ctx.LedY, 0);
     Stamps stamps(def, ctx);
+    // Over a target the text is drawn in every frame, but wrapped only once.
+    const TextRasteriser::WrappedLines wrapped =
+        def.TextWrap ? ctx.rasteriser->layoutWrapped(def.Text, ctx.LedX) : TextRasteriser::WrappedLines{};
     std::int64_t k = 0;
     enum class Under { Black, Colour, Target };
     // Frame i of the output over frame `from` of the target, the background colour or black;
@@ -175,7 +178,7 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
                 else
                     fillArea(tb, area, under == Under::Colour ? def.BackColor : 0);
                 if (def.TextWrap)
-                    ctx.rasteriser->drawWrapped(tb, at, ctx.LedX, def.TextHeight, def.Text, colour);
+                    ctx.rasteriser->drawWrapped(tb, at, ctx.LedX, def.TextHeight, wrapped, colour);
                 else
                     ctx.rasteriser->drawRun(tb, at, def.Text, colour, area);
                 imageToFrame(tb, ctx.LedType, f, area);
