@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (creditsRatio > 0)
-        std::printf("\ncredits roll of 2,000 characters at %dx%d / memset of its frames: %.2fx (goal 20x)\n", kW,
-                    kH, creditsRatio);
+        std::printf("\ncredits roll of 2,000 characters at %dx%d / memset of its frames: %.2fx (goal 20x)\n",
+                    kW, kH, creditsRatio);
     benchmark::Shutdown();
     return 0;
 }
