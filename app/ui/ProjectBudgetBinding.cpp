@@ -8,7 +8,8 @@
 #include <QTimer>
 
 namespace {
-// Summing 256 sizes costs nothing; a timer follows every way the schedule changes.
+// Summing 256 sizes costs nothing; a timer follows every way the schedule changes (and the
+// language the text is in).
 constexpr int kRefreshMs = 500;
 } // namespace
 
@@ -23,8 +24,7 @@ ProjectBudgetBinding::ProjectBudgetBinding(QStatusBar& bar, const MainState& sta
 }
 
 void ProjectBudgetBinding::refresh() {
-    const qint64 used = projectStreamBytes(s_.Schedule);
-    if (used == shown_) return;
-    shown_ = used;
-    label_->setText(budgetUseText(used, projectBudget()));
+    // The text as well as the figure: the language may change under it.
+    const QString text = budgetUseText(projectStreamBytes(s_.Schedule), projectBudget());
+    if (text != label_->text()) label_->setText(text);
 }

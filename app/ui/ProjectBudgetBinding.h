@@ -21,5 +21,4 @@ public:
 private:
     const MainState& s_;
     QLabel* label_;
-    qint64 shown_ = -1;
 };

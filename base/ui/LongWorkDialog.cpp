@@ -1,5 +1,6 @@
 #include "base/ui/LongWorkDialog.h"
 
+#include "base/core/QuestionPort.h"
 #include "base/core/TextTable.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ LongWorkDialog::~LongWorkDialog() {
 
 void LongWorkDialog::begin() {
     if (depth_++ > 0) return;
-    cancelled_ = false;
+    cancelled_ = honoured_ = false;
     percent_ = 0;
     started_.start();
     lastPump_.start();
@@ -32,7 +33,7 @@ void LongWorkDialog::begin() {
 void LongWorkDialog::end() {
     if (depth_ == 0 || --depth_ > 0) return;
     if (dialog_) dialog_->hide();
-    if (cancelled_) {
+    if (honoured_) {
         // After the work's own idle(): the status bar then says what became of it.
         QTimer::singleShot(0, window_, [note = note_] {
             if (note) note(TTranslator::Get(tCancelled));
@@ -47,9 +48,9 @@ void LongWorkDialog::setActivity(const QString& text) {
 }
 
 void LongWorkDialog::setProgress(int percent) {
-    if (!active()) return;
-    percent_ = std::clamp(percent, 0, 100);
-    if (dialog_ && dialog_->isVisible() && dialog_->value() != percent_) dialog_->setValue(percent_);
+    // Shown at the next let-through of events: a modal QProgressDialog runs the event loop in
+    // setValue, which is the loop's job, not each step's.
+    if (active()) percent_ = std::clamp(percent, 0, 100);
 }
 
 void LongWorkDialog::processEvents() {
@@ -72,15 +73,19 @@ void LongWorkDialog::processEvents() {
             QObject::connect(dialog_.data(), &QProgressDialog::canceled, window_,
                              [this] { cancelled_ = true; });
         }
-        dialog_->setWindowTitle(QApplication::applicationDisplayName());
+        dialog_->setWindowTitle(ask::applicationTitle());
         dialog_->setCancelButtonText(TTranslator::Get(tCancel));
         dialog_->setLabelText(activity_);
-        dialog_->setValue(percent_);
         dialog_->show();
     }
-    QApplication::processEvents();
+    if (dialog_ && dialog_->isVisible() && dialog_->value() != percent_)
+        dialog_->setValue(percent_); // lets events through itself
+    else
+        QApplication::processEvents();
 }
 
-bool LongWorkDialog::cancelled() const {
+bool LongWorkDialog::cancelled() {
+    // Only a cancel the work saw stopped it; one clicked after its last look did nothing.
+    if (cancelled_) honoured_ = true;
     return cancelled_;
 }

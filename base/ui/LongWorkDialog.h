@@ -31,7 +31,8 @@ public:
     // Lets events through, at most every few milliseconds so a loop over frames stays fast;
     // shows the window once the work has taken longer than a glance.
     void processEvents();
-    bool cancelled() const;
+    // True once the operator cancelled; the work that asks is taken to stop.
+    bool cancelled();
 
     // After this long the window appears.
     static constexpr int kShowAfterMs = 400;
@@ -46,4 +47,5 @@ private:
     int percent_ = 0;
     int depth_ = 0;
     bool cancelled_ = false;
+    bool honoured_ = false; // the work saw the cancel
 };

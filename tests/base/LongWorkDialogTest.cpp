@@ -50,6 +50,17 @@ TEST(LongWorkDialog, AppearsForLongWorkAndTakesTheCancel) {
     QApplication::processEvents();
     EXPECT_EQ(note, TTranslator::Get(1396));
 
+    // A cancel clicked after the work's last look stopped nothing: no note.
+    note.clear();
+    work.begin();
+    QThread::msleep(LongWorkDialog::kShowAfterMs + 50);
+    work.processEvents();
+    ASSERT_TRUE(dialog->isVisible());
+    cancel->click();
+    work.end();
+    QApplication::processEvents();
+    EXPECT_TRUE(note.isEmpty());
+
     // The next work starts afresh.
     note.clear();
     work.begin();
