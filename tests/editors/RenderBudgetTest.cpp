@@ -2,6 +2,7 @@
 // before anything is allocated, a failed allocation and a cancel leave the project as it was.
 #include "FakeTextRasteriser.h"
 #include "TextTestSupport.h"
+#include "tests/support/CancellingStatus.h"
 #include "tests/support/ScriptedQuestions.h"
 
 #include "base/core/StatusPort.h"
@@ -20,22 +21,6 @@
 using namespace texttest;
 
 namespace {
-
-// Takes the cancel once work has let events through `after` times.
-class CancellingStatus final : public StatusPort {
-public:
-    void setActivity(const QString&) override {}
-    void setProgress(int) override {}
-    void setItem(const QString&) override {}
-    void processEvents() override { ++pumped; }
-    void beginCancellable() override { ++spans; }
-    void endCancellable() override { --spans; }
-    bool cancelled() override { return after >= 0 && pumped > after; }
-
-    int after = -1;
-    int pumped = 0;
-    int spans = 0;
-};
 
 std::shared_ptr<const TextRasteriser> fakeFont(const TextFont&) {
     return std::make_shared<FakeTextRasteriser>(4, 6);

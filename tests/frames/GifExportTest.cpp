@@ -3,6 +3,7 @@
 #include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
 #include "frames/core/FrameBitmap.h"
+#include "tests/support/CancellingStatus.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tests/support/TempDir.h"
@@ -177,21 +178,6 @@ TEST_F(GifExportTest, FullDiskIsReportedAndKeepsTheOldFile) {
 }
 
 namespace {
-
-// Takes the cancel once the export has let events through `after` times.
-class CancellingStatus final : public StatusPort {
-public:
-    explicit CancellingStatus(int after) : after_(after) {}
-    void setActivity(const QString&) override {}
-    void setProgress(int) override {}
-    void setItem(const QString&) override {}
-    void processEvents() override { ++pumped_; }
-    bool cancelled() override { return after_ >= 0 && pumped_ > after_; }
-
-private:
-    int after_;
-    int pumped_ = 0;
-};
 
 // Every level of every depth on some LED: 16 x 16 LEDs, frame f shifts the pattern.
 FrameStream everyLevel(TLedType type, int frames) {

@@ -1,6 +1,7 @@
 // Opening and saving within the project's budget, and cancelling either: the project in
 // memory and the file on disk stay as they were.
 #include "tests/project/ProjectFileFixture.h"
+#include "tests/support/CancellingStatus.h"
 
 #include "project/core/ProjectBudget.h"
 
@@ -9,21 +10,6 @@
 using namespace projecttest;
 
 namespace {
-
-// Takes the cancel once work has let events through `after` times.
-class CancellingStatus final : public StatusPort {
-public:
-    explicit CancellingStatus(int after) : after_(after) {}
-    void setActivity(const QString&) override {}
-    void setProgress(int) override {}
-    void setItem(const QString&) override {}
-    void processEvents() override { ++pumped_; }
-    bool cancelled() override { return pumped_ > after_; }
-
-private:
-    int after_;
-    int pumped_ = 0;
-};
 
 class ProjectBudgetFile : public ProjectFileTest {
 protected:
