@@ -1,6 +1,8 @@
 // A 60-second text spot at 256 x 128 over a 60-second animation: a motion opening ("W lewo"
 // with its own closing and a pause) and a fade ("Pojawianie", pause, "Zanikanie"), each
-// beside memset of the same frame bytes measured in the same run.
+// beside memset of the same frame bytes measured in the same run; and the credits roll
+// ("Napisy końcowe") of a 2,000-character text at 256 x 128, over black (the goal: within
+// 20x memset of its frames) and, for comparison, over the animation.
 #include "base/core/TextTable.h"
 #include "bench/BenchSupport.h"
 #include "editors/core/TextEffectCatalogue.h"
@@ -8,6 +10,8 @@
 #include "editors/core/TextRasteriser.h"
 
 #include <QGuiApplication>
+
+#include <cstdio>
 
 namespace {
 
@@ -39,7 +43,8 @@ struct Spot {
 };
 
 // Renders once untimed (first use of fonts and of memory), then each iteration timed.
-void run(benchmark::State& state, const Spot& s) {
+// Returns the time over warm memset of the same bytes.
+double run(benchmark::State& state, const Spot& s) {
     {
         tDefText def = s.def;
         benchmark::DoNotOptimize(CreateAnimationAllTypes(def, s.ctx).stream.bytes.constData());
@@ -54,7 +59,8 @@ void run(benchmark::State& state, const Spot& s) {
         frames = r.stream.frameCount();
         benchmark::DoNotOptimize(r.stream.bytes.constData());
     }
-    bench::reportFrames(state, total / double(state.iterations()), frames, std::int64_t(kW) * kH * 3);
+    return bench::reportFrames(state, total / double(state.iterations()), frames, std::int64_t(kW) * kH * 3)
+        .first;
 }
 
 void BM_MotionOpening(benchmark::State& state) {
@@ -72,6 +78,50 @@ void BM_MotionOpening(benchmark::State& state) {
     run(state, s);
 }
 BENCHMARK(BM_MotionOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 2,000 characters of words of different lengths, in paragraphs.
+QString creditsText() {
+    static const char* words[] = {"Reżyseria", "zdjęcia", "muzyka", "scenografia", "kostiumy", "montaż",
+                                  "dźwięk",    "obsada",  "i",      "współpraca",  "Łódź",     "2024"};
+    QString t;
+    for (int i = 0; t.size() < 2000; ++i) {
+        t += QString::fromUtf8(words[i % 12]);
+        t += i % 9 == 8 ? QStringLiteral("\n") : QStringLiteral(" ");
+    }
+    t.truncate(2000);
+    return t;
+}
+
+double creditsRatio = 0;
+
+void credits(benchmark::State& state, bool overAnimation) {
+    Spot s;
+    s.raster = QtTextRasteriser(TextFont{QStringLiteral("DejaVu Sans"), 12, 0, true});
+    s.def.Text = creditsText();
+    s.def.OpenEffect = oeCredits;
+    s.def.CloseEffect = ceToEnd;
+    s.def.oeParam = 10; // a pixel a frame
+    s.def.TextWrap = true;
+    s.def.TextHeight = s.raster.wrappedHeight(s.def.Text, kW);
+    s.def.sX[0] = 0;
+    s.def.sY[0] = kH;
+    const QSize box = s.raster.lineSize(s.def.Text);
+    s.ctx.boxWidth = box.width();
+    s.ctx.boxHeight = box.height();
+    if (!overAnimation) s.ctx.target.clear();
+    const double x = run(state, s);
+    if (!overAnimation) creditsRatio = x;
+}
+
+void BM_CreditsRoll(benchmark::State& state) {
+    credits(state, false);
+}
+BENCHMARK(BM_CreditsRoll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CreditsRollOverAnimation(benchmark::State& state) {
+    credits(state, true);
+}
+BENCHMARK(BM_CreditsRollOverAnimation)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FadeOpeningAndClosing(benchmark::State& state) {
     Spot s;
@@ -94,6 +144,9 @@ int main(int argc, char** argv) {
     TTranslator::InitializeLanguage(Polski);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (creditsRatio > 0)
+        std::printf("\ncredits roll of 2,000 characters at %dx%d / memset of its frames: %.2fx (goal 20x)\n",
+                    kW, kH, creditsRatio);
     benchmark::Shutdown();
     return 0;
 }

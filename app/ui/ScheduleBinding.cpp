@@ -169,7 +169,7 @@ void ScheduleBinding::btnSaveGIFClick() {
     selectShownSpot(s_.Schedule);
     const tTabPRG* spot = s_.Schedule.selected();
     if (!spot) return;
-    if (const auto file = exportSpotGif(ask_, spotFrames(*spot, s_), spot->pname, s_.GifSaveFile))
+    if (const auto file = exportSpotGif(ask_, spotFrames(*spot, s_), spot->pname, s_.GifSaveFile, &form_))
         s_.GifSaveFile = *file;
 }
 

@@ -8,6 +8,7 @@
 #include "app/ui/ParamEditorBinding.h"
 #include "app/ui/PeloritApplication.h"
 #include "app/ui/PictureEditorBinding.h"
+#include "app/ui/ProjectBudgetBinding.h"
 #include "app/ui/ProjectFileCommands.h"
 #include "app/ui/QuitOnSignal.h"
 #include "app/ui/ScheduleBinding.h"
@@ -125,6 +126,7 @@ int runProgram(int argc, char** argv) {
     new TextEditorBinding(_MainForm, s, questions, schedule->grid());
     new AnimEditorBinding(_MainForm, s, questions, schedule->grid());
     new FrameToolBinding(_MainForm, s, questions, schedule);
+    new ProjectBudgetBinding(*_MainForm.statusBar(), s); // owned by the status bar
 
     DisplayLinkModule& link = displayLinkModule();
     const IniFile settings = IniFile::load(settingsPath).value_or(IniFile());

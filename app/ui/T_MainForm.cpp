@@ -58,6 +58,7 @@ T_MainForm::T_MainForm(MainState& state, SecretStore& secrets, ask::QuestionPort
                        QWidget* parent)
     : QMainWindow(parent), s_(state), secrets_(secrets), ask_(questions), options_(std::move(options)) {
     setObjectName(QStringLiteral("_MainForm"));
+    longWork_ = std::make_unique<LongWorkDialog>(this, [this](const QString& t) { statusActivity_->setText(t); });
     FormCreate();
 }
 
@@ -672,10 +673,19 @@ void T_MainForm::btnWyslijClick() {
                     ask::Icon::Error);
 }
 
-void T_MainForm::setActivity(const QString& text) { statusActivity_->setText(text); }
-void T_MainForm::setProgress(int percent) { statusProgress_->setValue(std::clamp(percent, 0, 100)); }
+void T_MainForm::setActivity(const QString& text) {
+    statusActivity_->setText(text);
+    longWork_->setActivity(text);
+}
+void T_MainForm::setProgress(int percent) {
+    statusProgress_->setValue(std::clamp(percent, 0, 100));
+    longWork_->setProgress(percent);
+}
 void T_MainForm::setItem(const QString& text) { statusItem_->setText(text); }
-void T_MainForm::processEvents() { QApplication::processEvents(); }
+void T_MainForm::processEvents() { longWork_->processEvents(); }
+void T_MainForm::beginCancellable() { longWork_->begin(); }
+void T_MainForm::endCancellable() { longWork_->end(); }
+bool T_MainForm::cancelled() { return longWork_->cancelled(); }
 
 bool T_MainForm::confirmClose() {
     ask::TaskDialog d;

@@ -10,6 +10,7 @@
 #include "base/core/QuestionPort.h"
 #include "base/core/SecretStore.h"
 #include "base/core/StatusPort.h"
+#include "base/ui/LongWorkDialog.h"
 #include "frames/core/FrameStream.h"
 #include "project/core/MainState.h"
 #include "project/ui/EditorPage.h"
@@ -125,6 +126,9 @@ public:
     void setProgress(int percent) override;
     void setItem(const QString& text) override;
     void processEvents() override;
+    void beginCancellable() override;
+    void endCancellable() override;
+    bool cancelled() override;
 
     // Controls other parts of the program place their widgets in.
     QWidget* scheduleHost() const { return scheduleHost_; }
@@ -257,6 +261,7 @@ private:
 
     std::unique_ptr<QtPreviewTimer> Timer1PlayView;
     std::unique_ptr<PreviewController> ownPreview_;
+    std::unique_ptr<LongWorkDialog> longWork_; // the progress window of cancellable work
     PreviewController* preview_ = nullptr;
     T_InForm* _InForm = nullptr;
     TDisplayForm* DisplayForm = nullptr;

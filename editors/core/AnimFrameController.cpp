@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr int tOpenCaption = 872;
 constexpr int tNothingLoaded = 1340;
 constexpr int tLoading = 1341;
 constexpr int tSingleFrame = 1343;
+constexpr int tRangeAdvice = 1401;
 
 // Frames beyond which the operator is told the spot runs over a minute.
 constexpr int kMinuteOfFrames = 1500;
@@ -156,14 +158,14 @@ FrameSourceOptions AnimFrameController::loadOptions() {
     FrameSourceOptions o;
     o.display = QSize(s_.LedX, s_.LedY);
     // The frames kept are as large as the spot they become: what a spot may hold bounds both.
-    o.memoryBudget = kMaxSpotBytes;
+    o.memoryBudget = streamRoomBytes(projectStreamBytes(s_.Schedule));
     o.maxFrames = kMaxAnimFrames;
     o.progress = [status = ports_.status](int percent) {
         if (status) {
             status->setProgress(percent);
             status->processEvents();
         }
-        return true;
+        return !(status && status->cancelled());
     };
     o.confirmLong = [q = ports_.questions](int frames) {
         const QString text = TTranslator::Get(tLongAnimation1) + u' ' + QString::number(frames) + u' ' +
@@ -182,7 +184,14 @@ void AnimFrameController::loadFile(const QString& path) {
         ports_.status->setItem(QFileInfo(path).fileName());
         ports_.status->setProgress(0);
     }
-    FrameSourceResult r = ports_.open(path, loadOptions());
+    FrameSourceResult r;
+    try {
+        CancellableWork work(ports_.status);
+        r = ports_.open(path, loadOptions());
+    } catch (const std::bad_alloc&) {
+        r = {};
+        r.message = outOfMemoryText();
+    }
     if (ports_.status) ports_.status->idle();
     if (r.source && r.source->frameCount() < 2) r = unreadable(TTranslator::Get(tSingleFrame));
 
@@ -329,16 +338,31 @@ FrameStream AnimFrameController::CreateAnimtoStream() {
         Busy busy(busy_);
         const int first = m_.AnimStart, last = m_.AnimEnd;
         const std::int64_t frameBytes = stream.frameSize();
-        stream.bytes = newFrameBytes(std::int64_t(last - first + 1) * frameBytes);
-        auto* out = reinterpret_cast<std::uint8_t*>(stream.bytes.data());
-        for (int f = first; f <= last; ++f, out += frameBytes) {
-            grab(f);
-            anim::writeLedFrame(m_.vImage, s_.LedType, out);
-            // The bar moves in whole percent; the window repaints only when it does.
-            if (status && (f == last || (f - first) % 25 == 0)) {
-                status->setProgress(last > first ? int(std::int64_t(f - first) * 100 / (last - first)) : 100);
-                status->processEvents();
+        // The decoded frames stay alive beside the new stream.
+        const BudgetVerdict v = checkBudget(
+            s_.Schedule, BudgetRequest{frameBytes, last - first + 1, std::int64_t(m_.AnimFrames) * frameBytes});
+        CancellableWork work(status);
+        try {
+            if (!v.ok) {
+                ask::inform(*ports_.questions,
+                            budgetRefusalText(v, last - first + 1, s_.LedX, s_.LedY, TTranslator::Get(tRangeAdvice)),
+                            ask::Icon::Warning);
+            } else {
+                stream.bytes = newFrameBytes(std::int64_t(last - first + 1) * frameBytes);
+                auto* out = reinterpret_cast<std::uint8_t*>(stream.bytes.data());
+                for (int f = first; f <= last; ++f, out += frameBytes) {
+                    grab(f);
+                    anim::writeLedFrame(m_.vImage, s_.LedType, out);
+                    // The bar moves in whole percent; the window repaints only when it does.
+                    if (f == last || (f - first) % 25 == 0)
+                        checkCancel(status, last > first ? int(std::int64_t(f - first) * 100 / (last - first)) : 100);
+                }
             }
+        } catch (const OperationCancelled&) {
+            stream.bytes = QByteArray();
+        } catch (const std::bad_alloc&) {
+            stream.bytes = QByteArray();
+            ask::inform(*ports_.questions, outOfMemoryText(), ask::Icon::Warning);
         }
     }
     if (status) status->idle();
@@ -374,6 +398,7 @@ void AnimFrameController::btnZastosujClick() {
     if (refuseWhenEmpty()) return;
     ports_.preview->StopPlayedAnimation();
     const FrameStream stream = CreateAnimtoStream();
+    if (stream.isEmpty()) return; // refused, cancelled or out of memory: the row stays
     s_.Edycja = true;
     setSpotFrames(s.TabPRG[std::size_t(r)], stream, s_.LedX, s_.LedY);
     // Decoding the new script sets pSize from its "SIZE=" line, and that stays.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr int tOpenPicture = 873;
 constexpr int tDuration = 817;
 constexpr int tFirstPause = 1000;
 constexpr int tFirstPath = 1020;
-constexpr int tTooLong = 1320;
+constexpr int tBudgetAdvice = 1399;
 constexpr int tCannotLoad = 1321;
 constexpr int tCannotOpen = 1322;
 constexpr int tDamaged = 1323;
@@ -307,7 +308,7 @@ PictureAnimationSettings ObrazekFrameController::animationSettings() const {
 std::int64_t ObrazekFrameController::maxRects() const {
     const std::int64_t frameBytes = std::int64_t(std::max(s_.LedX, 0)) * std::max(s_.LedY, 0) * 3;
     if (frameBytes <= 0) return 0;
-    return std::min(kMaxTrackPoints, kMaxSpotBytes / frameBytes);
+    return std::min(kMaxTrackPoints, checkBudget(s_.Schedule, BudgetRequest{frameBytes, 0}).maxFrames);
 }
 
 PictureAnimation ObrazekFrameController::animation() const {
@@ -321,8 +322,10 @@ std::optional<FrameStream> ObrazekFrameController::CreateAnimObrazekToStream() {
     ports_.preview->setStopPressed(false);
     const PictureAnimation a = animation();
     if (a.overBudget) {
+        const std::int64_t frameBytes = std::int64_t(s_.LedX) * s_.LedY * 3;
         ask::inform(*ports_.questions,
-                    TTranslator::Get(tTooLong).arg(kMaxSpotBytes >> 20).arg(kMaxTrackPoints),
+                    budgetRefusalText(checkBudget(s_.Schedule, BudgetRequest{frameBytes, 0}), 0, s_.LedX,
+                                      s_.LedY, TTranslator::Get(tBudgetAdvice)),
                     ask::Icon::Warning);
         return std::nullopt;
     }
@@ -331,7 +334,16 @@ std::optional<FrameStream> ObrazekFrameController::CreateAnimObrazekToStream() {
         status->setActivity(TTranslator::Get(tRendering));
         status->setProgress(0);
     }
-    FrameStream f = cutPictureFrames(bmpGo_, a.rects, s_.LedX, s_.LedY, s_.LedType, status);
+    std::optional<FrameStream> f;
+    {
+        CancellableWork work(status);
+        try {
+            f = cutPictureFrames(bmpGo_, a.rects, s_.LedX, s_.LedY, s_.LedType, status);
+        } catch (const OperationCancelled&) {
+        } catch (const std::bad_alloc&) {
+            ask::inform(*ports_.questions, outOfMemoryText(), ask::Icon::Warning);
+        }
+    }
     if (status) {
         status->setActivity(QStringLiteral("-"));
         status->setProgress(0);

@@ -102,7 +102,7 @@ FrameStream cutPictureFrames(const QImage& picture, const std::vector<TrackRect>
         }
         if (status) {
             const int percent = int((std::int64_t(i) + 1) * 100 / std::int64_t(rects.size()));
-            if (percent != shown) status->setProgress(shown = percent);
+            if (percent != shown) checkCancel(status, shown = percent);
         }
     }
     return out;

@@ -57,7 +57,7 @@ void TextFadeRenderer::beginStage(int textId, std::int64_t frames) {
 }
 
 void TextFadeRenderer::step(std::int64_t done) {
-    if (ctx_.status) ctx_.status->setProgress(int(done * 100 / stageFrames_));
+    checkCancel(ctx_.status, int(done * 100 / stageFrames_));
 }
 
 void TextFadeRenderer::ReadStreamToBMP(std::int64_t frame, QImage& bmp) const {

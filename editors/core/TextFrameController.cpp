@@ -544,6 +544,8 @@ TextRenderContext TextFrameController::renderContext() const {
 
 TextRenderResult TextFrameController::render(bool forPreview) {
     DefText.OdRamki = edOdRamki_;
+    // The last rendering goes first: it would otherwise stay alive beside the next one.
+    lastRender_ = {};
     // The generators adjust the record they are given (end points, a raised pause); they get
     // a copy, so the record keeps what the controls show.
     tDefText def = DefText;

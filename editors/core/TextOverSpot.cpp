@@ -9,24 +9,68 @@
 #include "editors/core/TextFades.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextRasteriser.h"
+#include "editors/core/TextStamp.h"
 #include "frames/core/FrameBuffer.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
 constexpr int tConverting = 205;
 
-void refuse(const TextRenderContext& ctx) {
-    if (ctx.questions) ask::inform(*ctx.questions, renderTooLongMessage(), ask::Icon::Warning);
+constexpr int tTextAdvice = 1391;
+
+// Whether `frames` frames fit the project's budget; tells the operator why not. Over a target
+// that is itself longer than the room, only a shorter target (or none) helps.
+bool fitsBudget(const TextRenderContext& ctx, std::int64_t frames, bool overTarget) {
+    BudgetVerdict v = checkBudget(ctx.projectBytes, BudgetRequest{ctx.frameBytes(), frames, 0});
+    // On a small display the track's own bound comes first.
+    v.maxFrames = std::min(v.maxFrames, kMaxTrackPoints);
+    if (frames <= v.maxFrames) return true;
+    if (ctx.questions) {
+        const bool targetTooLong = overTarget && ctx.targetFrames() > v.maxFrames;
+        ask::inform(*ctx.questions,
+                    budgetRefusalText(v, frames, ctx.LedX, ctx.LedY,
+                                      targetTooLong ? targetTooLongAdvice() : TTranslator::Get(tTextAdvice)),
+                    ask::Icon::Warning);
+    }
+    return false;
 }
 
-bool fitsBudget(std::int64_t frames, std::int64_t frameBytes) {
-    return frameBytes <= 0 || frames <= kMaxSpotBytes / frameBytes;
-}
+// The stamps of one rendering: one per colour the text takes over its background (a blink
+// alternates two); past a few colours the text is drawn per frame.
+class Stamps {
+public:
+    Stamps(const tDefText& def, const TextRenderContext& ctx) : def_(def), ctx_(ctx) {}
+
+    const TextStamp* get(TColor colour, TColor background) {
+        for (const Entry& e : entries_)
+            if (e.colour == colour && e.background == background) return e.stamp.valid() ? &e.stamp : nullptr;
+        if (entries_.size() >= 4) return nullptr;
+        const TextRasteriser& r = *ctx_.rasteriser;
+        entries_.push_back({colour, background,
+                            def_.TextWrap
+                                ? TextStamp::wrapped(r, def_.Text, ctx_.LedX, std::max(def_.TextHeight, 0),
+                                                     colour, background, ctx_.LedType)
+                                : TextStamp::line(r, def_.Text, colour, background, ctx_.LedType)});
+        return entries_.back().stamp.valid() ? &entries_.back().stamp : nullptr;
+    }
+
+private:
+    struct Entry {
+        TColor colour;
+        TColor background;
+        TextStamp stamp;
+    };
+    const tDefText& def_;
+    const TextRenderContext& ctx_;
+    std::vector<Entry> entries_;
+};
 
 FrameStream streamOf(const TextRenderContext& ctx, QByteArray bytes) {
     FrameStream s;
@@ -78,8 +122,9 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     const std::int64_t tf = track.Track_count() + odRamki;
     const bool caseA = af == 0 && tf > 0;
     const std::int64_t total = caseA || def.UseBackColor ? tf : std::max(af, tf);
-    if (motion.overflow() || !fitsBudget(total, fb)) {
-        refuse(ctx);
+    // A track past its bound is longer than any budget: it is refused as that long.
+    if (!fitsBudget(ctx, motion.overflow() ? std::max(total, kMaxTrackPoints + 1) : total,
+                    !caseA && !def.UseBackColor)) {
         if (ctx.status) ctx.status->idle();
         return result;
     }
@@ -97,6 +142,10 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
         return ctx.rasteriser->lineArea(at, def.Text, display);
     };
     QImage tb = solidImage(ctx.LedX, ctx.LedY, 0);
+    Stamps stamps(def, ctx);
+    // Over a target the text is drawn in every frame, but wrapped only once.
+    const TextRasteriser::WrappedLines wrapped =
+        def.TextWrap ? ctx.rasteriser->layoutWrapped(def.Text, ctx.LedX) : TextRasteriser::WrappedLines{};
     std::int64_t k = 0;
     enum class Under { Black, Colour, Target };
     // Frame i of the output over frame `from` of the target, the background colour or black;
@@ -116,22 +165,27 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
         }
         if (i >= odRamki) {
             const QPoint at = track.at(k);
-            const QRect area = textArea(at);
-            if (!area.isEmpty()) {
+            const TColor colour = track.fontColor(k);
+            const TextStamp* stamp = under == Under::Target || !ctx.stampText
+                                         ? nullptr
+                                         : stamps.get(colour, under == Under::Colour ? def.BackColor : 0);
+            const QRect area = stamp ? QRect() : textArea(at);
+            if (stamp) {
+                stamp->put(f, ctx.LedX, ctx.LedY, at);
+            } else if (!area.isEmpty()) {
                 if (under == Under::Target)
                     frameToImage(f, ctx.LedType, LevelRule::Thumbnail, tb, area);
                 else
                     fillArea(tb, area, under == Under::Colour ? def.BackColor : 0);
-                const TColor colour = track.fontColor(k);
                 if (def.TextWrap)
-                    ctx.rasteriser->drawWrapped(tb, at, ctx.LedX, def.TextHeight, def.Text, colour);
+                    ctx.rasteriser->drawWrapped(tb, at, ctx.LedX, def.TextHeight, wrapped, colour);
                 else
                     ctx.rasteriser->drawRun(tb, at, def.Text, colour, area);
                 imageToFrame(tb, ctx.LedType, f, area);
             }
             ++k;
         }
-        if (ctx.status) ctx.status->setProgress(int((i + 1) * 100 / total));
+        checkCancel(ctx.status, int((i + 1) * 100 / total));
     };
 
     if (caseA) {
@@ -165,7 +219,9 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     return result;
 }
 
-TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext& ctx) {
+namespace {
+
+TextRenderResult renderAllTypes(tDefText& def, const TextRenderContext& ctx) {
     if (ctx.status) {
         ctx.status->setActivity(TTranslator::Get(tConverting));
         ctx.status->setProgress(0);
@@ -188,8 +244,7 @@ TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext&
         const std::int64_t written = fade.Frame + fade.openingFrames(def.OpenEffect) + fade.holdFrames() +
                                      (closes ? fade.closingFrames(def.CloseEffect) : 0);
         const std::int64_t total = std::max(written, ctx.targetFrames());
-        if (!fitsBudget(total, ctx.frameBytes())) {
-            refuse(ctx);
+        if (!fitsBudget(ctx, total, !def.UseBackColor)) {
             finish(ctx);
             return result;
         }
@@ -206,9 +261,29 @@ TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext&
     return result;
 }
 
+} // namespace
+
+TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext& ctx) {
+    // Whatever stops the rendering midway, nothing it made is handed on.
+    CancellableWork work(ctx.status);
+    try {
+        return renderAllTypes(def, ctx);
+    } catch (const OperationCancelled&) {
+        finish(ctx);
+        TextRenderResult r;
+        r.cancelled = true;
+        return r;
+    } catch (const std::bad_alloc&) {
+        finish(ctx);
+        if (ctx.questions) ask::inform(*ctx.questions, outOfMemoryText(), ask::Icon::Warning);
+        return {};
+    }
+}
+
 TextRenderResult CreateAnimationAllTypes(tDefText& def, TextRenderContext ctx,
                                          const ScheduleModule& schedule) {
     ctx.target = targetFrames(schedule, resolveTargetRow(schedule));
+    ctx.projectBytes = projectStreamBytes(schedule);
     return CreateAnimationAllTypes(def, ctx);
 }
 

@@ -5,7 +5,9 @@
 // The motion openings (0-9) draw the text at every point of its track over the target's
 // frames; the fade and line openings (10-14) and the closings that continue them (7-11) work
 // on the pixels (TextFades.h). A rendering that would pass the size bounds of RenderLimits.h
-// is refused with a message and gives no stream.
+// or the project's budget (ProjectBudget.h) is refused with a message and gives no stream;
+// so do a cancel through the status port and a failed allocation (one message, no half-made
+// stream). Over one background colour the text is drawn once (TextStamp.h).
 #pragma once
 
 #include "editors/core/TextRenderContext.h"
@@ -18,7 +20,8 @@
 #include <QImage>
 
 struct TextRenderResult {
-    bool ok = false; // false: refused, the operator was told; stream is empty
+    bool ok = false;        // false: refused (the operator was told) or cancelled; stream is empty
+    bool cancelled = false; // the operator stopped it
     FrameStream stream;
     bool intervalRaised = false; // the blink raised a missing pause to one second
 };
@@ -27,7 +30,8 @@ struct TextRenderResult {
 // TextTrack.h).
 TextRenderResult CreateAnimationAllTypes(tDefText& def, const TextRenderContext& ctx);
 
-// The same over the frames of the schedule's target row (TargetRow.h).
+// The same over the frames of the schedule's target row (TargetRow.h), within what the
+// schedule's other spots leave of the budget.
 TextRenderResult CreateAnimationAllTypes(tDefText& def, TextRenderContext ctx,
                                          const ScheduleModule& schedule);
 

@@ -82,14 +82,34 @@ void TextRasteriser::drawLine(QImage& image, QPoint origin, QStringView text, TC
 
 void TextRasteriser::drawWrapped(QImage& image, QPoint origin, int width, int height, QStringView text,
                                  TColor colour) const {
+    if (clippedArea(origin.x(), origin.y(), width, height, image.rect()).isEmpty()) return;
+    drawWrapped(image, origin, width, height, layoutWrapped(text, width), colour);
+}
+
+TextRasteriser::WrappedLines TextRasteriser::layoutWrapped(QStringView text, int width) const {
+    WrappedLines w;
+    w.lines = wrap(text, width);
+    w.x.reserve(std::size_t(w.lines.size()));
+    for (const QString& line : w.lines)
+        w.x.push_back((width - advance(line)) / 2);
+    return w;
+}
+
+void TextRasteriser::drawWrapped(QImage& image, QPoint origin, int width, int height,
+                                 const WrappedLines& text, TColor colour) const {
     const QRect clip = clippedArea(origin.x(), origin.y(), width, height, image.rect());
     if (clip.isEmpty()) return;
-    const QStringList lines = wrap(text, width);
-    const int h = lineHeight();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    const std::int64_t h = lineHeight();
+    // Lines whose box, with a line's height of room above and below for glyphs that reach
+    // past it, misses the clip change no pixel in it.
+    const std::int64_t first =
+        std::max<std::int64_t>(0, (clip.top() - origin.y()) / std::max<std::int64_t>(h, 1) - 2);
+    const std::int64_t last = std::min<std::int64_t>(
+        text.lines.size() - 1, (std::int64_t(clip.bottom()) - origin.y()) / std::max<std::int64_t>(h, 1) + 2);
+    for (std::int64_t i = first; i <= last; ++i) {
         // The box reaches into the image, so these stay well inside the int range.
-        const int x = origin.x() + (width - advance(lines[i])) / 2;
-        drawRun(image, QPoint(x, origin.y() + int(i) * h), lines[i], colour, clip);
+        const int x = origin.x() + text.x[std::size_t(i)];
+        drawRun(image, QPoint(x, origin.y() + int(i * h)), text.lines[qsizetype(i)], colour, clip);
     }
 }
 

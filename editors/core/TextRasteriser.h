@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 // The font a text is drawn in.
 struct TextFont {
@@ -66,6 +67,17 @@ public:
     // Wrapped at the box's width, each line centred, clipped to the box (top-left corner at
     // origin). Nothing is drawn when the box misses the image.
     void drawWrapped(QImage& image, QPoint origin, int width, int height, QStringView text,
+                     TColor colour) const;
+
+    // A text wrapped once for drawing many times: its lines and where each starts in the box.
+    struct WrappedLines {
+        QStringList lines;
+        std::vector<int> x;
+    };
+    WrappedLines layoutWrapped(QStringView text, int width) const;
+    // The same as drawWrapped; only the lines near the visible part of the box are drawn, so
+    // a long text costs what its visible lines cost.
+    void drawWrapped(QImage& image, QPoint origin, int width, int height, const WrappedLines& text,
                      TColor colour) const;
 };
 

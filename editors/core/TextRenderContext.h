@@ -22,7 +22,13 @@ struct TextRenderContext {
     // The target row's frame stream, read as frames of the display's size; empty when the
     // spot has no target or the target has no frames.
     QByteArray target;
+    // The bytes of the project's streams (the target's among them): the rendering must fit
+    // the budget beside them.
+    std::int64_t projectBytes = 0;
     const TextRasteriser* rasteriser = nullptr; // the text's font; required
+    // Over one colour the text is drawn once and placed as pixels (TextStamp.h); false draws
+    // it in every frame, the reference the stamp is checked against.
+    bool stampText = true;
     StatusPort* status = nullptr;               // the status bar; none: not reported
     ask::QuestionPort* questions = nullptr;     // none: nothing asked
     // The text box and the end position fields, as the motion generators read them.

@@ -4,8 +4,26 @@
 #include <sys/mman.h>
 #endif
 
+#include <atomic>
+#include <limits>
+#include <new>
+
+namespace {
+std::atomic<std::int64_t> testLimit{-1};
+}
+
+void setFrameAllocationLimitForTest(std::int64_t bytes) {
+    testLimit = bytes;
+}
+
 QByteArray newFrameBytes(std::int64_t bytes) {
+    const std::int64_t limit = testLimit;
+    if (bytes < 0 || (limit >= 0 && bytes > limit) ||
+        bytes > std::int64_t(std::numeric_limits<qsizetype>::max() / 2))
+        throw std::bad_alloc();
     QByteArray b(qsizetype(bytes), Qt::Uninitialized);
+    // Qt may hand back an empty array where the allocation failed.
+    if (b.size() != qsizetype(bytes) || (bytes > 0 && !b.constData())) throw std::bad_alloc();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
     if (bytes >= std::int64_t(8 * kHuge)) {

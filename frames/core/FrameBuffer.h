@@ -8,5 +8,10 @@
 
 #include <cstdint>
 
-// `bytes` bytes, not initialised.
+// `bytes` bytes, not initialised. Throws std::bad_alloc when the memory is not there (never
+// hands back a null block): the operation that asked catches it and leaves the project as
+// it was.
 QByteArray newFrameBytes(std::int64_t bytes);
+
+// Tests: blocks larger than `bytes` fail as if the machine had no more memory; < 0 lifts it.
+void setFrameAllocationLimitForTest(std::int64_t bytes);

@@ -1,20 +1,23 @@
 #include "frames/core/GifExport.h"
 
 #include "base/core/AtomicFile.h"
+#include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
-#include "frames/core/FrameBitmap.h"
+#include "frames/core/LedLevels.h"
 
 #include <gif_lib.h>
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <array>
 #include <vector>
 
 namespace {
 
 constexpr int kWebLevels = 6;
 constexpr int kWebStep = 51;
+constexpr int tSavingGif = 1398;
 
 int webLevel(int c) {
     return (c + kWebStep / 2) / kWebStep;
@@ -57,19 +60,40 @@ QRgb webPaletteColour(int index) {
     return qRgb(index / 36 * kWebStep, index / 6 % 6 * kWebStep, index % 6 * kWebStep);
 }
 
-QByteArray encodeGifAnimation(const FrameStream& s, QString* error) {
+namespace {
+
+int appendToFile(GifFileType* gif, const GifByteType* data, int len) {
+    auto* out = static_cast<AtomicFileWriter*>(gif->UserData);
+    return out->write(QByteArrayView(reinterpret_cast<const char*>(data), len)) ? len : 0;
+}
+
+// Palette index of each level, per plane, by the preview's colour rule: a pixel's index is
+// the sum of its three planes' entries.
+struct IndexTables {
+    std::array<std::uint8_t, 256> red{}, green{}, blue{};
+    explicit IndexTables(TLedType type) {
+        const LevelTables& t = levelTables(type, LevelRule::Preview);
+        for (int l = 0; l < 256; ++l) {
+            red[std::size_t(l)] = std::uint8_t(webLevel(t.red[std::size_t(l)]) * 36);
+            green[std::size_t(l)] = std::uint8_t(webLevel(t.green[std::size_t(l)]) * 6);
+            blue[std::size_t(l)] = std::uint8_t(webLevel(t.blue[std::size_t(l)]));
+        }
+    }
+};
+
+// Encodes the stream frame by frame through giflib's output function; false with *error set.
+bool encodeGif(const FrameStream& s, void* user, OutputFunc output, StatusPort* status, QString* error) {
     const auto fail = [error](const QString& why) {
         if (error) *error = why;
-        return QByteArray();
+        return false;
     };
     const std::int64_t frames = s.frameCount();
     if (frames == 0) return fail(TTranslator::Get(707));
     if (s.width > 0xFFFF || s.height > 0xFFFF) return fail(QStringLiteral("GIF: picture too large"));
 
-    QByteArray out;
     int err = 0;
     GifWriter w;
-    w.gif = EGifOpen(&out, appendToBuffer, &err);
+    w.gif = EGifOpen(user, output, &err);
     if (!w.gif) return fail(gifError(err));
     EGifSetGifVersion(w.gif, true);
 
@@ -100,28 +124,75 @@ QByteArray encodeGifAnimation(const FrameStream& s, QString* error) {
     GifByteType gcbBytes[4];
     EGifGCBToExtension(&gcb, gcbBytes);
 
-    QImage img;
+    const IndexTables index(isValidLedType(s.type) ? s.type : ltRGB4096);
+    const bool known = isValidLedType(s.type);
+    const std::int64_t plane = s.planeSize();
     std::vector<GifByteType> line(std::size_t(s.width));
+    int shown = -1;
     for (std::int64_t f = 0; f < frames; ++f) {
-        BMPCreateFromStream(s, img, f);
+        const auto* frame = reinterpret_cast<const std::uint8_t*>(s.bytes.constData()) + f * s.frameSize();
         if (EGifPutExtension(w.gif, GRAPHICS_EXT_FUNC_CODE, sizeof gcbBytes, gcbBytes) != GIF_OK ||
             EGifPutImageDesc(w.gif, 0, 0, s.width, s.height, false, nullptr) != GIF_OK)
             return fail(gifError(w.gif->Error));
         for (int y = 0; y < s.height; ++y) {
-            const auto* px = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            const std::uint8_t* r = frame + std::int64_t(y) * s.width;
+            const std::uint8_t* g = r + plane;
+            const std::uint8_t* b = g + plane;
             for (int x = 0; x < s.width; ++x)
-                line[std::size_t(x)] = webPaletteIndex(px[x]);
+                line[std::size_t(x)] =
+                    known ? GifByteType(index.red[r[x]] + index.green[g[x]] + index.blue[b[x]]) : 0;
             if (EGifPutLine(w.gif, line.data(), s.width) != GIF_OK) return fail(gifError(w.gif->Error));
         }
+        const int percent = int((f + 1) * 100 / frames);
+        if (percent != shown) checkCancel(status, shown = percent);
     }
     if (!w.close(&err)) return fail(gifError(err));
+    return true;
+}
+
+} // namespace
+
+QByteArray encodeGifAnimation(const FrameStream& s, QString* error) {
+    QByteArray out;
+    if (!encodeGif(s, &out, appendToBuffer, nullptr, error)) return QByteArray();
     return out;
 }
 
-bool SaveGifAnimation(const QString& fileName, const FrameStream& s, QString* error) {
-    const QByteArray data = encodeGifAnimation(s, error);
-    if (data.isEmpty()) return false;
-    return writeFileAtomically(fileName, data, error);
+GifSave SaveGifAnimation(const QString& fileName, const FrameStream& s, StatusPort* status, QString* error) {
+    if (s.isEmpty()) {
+        if (error) *error = TTranslator::Get(707);
+        return GifSave::Failed;
+    }
+    AtomicFileWriter out;
+    if (!out.open(fileName)) {
+        if (error) *error = out.errorString();
+        return GifSave::Failed;
+    }
+    if (status) {
+        status->setActivity(TTranslator::Get(tSavingGif));
+        status->setItem(QFileInfo(fileName).fileName());
+        status->setProgress(0);
+    }
+    struct Idle {
+        StatusPort* s;
+        ~Idle() {
+            if (s) s->idle();
+        }
+    } idle{status};
+    CancellableWork work(status);
+    try {
+        QString why;
+        if (!encodeGif(s, &out, appendToFile, status, &why) || !out.commit()) {
+            // A failed write is the file's reason, not giflib's.
+            if (error) *error = !out.errorString().isEmpty() ? out.errorString() : why;
+            out.cancel();
+            return GifSave::Failed;
+        }
+    } catch (const OperationCancelled&) {
+        out.cancel();
+        return GifSave::Cancelled;
+    }
+    return GifSave::Written;
 }
 
 ask::FileDialog gifSaveDialog(const QString& pname, const QString& lastGifFile) {
@@ -140,7 +211,7 @@ ask::FileDialog gifSaveDialog(const QString& pname, const QString& lastGifFile) 
 }
 
 std::optional<QString> exportSpotGif(ask::QuestionPort& q, const FrameStream& anim, const QString& pname,
-                                     const QString& lastGifFile) {
+                                     const QString& lastGifFile, StatusPort* status) {
     if (anim.isEmpty()) {
         ask::inform(q, TTranslator::Get(707));
         return std::nullopt;
@@ -148,7 +219,9 @@ std::optional<QString> exportSpotGif(ask::QuestionPort& q, const FrameStream& an
     const std::optional<QString> file = q.file(gifSaveDialog(pname, lastGifFile));
     if (!file || file->isEmpty()) return std::nullopt;
     QString error;
-    if (!SaveGifAnimation(*file, anim, &error)) {
+    const GifSave saved = SaveGifAnimation(*file, anim, status, &error);
+    if (saved == GifSave::Cancelled) return std::nullopt;
+    if (saved == GifSave::Failed) {
         ask::Message m;
         m.text = *file + QStringLiteral("\n") + error;
         m.caption = TTranslator::Get(709);

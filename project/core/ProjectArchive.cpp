@@ -52,6 +52,7 @@ ArchiveReadResult readProjectArchive(ByteSource& src, const QString& fileName, P
     if (read.refusal != 0) {
         result.refusal = read.refusal;
         result.detail = read.detail;
+        result.bytes = read.bytes;
         return result;
     }
     switch (read.archive) {

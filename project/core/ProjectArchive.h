@@ -24,7 +24,7 @@ struct ArchiveReadResult {
     int refusal = 610;
     QString detail;    // with 610: what was wrong, for the message's second line
     QString entryName; // the chosen entry
-    std::uint64_t bytes = 0;
+    std::uint64_t bytes = 0; // the body's; for kStreamsOverBudget its streams'
 };
 
 // ".LED" for "Reklama.led"; empty when the last path part has no dot. The entry whose name

@@ -19,9 +19,8 @@ bool isStoredSpotType(int t) {
 }
 
 void streamProgress(StatusPort& status, int row, const tTabPRG& t) {
-    status.setProgress(row * 100 / kLastRow);
     status.setItem(t.size_anim > 0 ? t.pname : QStringLiteral("-"));
-    status.processEvents();
+    checkCancel(&status, row * 100 / kLastRow);
 }
 
 // Sub-records: "active" at 0, then 32-bit values from 4 on.
@@ -344,6 +343,14 @@ BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& s
     // Nothing more is allocated unless the rows account for the whole entry, to the byte.
     if (const std::uint64_t declared = declaredBodySize(out.rows); declared != total)
         return refuseIntact(610, sizeDetail(total, declared));
+
+    std::uint64_t streams = 0;
+    for (const tTabPRG& t : out.rows)
+        streams += std::uint64_t(std::max<std::int32_t>(t.size_anim, 0));
+    if (streams > limits.maxStreams) {
+        result.bytes = streams;
+        return refuse(kStreamsOverBudget);
+    }
 
     for (const bool reports : {false, true})
         if (!readLines(in, out.rows, reports)) return broken();

@@ -40,7 +40,12 @@ inline constexpr std::uint64_t kMaxProjectBody = 0x7FFFFFFF;
 struct BodyLimits {
     std::uint64_t maxBody = kMaxProjectBody;
     std::uint64_t maxStream = 0x7FFFFFFF;
+    // All frame streams together (the project's memory budget, ProjectBudget.h).
+    std::uint64_t maxStreams = UINT64_MAX;
 };
+
+// The refusal of a body whose streams pass maxStreams; the result's bytes are their sum.
+inline constexpr int kStreamsOverBudget = 1397;
 
 // One stored row from the row's fields as they stand (its size fields included).
 QByteArray encodeRow(const tTabPRG& row);
@@ -86,9 +91,11 @@ struct BodyReadResult {
 // program hold the stream.
 inline constexpr std::uint64_t kStreamPiece = std::uint64_t(64) * 1024 * 1024;
 
-// An entry larger than limits.maxBody is refused before anything is inflated; the script,
-// report and frame bytes are allocated only when the sizes the header and rows declare add
-// up to the entry's size.
+// An entry larger than limits.maxBody is refused before anything is inflated, streams that
+// together pass limits.maxStreams before any of them is allocated; the script, report and frame
+// bytes are allocated only when the sizes the header and rows declare add up to the entry's
+// size. Throws OperationCancelled when the operator cancels (out is then partly filled: the
+// caller drops it).
 BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& status,
                         const std::function<void(const QString&)>& debugLine = {},
                         const BodyLimits& limits = {});

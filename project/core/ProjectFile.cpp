@@ -8,10 +8,12 @@
 #include "base/core/TextTable.h"
 #include "project/core/MainState.h"
 #include "project/core/ProjectArchive.h"
+#include "project/core/ProjectBudget.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -125,10 +127,23 @@ qint64 SaveProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     AtomicFileSink sink(out);
     ziparc::Writer archive(sink);
     const QDateTime stamp = options.stamp.isValid() ? options.stamp : QDateTime::currentDateTime();
-    const bool written =
-        out.open(file) &&
-        archive.begin(cp1250::encode(projectEntryName(file)), std::uint32_t(body.size), stamp) &&
-        writeBody(archive, body, *rows, status) && archive.finish() && out.commit();
+    bool written = false;
+    try {
+        CancellableWork work(&status);
+        written = out.open(file) &&
+                  archive.begin(cp1250::encode(projectEntryName(file)), std::uint32_t(body.size), stamp) &&
+                  writeBody(archive, body, *rows, status) && archive.finish() && out.commit();
+    } catch (const OperationCancelled&) {
+        // The file on disk stays as it was; the operator asked for it, so no message.
+        out.cancel();
+        status.idle();
+        return 0;
+    } catch (const std::bad_alloc&) {
+        out.cancel();
+        status.idle();
+        refuse(q, outOfMemoryText());
+        return 0;
+    }
     status.idle();
     if (!written) {
         const QString why = !out.errorString().isEmpty() ? out.errorString() : archive.errorString();
@@ -155,11 +170,19 @@ qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
         refuse(q, withDetail(1244, src.errorString()));
         return 0;
     }
-    auto body = std::make_unique<ProjectBody>();
+    std::unique_ptr<ProjectBody> loaded;
+    // The new project must fit the budget alone: the old one goes once the new is in place.
+    BodyLimits limits = options.limits;
+    limits.maxStreams = std::min<std::uint64_t>(limits.maxStreams, std::uint64_t(projectBudget()));
     ArchiveReadResult read;
     try {
+        CancellableWork work(&status);
+        auto body = std::make_unique<ProjectBody>();
         read = readProjectArchive(
-            src, file, *body, status, [&](const QString& line) { debugLine(st, line); }, options.limits);
+            src, file, *body, status, [&](const QString& line) { debugLine(st, line); }, limits);
+        if (read.outcome == ArchiveReadResult::Outcome::Loaded) loaded = std::move(body);
+    } catch (const OperationCancelled&) {
+        return 0;
     } catch (const std::bad_alloc&) {
         refuse(q, TTranslator::Get(1245));
         return 0;
@@ -168,8 +191,11 @@ qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     case ArchiveReadResult::Outcome::Loaded:
         break;
     case ArchiveReadResult::Outcome::Refused:
-        // The refusal's own line, and what was wrong below it.
-        refuse(q, withDetail(read.refusal, read.detail));
+        if (read.refusal == kStreamsOverBudget)
+            refuse(q, TTranslator::Get(kStreamsOverBudget).arg(read.bytes >> 20).arg(limits.maxStreams >> 20));
+        else
+            // The refusal's own line, and what was wrong below it.
+            refuse(q, withDetail(read.refusal, read.detail));
         return 0;
     case ArchiveReadResult::Outcome::Crc:
         refuse(q, crcErrorText(read.entryName));
@@ -180,6 +206,7 @@ qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     }
 
     // The whole file is sound: now it replaces the project.
+    ProjectBody* body = loaded.get();
     st.InfoHeader = std::move(body->header);
     st.InfoHeader.SpotCount = st.InfoHeader.TabDirCount;
     for (int i = 0; i < layout::kStoredRows; ++i)

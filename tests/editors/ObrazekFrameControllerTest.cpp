@@ -375,7 +375,9 @@ TEST_F(ObrazekFrameTest, AnAnimationAboveTheLimitsIsRefusedAndTheRowKeepsItsFram
     questions.answerAllMessages(ask::Ok);
     editor->btnZastosujClick();
     ASSERT_EQ(questions.asked().size(), 1u);
-    EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(1320).arg(kMaxSpotBytes >> 20).arg(kMaxTrackPoints));
+    EXPECT_EQ(questions.asked()[0].text,
+              budgetRefusalText(checkBudget(st.Schedule, BudgetRequest{256 * 128 * 3, 0}), 0, 256, 128,
+                                TTranslator::Get(1399)));
     EXPECT_TRUE(st.Schedule.TabPRG[std::size_t(r)] == before);
     EXPECT_FALSE(st.Edycja);
 

@@ -614,7 +614,7 @@ TEST_F(TextFrameTest, ApplyRefusesWithoutAUsableTarget) {
     } cases[] = {
         {"parameter spot", 1, 0, TTranslator::Get(210)},
         {"no target", -1, 0, TTranslator::Get(406)},
-        {"too long", 0, 100000, renderTooLongMessage()},
+        {"too long", 0, 100000, QString()}, // the budget's refusal
     };
     addSpot(stText, QStringLiteral("t"), 2);
     addSpot(stParam, QStringLiteral("p"), 0);
@@ -628,7 +628,10 @@ TEST_F(TextFrameTest, ApplyRefusesWithoutAUsableTarget) {
         editor->edOdRamkiChange(c.odRamki);
         editor->btnSaveToStreamTextClick();
         ASSERT_FALSE(questions.asked().empty());
-        EXPECT_EQ(questions.asked().back().text, c.message);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(questions.asked().back().text.startsWith(QString::fromUtf8("Spot byłby za długi: ")));
+        else
+            EXPECT_EQ(questions.asked().back().text, c.message);
         EXPECT_FALSE(st.Edycja);
         EXPECT_TRUE(st.Schedule.TabPRG == before);
     }

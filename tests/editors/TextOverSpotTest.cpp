@@ -215,7 +215,12 @@ TEST_F(OverSpot, RefusesSpotsBeyondTheBounds) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.stream.bytes.isEmpty());
     ASSERT_EQ(questions.asked().size(), 1u);
-    EXPECT_EQ(questions.asked()[0].text, renderTooLongMessage());
+    // The real limit in seconds at this display size, and what helps with a text.
+    // (On this small display the track's bound is the nearer one.)
+    BudgetVerdict room = checkBudget(0, BudgetRequest{ctx.frameBytes(), 0});
+    room.maxFrames = kMaxTrackPoints;
+    EXPECT_EQ(questions.asked()[0].text.toStdString(),
+              budgetRefusalText(room, kMaxTrackPoints + 1, ctx.LedX, ctx.LedY, TTranslator::Get(1391)).toStdString());
     // A fade's hold of as long: its bytes pass theirs.
     ctx.LedX = 64;
     ctx.LedY = 32;

@@ -1,6 +1,9 @@
 #include "frames/core/GifExport.h"
 
+#include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
+#include "frames/core/FrameBitmap.h"
+#include "tests/support/CancellingStatus.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tests/support/TempDir.h"
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 
@@ -156,7 +160,7 @@ TEST_F(GifExportTest, ExportWritesTheChosenFile) {
 TEST_F(GifExportTest, FullDiskIsReportedAndKeepsTheOldFile) {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("spot.gif"));
-    ASSERT_TRUE(SaveGifAnimation(path, smallSpot(2)));
+    ASSERT_EQ(SaveGifAnimation(path, smallSpot(2)), GifSave::Written);
     const QByteArray before = readAll(path);
 
     FrameStream big;
@@ -176,4 +180,60 @@ TEST_F(GifExportTest, FullDiskIsReportedAndKeepsTheOldFile) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+namespace {
+
+// Every level of every depth on some LED: 16 x 16 LEDs, frame f shifts the pattern.
+FrameStream everyLevel(TLedType type, int frames) {
+    FrameStream s{16, 16, type, QByteArray(qsizetype(frames) * 16 * 16 * 3, '\0')};
+    for (qsizetype i = 0; i < s.bytes.size(); ++i)
+        s.bytes[i] = char((i + i / 768) % 16);
+    return s;
+}
+
+} // namespace
+
+TEST_F(GifExportTest, FileWrittenFrameByFrameHoldsThePreviewColoursOfEveryDepth) {
+    TempDir dir;
+    for (const TLedType type : {ltRGB4096, ltRG64, ltR8}) {
+        SCOPED_TRACE(int(type));
+        const FrameStream s = everyLevel(type, 3);
+        const QString path = dir.file(QStringLiteral("d%1.gif").arg(int(type)));
+        ASSERT_EQ(SaveGifAnimation(path, s), GifSave::Written);
+        const QByteArray file = readAll(path);
+        EXPECT_EQ(file, encodeGifAnimation(s));
+        const ReadBack r = readBack(file);
+        ASSERT_EQ(r.images.size(), 3u);
+        QImage preview;
+        for (int f = 0; f < 3; ++f) {
+            ASSERT_TRUE(BMPCreateFromStream(s, preview, f));
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    ASSERT_EQ(r.images[std::size_t(f)].pixel(x, y) & 0xFFFFFF,
+                              webPaletteColour(webPaletteIndex(preview.pixel(x, y))) & 0xFFFFFF)
+                        << f << " " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(GifExportTest, CancelledExportKeepsTheFileThatWasThereAndSaysNothing) {
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("spot.gif"));
+    ASSERT_EQ(SaveGifAnimation(path, smallSpot(2)), GifSave::Written);
+    const QByteArray before = readAll(path);
+    for (const int after : {0, 10}) {
+        SCOPED_TRACE(after);
+        CancellingStatus cancel(after);
+        EXPECT_EQ(SaveGifAnimation(path, everyLevel(ltRGB4096, 40), &cancel), GifSave::Cancelled);
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("spot.gif")});
+
+        ScriptedQuestions q;
+        q.answerFile(path);
+        CancellingStatus again(after);
+        EXPECT_FALSE(exportSpotGif(q, everyLevel(ltRGB4096, 40), QStringLiteral("spot"), QString(), &again));
+        EXPECT_EQ(q.asked().size(), 1u); // the file dialog only
+        EXPECT_EQ(readAll(path), before);
+    }
 }

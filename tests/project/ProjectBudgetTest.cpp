@@ -1,0 +1,71 @@
+// Opening and saving within the project's budget, and cancelling either: the project in
+// memory and the file on disk stay as they were.
+#include "tests/project/ProjectFileFixture.h"
+#include "tests/support/CancellingStatus.h"
+
+#include "project/core/ProjectBudget.h"
+
+#include <QDir>
+
+using namespace projecttest;
+
+namespace {
+
+class ProjectBudgetFile : public ProjectFileTest {
+protected:
+    void SetUp() override {
+        ProjectFileTest::SetUp();
+        fillProject(source, ltRGB4096);
+        ASSERT_GT(save(source, path), 0);
+        fillProject(open, ltRG64);
+        open.Schedule.TabPRG[0].anim = framesFor(open, 7, 9);
+    }
+    void TearDown() override { setProjectBudgetForTest(0); }
+
+    const QString path = dir.file("budget.led");
+    MainState source, open;
+};
+
+TEST_F(ProjectBudgetFile, AProjectOverTheBudgetIsRefusedBeforeItsFramesAreRead) {
+    const std::int64_t streams =
+        projectStreamBytes(source.Schedule) + source.Schedule.TabPRG[10].anim.bytes.size();
+    const Snapshot before(open);
+    setProjectBudgetForTest(streams - 1);
+    EXPECT_EQ(load(open, path), 0);
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(q.asked()[0].text, TTranslator::Get(1397).arg(streams >> 20).arg((streams - 1) >> 20));
+    before.expectUnchanged(open, "over the budget");
+
+    setProjectBudgetForTest(streams);
+    EXPECT_GT(load(open, path), 0);
+    EXPECT_EQ(open.Schedule.TabPRG[0].anim.bytes, source.Schedule.TabPRG[0].anim.bytes);
+}
+
+TEST_F(ProjectBudgetFile, CancelledOpenChangesNothingAndSaysNothing) {
+    const Snapshot before(open);
+    for (const int after : {0, 2, 100}) {
+        SCOPED_TRACE(after);
+        CancellingStatus cancel(after);
+        EXPECT_EQ(LoadProject(open, path, q, cancel, options()), 0);
+        EXPECT_TRUE(q.asked().empty());
+        before.expectUnchanged(open, "cancelled open");
+    }
+}
+
+TEST_F(ProjectBudgetFile, CancelledSaveKeepsTheFileThatWasThere) {
+    const QByteArray file = readAll(path);
+    // A save first brings the header up to the program's state, cancelled or not.
+    CreateInfoHeader(open);
+    const Snapshot before(open);
+    for (const int after : {0, 3, 200}) {
+        SCOPED_TRACE(after);
+        CancellingStatus cancel(after);
+        EXPECT_EQ(SaveProject(open, path, q, cancel, options()), 0);
+        EXPECT_TRUE(q.asked().empty());
+        EXPECT_EQ(readAll(path), file);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("budget.led")});
+        before.expectUnchanged(open, "cancelled save");
+    }
+}
+
+} // namespace
