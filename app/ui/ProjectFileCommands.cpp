@@ -80,10 +80,11 @@ bool ProjectFileCommands::openFile(const QString& path) {
     s_.Password.clear();
     form_.setDisplayMenuConnected(false);
     s_.LedHDD = true;
-    form_.showProjectDisplay({TTranslator::Get(607),
-                              QStringLiteral("Pelorit - ") + TTranslator::Get(674) + QStringLiteral(" - ") +
-                                  QFileInfo(path).fileName(),
-                              QStringLiteral("---"), s_.LedX, s_.LedY});
+    form_.showProjectDisplay([this, file = QFileInfo(path).fileName()] {
+        return FreshProjectView{TTranslator::Get(607),
+                                QStringLiteral("Pelorit - ") + TTranslator::Get(674) + QStringLiteral(" - ") + file,
+                                QStringLiteral("---"), s_.LedX, s_.LedY};
+    });
 
     ScheduleModule& sch = s_.Schedule;
     sch.TabPRG_Select = sch.isSpot(0) ? 0 : -1;

@@ -37,13 +37,8 @@ TFormInfo::TFormInfo(const MainState& state, QWidget* parent)
     btnWyslij = new QPushButton(this);
     connect(btnWyslij, &QPushButton::clicked, this, &QDialog::accept);
     l->addWidget(btnWyslij, 0, Qt::AlignCenter);
-    retranslate();
 }
 
-void TFormInfo::retranslate() {
-    sLabelFX3->setText(TTranslator::Get(811));
-    btnWyslij->setText(TTranslator::Get(867));
-}
 
 QString TFormInfo::infoText(int language) {
     if (language == 0)

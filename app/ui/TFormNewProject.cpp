@@ -113,22 +113,7 @@ TFormNewProject::TFormNewProject(MainState& state, QWidget* parent)
     retranslate();
 }
 
-void TFormNewProject::retranslate() {
-    setWindowTitle(TTranslator::Get(811));
-    sLabelFX1->setText(TTranslator::Get(869));
-    sLabelFX2->setText(TTranslator::Get(967));
-    sLabelFX3->setText(TTranslator::Get(930));
-    sLabelFX4->setText(TTranslator::Get(980));
-    sLabelFX5->setText(TTranslator::Get(974));
-    lPodajNazweSpotu->setText(TTranslator::Get(890));
-    slText->setText(TTranslator::Get(932));
-    slGFX->setText(TTranslator::Get(836));
-    lbAnim->setText(TTranslator::Get(807));
-    slParam->setText(TTranslator::Get(875));
-    btnOK->setText(TTranslator::Get(867));
-    btnAnuluj->setText(TTranslator::Get(809));
-    eNazwaSpotu->setText(TTranslator::Get(804));
-}
+void TFormNewProject::retranslate() { setWindowTitle(TTranslator::Get(811)); }
 
 void TFormNewProject::choose(int spotType) {
     (spotType == kFirstObrazek ? rbGFX : spotType == kFirstAnim ? rbAnim : spotType == kFirstParam ? rbParam : rbText)

@@ -76,7 +76,6 @@ bool ConnectionBinding::eventFilter(QObject* watched, QEvent* event) {
 
 void ConnectionBinding::retranslate() {
     form_->retranslate();
-    panel_->retranslate();
 }
 
 void ConnectionBinding::setDisplayMenu(bool connected) {
