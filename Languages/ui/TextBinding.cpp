@@ -50,12 +50,12 @@ constexpr BoundText kTexts[] = {
     {"T_MainForm", "FramePanel", "imageSRamkaLabel", Prop::Caption, 846},
     {"T_MainForm", nullptr, "Informacja1", Prop::Caption, 801},
     {"T_MainForm", nullptr, "Informacjaoglna1", Prop::Caption, 840},
-    {"T_MainForm", nullptr, "labelActualPlay", Prop::CaptionText, 805},
-    {"T_MainForm", nullptr, "labelDataCzas", Prop::CaptionText, 820},
+    {"T_MainForm", "StatusPanel", "labelActualPlay", Prop::CaptionText, 805},
+    {"T_MainForm", "StatusPanel", "labelDataCzas", Prop::CaptionText, 820},
     {"T_MainForm", nullptr, "labelNazwaHosta", Prop::CaptionText, 856},
     {"T_MainForm", nullptr, "labelNumerIP", Prop::CaptionText, 859},
-    {"T_MainForm", nullptr, "labelPozycjaPlay", Prop::CaptionText, 905},
-    {"T_MainForm", nullptr, "labelTempLight", Prop::CaptionText, 935},
+    {"T_MainForm", "StatusPanel", "labelPozycjaPlay", Prop::CaptionText, 905},
+    {"T_MainForm", "StatusPanel", "labelTempLight", Prop::CaptionText, 935},
     {"T_MainForm", nullptr, "lPionowa", Prop::CaptionText, 882},
     {"T_MainForm", nullptr, "lPozioma", Prop::CaptionText, 903},
     {"T_MainForm", nullptr, "lResolution", Prop::CaptionText, 916},
@@ -82,15 +82,15 @@ constexpr BoundText kTexts[] = {
     {"T_MainForm", nullptr, "pWymiaryLED", Prop::CaptionText, 819},
     {"T_MainForm", "FramePanel", "rbDOT", Prop::Caption, 827},
     {"T_MainForm", "FramePanel", "rbGray", Prop::Caption, 910},
-    {"T_MainForm", nullptr, "RefreshLEDAuto", Prop::Caption, 865},
+    {"T_MainForm", "StatusPanel", "RefreshLEDAuto", Prop::Caption, 865},
     {"T_MainForm", nullptr, "Wyjcie1", Prop::Caption, 972},
     {"T_MainForm", nullptr, "Zapisz1", Prop::Caption, 984},
     {"T_MainForm", nullptr, "Zapiszjako1", Prop::Caption, 982},
 
     // T_InForm: preview window
     {"T_InForm", nullptr, "btnSaveRamka", Prop::Hint, 958},
-    {"T_InForm", nullptr, "lCzas", Prop::Caption, 818},
-    {"T_InForm", nullptr, "lKlatka", Prop::Caption, 844},
+    {"T_InForm", nullptr, "lCzas", Prop::FromState, 818},
+    {"T_InForm", nullptr, "lKlatka", Prop::FromState, 844},
     {"T_InForm", nullptr, "RadioButton2", Prop::Caption, 956},
     {"T_InForm", nullptr, "rbMonitor", Prop::Caption, 957},
 
@@ -228,11 +228,11 @@ constexpr BoundText kTexts[] = {
     {"TObrazekFrame", nullptr, "Label5", Prop::Caption, 850},
     {"TObrazekFrame", nullptr, "Label6", Prop::Caption, 850},
     {"TObrazekFrame", nullptr, "LabelWybranySpot", Prop::Caption, 970},
-    {"TObrazekFrame", nullptr, "lCzasEfektu", Prop::Caption, 817},
-    {"TObrazekFrame", nullptr, "lObrazek", Prop::Caption, 860},
-    {"TObrazekFrame", nullptr, "lObrazekSzer", Prop::Caption, 929},
-    {"TObrazekFrame", nullptr, "lObrazekWys", Prop::Caption, 973},
-    {"TObrazekFrame", nullptr, "lObrazekZoom", Prop::Caption, 901},
+    {"TObrazekFrame", nullptr, "lCzasEfektu", Prop::FromState, 817},
+    {"TObrazekFrame", nullptr, "lObrazek", Prop::FromState, 860},
+    {"TObrazekFrame", nullptr, "lObrazekSzer", Prop::FromState, 929},
+    {"TObrazekFrame", nullptr, "lObrazekWys", Prop::FromState, 973},
+    {"TObrazekFrame", nullptr, "lObrazekZoom", Prop::FromState, 901},
     {"TObrazekFrame", nullptr, "pParamObrazek", Prop::CaptionText, 877},
     {"TObrazekFrame", nullptr, "pRegionObrazek", Prop::CaptionText, 906},
     {"TObrazekFrame", nullptr, "pUstawObrazek", Prop::CaptionText, 949},
@@ -297,7 +297,7 @@ constexpr BoundText kTexts[] = {
     {"TTextFrame", nullptr, "ImageSpot", Prop::Hint, 891},
     {"TTextFrame", nullptr, "Label1", Prop::Caption, 806},
     {"TTextFrame", nullptr, "labelColorText", Prop::Caption, 864},
-    {"TTextFrame", nullptr, "LabelRotate", Prop::Caption, 851},
+    {"TTextFrame", nullptr, "LabelRotate", Prop::FromState, 851},
     {"TTextFrame", nullptr, "LabelWybranySpot", Prop::Caption, 923},
     {"TTextFrame", nullptr, "LabTimAll", Prop::Caption, 842},
     {"TTextFrame", nullptr, "cbAntiAlias", Prop::Caption, 971}, // the check box carries its caption
@@ -310,8 +310,8 @@ constexpr BoundText kTexts[] = {
     {"TTextFrame", nullptr, "pParamText", Prop::CaptionText, 880},
     {"TTextFrame", nullptr, "pRegionText", Prop::CaptionText, 907},
     {"TTextFrame", nullptr, "PanelTextParametry", Prop::CaptionText, 950},
-    {"TTextFrame", nullptr, "TextEdit", Prop::EditorText, 913},
-    {"TTextFrame", nullptr, "TextLabel", Prop::EditorText, 913},
+    {"TTextFrame", nullptr, "TextEdit", Prop::FromState, 913},
+    {"TTextFrame", nullptr, "TextLabel", Prop::FromState, 913},
 };
 
 // The text the binding last put into an edit: while the edit still shows it, the operator
@@ -397,7 +397,7 @@ bool apply(QWidget& window, QObject& o, Prop p, const QString& text) {
     case Prop::LabelCaption:
         if (QLabel* l = w ? spinLabel(window, *w) : nullptr) return l->setText(text), true;
         return false;
-    case Prop::EditorText:
+    case Prop::FromState:
         return true;
     }
     return false;
@@ -462,8 +462,11 @@ std::optional<QString> shownText(QObject& o, Prop p) {
         if (auto* a = qobject_cast<QAction*>(&o)) return a->toolTip();
         if (w) return w->toolTip();
         return std::nullopt;
+    case Prop::FromState:
+        if (auto* l = qobject_cast<QLabel*>(&o)) return l->text();
+        if (auto* e = qobject_cast<QLineEdit*>(&o)) return e->text();
+        return std::nullopt;
     case Prop::Text:
-    case Prop::EditorText:
         if (auto* e = qobject_cast<QLineEdit*>(&o)) return e->text();
         if (auto* c = qobject_cast<QComboBox*>(&o)) return c->isEditable() ? c->currentText() : c->placeholderText();
         return std::nullopt;

@@ -23,7 +23,8 @@ enum class Prop {
     Hint,         // the tooltip
     Text,         // an edit's text (kept when the operator has typed one), a list's empty-state text
     LabelCaption, // the label of a spin box
-    EditorText,   // an editor's own text: its editor replaces it, only while it holds the sample
+    FromState,    // made by its window from what it shows (a value, the editor's own text): the
+                  // window sets it in the new language; the binding only checks it is there
 };
 
 enum Flag : unsigned { NoFlag = 0, DropColon = 1 };

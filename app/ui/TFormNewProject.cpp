@@ -110,6 +110,13 @@ TFormNewProject::TFormNewProject(MainState& state, QWidget* parent)
     connect(btnOK, &QPushButton::clicked, this, &TFormNewProject::btnOKClick);
     connect(btnAnuluj, &QPushButton::clicked, this, &TFormNewProject::btnAnulujClick);
     rbText->setChecked(true);
+    // The names the language binding finds the captions by.
+    const std::pair<QWidget*, const char*> names[] = {
+        {sLabelFX1, "sLabelFX1"}, {sLabelFX2, "sLabelFX2"}, {sLabelFX3, "sLabelFX3"}, {sLabelFX4, "sLabelFX4"},
+        {sLabelFX5, "sLabelFX5"}, {slText, "slText"},       {slGFX, "slGFX"},         {lbAnim, "lbAnim"},
+        {slParam, "slParam"},     {lPodajNazweSpotu, "lPodajNazweSpotu"}};
+    for (const auto& [w, name] : names)
+        w->setObjectName(QString::fromLatin1(name));
     retranslate();
 }
 
