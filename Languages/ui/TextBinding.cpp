@@ -412,6 +412,9 @@ QString textFor(const BoundText& b) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if ((b.flags & DropColon) && t.endsWith(u':'))
         t.chop(1);
+    // A spin box's label stands beside it: the spaces that padded it in the table go.
+    if (b.prop == Prop::LabelCaption)
+        t = t.trimmed();
     return t;
 }
 
