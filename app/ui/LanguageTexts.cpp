@@ -10,6 +10,7 @@
 #include "project/ui/T_InForm.h"
 
 #include <QDebug>
+#include <QLabel>
 
 void T_MainForm::retranslate() {
     InitializeComponents();
@@ -29,7 +30,9 @@ void T_MainForm::InitializeComponents() {
     for (auto& e : editors_)
         if (e)
             e->retranslate();
-    if (displayView_)
+    // The display's captions as a new or opened project made them, unless a connection has
+    // put its own there since.
+    if (displayView_ && windowTitle() == shownView_.caption && lNazwaHosta->text() == shownView_.hostName)
         showProjectDisplay(displayView_);
     emit retranslated();
 }

@@ -441,6 +441,7 @@ void T_MainForm::showProjectDisplay(const FreshProjectView& v) {
 void T_MainForm::showProjectDisplay(std::function<FreshProjectView()> view) {
     displayView_ = std::move(view);
     const FreshProjectView v = displayView_();
+    shownView_ = v;
     labelLEDX->setText(QString::number(v.ledX));
     labelLEDY->setText(QString::number(v.ledY));
     lNazwaHosta->setText(v.hostName);

@@ -209,7 +209,8 @@ private:
     ProjectFileHooks fileHooks_;
     ScheduleHooks scheduleHooks_;
     NewProjectDialogState newProject_;
-    std::function<FreshProjectView()> displayView_;
+    std::function<FreshProjectView()> displayView_; // makes the display captions again
+    FreshProjectView shownView_;                     // what it made last
 
     std::array<QPushButton*, 5> pageButtons_{};
     std::array<std::unique_ptr<EditorPage>, 5> editors_;
