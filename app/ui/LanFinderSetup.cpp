@@ -18,6 +18,5 @@ LanFinderWindows createLanFinder(T_MainForm& form, const DiscoverySettings& disc
     w.FormChangeIP = new TFormChangeIP(&form);
     w.ChooseForm->ports().askAddress = [d = w.FormChangeIP](TArray& v) { return d->ShowModals(v); };
     QObject::connect(&form, &T_MainForm::retranslated, w.ChooseForm, &TChooseForm::retranslate);
-    QObject::connect(&form, &T_MainForm::retranslated, w.FormChangeIP, &TFormChangeIP::retranslate);
     return w;
 }

@@ -84,8 +84,9 @@ bool ProjectFileCommands::openFile(const QString& path) {
     s_.Password.clear();
     form_.setDisplayMenuConnected(false);
     s_.LedHDD = true;
-    form_.showProjectDisplay(
-        {TTranslator::Get(607), projectFileCaption(path), QStringLiteral("---"), s_.LedX, s_.LedY});
+    form_.showProjectDisplay([this, path] {
+        return FreshProjectView{TTranslator::Get(607), projectFileCaption(path), QStringLiteral("---"), s_.LedX, s_.LedY};
+    });
 
     ScheduleModule& sch = s_.Schedule;
     sch.TabPRG_Select = sch.isSpot(0) ? 0 : -1;

@@ -86,7 +86,7 @@ ScheduleBinding::ScheduleBinding(T_MainForm& form, MainState& state, ask::Questi
     h.enableSave = [this](bool on) { form_.Zapisz1->setEnabled(on); };
     h.newProject = [this] { form_.Nowyekran1Click(); };
     h.showFreshProject = [this](const FreshProjectView& v) {
-        form_.showProjectDisplay(v);
+        form_.showProjectDisplay([v] { return freshProjectView(v.ledX, v.ledY); });
         form_.projectOpened();
     };
     h.disableDisplayMenu = [this] { form_.setDisplayMenuConnected(false); };

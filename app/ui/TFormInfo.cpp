@@ -46,6 +46,7 @@ TFormInfo::TFormInfo(const MainState& state, QWidget* parent)
     setFixedSize(398, 656);
     auto* l = new QVBoxLayout(this);
     sLabelFX3 = new QLabel(this);
+    sLabelFX3->setObjectName(QStringLiteral("sLabelFX3"));
     QFont f = sLabelFX3->font();
     f.setPointSize(f.pointSize() + 6);
     f.setBold(true);
@@ -65,15 +66,11 @@ TFormInfo::TFormInfo(const MainState& state, QWidget* parent)
     text_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     l->addWidget(text_, 1);
     btnWyslij = new QPushButton(this);
+    btnWyslij->setObjectName(QStringLiteral("btnWyslij"));
     connect(btnWyslij, &QPushButton::clicked, this, &QDialog::accept);
     l->addWidget(btnWyslij, 0, Qt::AlignCenter);
-    retranslate();
 }
 
-void TFormInfo::retranslate() {
-    sLabelFX3->setText(TTranslator::Get(811));
-    btnWyslij->setText(TTranslator::Get(867));
-}
 
 QString TFormInfo::infoText(int language) {
     if (language == 0)

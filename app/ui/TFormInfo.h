@@ -16,7 +16,6 @@ class TFormInfo : public QDialog {
 public:
     // The text follows state's language when the box shows.
     explicit TFormInfo(const MainState& state, QWidget* parent = nullptr);
-    void retranslate();
     // The text for a language: Polish for 0, English otherwise.
     static QString infoText(int language);
 

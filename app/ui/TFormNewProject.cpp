@@ -110,25 +110,17 @@ TFormNewProject::TFormNewProject(MainState& state, QWidget* parent)
     connect(btnOK, &QPushButton::clicked, this, &TFormNewProject::btnOKClick);
     connect(btnAnuluj, &QPushButton::clicked, this, &TFormNewProject::btnAnulujClick);
     rbText->setChecked(true);
+    // The names the language binding finds the captions by.
+    const std::pair<QWidget*, const char*> names[] = {
+        {sLabelFX1, "sLabelFX1"}, {sLabelFX2, "sLabelFX2"}, {sLabelFX3, "sLabelFX3"}, {sLabelFX4, "sLabelFX4"},
+        {sLabelFX5, "sLabelFX5"}, {slText, "slText"},       {slGFX, "slGFX"},         {lbAnim, "lbAnim"},
+        {slParam, "slParam"},     {lPodajNazweSpotu, "lPodajNazweSpotu"}};
+    for (const auto& [w, name] : names)
+        w->setObjectName(QString::fromLatin1(name));
     retranslate();
 }
 
-void TFormNewProject::retranslate() {
-    setWindowTitle(TTranslator::Get(811));
-    sLabelFX1->setText(TTranslator::Get(869));
-    sLabelFX2->setText(TTranslator::Get(967));
-    sLabelFX3->setText(TTranslator::Get(930));
-    sLabelFX4->setText(TTranslator::Get(980));
-    sLabelFX5->setText(TTranslator::Get(974));
-    lPodajNazweSpotu->setText(TTranslator::Get(890));
-    slText->setText(TTranslator::Get(932));
-    slGFX->setText(TTranslator::Get(836));
-    lbAnim->setText(TTranslator::Get(807));
-    slParam->setText(TTranslator::Get(875));
-    btnOK->setText(TTranslator::Get(867));
-    btnAnuluj->setText(TTranslator::Get(809));
-    eNazwaSpotu->setText(TTranslator::Get(804));
-}
+void TFormNewProject::retranslate() { setWindowTitle(TTranslator::Get(811)); }
 
 void TFormNewProject::choose(int spotType) {
     (spotType == kFirstObrazek ? rbGFX : spotType == kFirstAnim ? rbAnim : spotType == kFirstParam ? rbParam : rbText)

@@ -15,6 +15,7 @@
 #include "displaylink/core/ProjectUpload.h"
 #include "frames/core/LedTypeDefaults.h"
 #include "frames/ui/TFormColorDialog.h"
+#include "project/core/MainDialogs.h"
 #include "project/core/PlaySpot.h"
 #include "project/core/PreviewController.h"
 #include "project/core/ProjectFile.h"
@@ -201,6 +202,18 @@ void T_MainForm::buildMenus() {
     Informacjaoglna1 =
         Informacja1->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_I), this, &T_MainForm::Informacja1Click);
     Producent = Informacja1->addMenu(QString());
+    // The names the language binding finds the menus by.
+    const std::pair<QObject*, const char*> names[] = {
+        {Plik1, "Plik1"},           {Nowyekran1, "Nowyekran1"},   {Otwrz1, "Otwrz1"},
+        {Zapisz1, "Zapisz1"},       {Zapiszjako1, "Zapiszjako1"}, {EksportnakatrSD1, "EksportnakatrSD1"},
+        {Wyjcie1, "Wyjcie1"},       {mnEkranLED, "mnEkranLED"},   {mnWybierzEkran, "mnWybierzEkran"},
+        {mnLED1, "mnLED1"},         {mnLED2, "mnLED2"},           {mnLED3, "mnLED3"},
+        {mnLED4, "mnLED4"},         {mnLED5, "mnLED5"},           {mnLED6, "mnLED6"},
+        {mnLED7, "mnLED7"},         {mnLED8, "mnLED8"},           {mnLED9, "mnLED9"},
+        {mnLED10, "mnLED10"},       {Informacja1, "Informacja1"}, {Informacjaoglna1, "Informacjaoglna1"},
+        {Producent, "Producent"}};
+    for (const auto& [object, name] : names)
+        object->setObjectName(QString::fromLatin1(name));
     for (std::size_t i = 0; i < producerLinks_.size(); ++i) {
         const auto& link = s_.ProducerLinks[i];
         producerLinks_[i] = Producent->addAction(link.caption, this, [address = link.address] { RunProgram(address); });
@@ -311,7 +324,7 @@ void T_MainForm::buildBottom() {
     PanelNoPraca = new QWidget(pParamLED);
     PanelNoPraca->setObjectName(QStringLiteral("PanelNoPraca"));
     auto* np = new QVBoxLayout(PanelNoPraca);
-    noPracaText_ = label(PanelNoPraca, "PanelNoPracaText");
+    noPracaText_ = label(PanelNoPraca, "PanelNoPracaCaption");
     noPracaText_->setWordWrap(true);
     noPracaText_->setAlignment(Qt::AlignCenter);
     np->addWidget(noPracaText_);
@@ -348,68 +361,6 @@ void T_MainForm::buildStatusBar() {
     statusBar()->addWidget(statusItem_, 1);
 }
 
-void T_MainForm::retranslate() {
-    const auto T = [](int id) { return TTranslator::Get(id); };
-    Plik1->setTitle(T(802));
-    Nowyekran1->setText(T(858));
-    Otwrz1->setText(T(874));
-    Zapisz1->setText(T(984));
-    Zapiszjako1->setText(T(982));
-    EksportnakatrSD1->setText(T(832));
-    Wyjcie1->setText(T(972));
-    mnEkranLED->setTitle(T(803));
-    mnWybierzEkran->setText(T(969));
-    mnLED1->setText(T(885));
-    mnLED6->setText(T(886));
-    mnLED2->setText(T(977));
-    mnLED3->setText(T(941));
-    mnLED4->setText(T(947));
-    mnLED5->setText(T(943));
-    mnLED7->setText(T(944));
-    mnLED9->setText(T(942));
-    mnLED8->setText(T(828));
-    mnLED10->setText(T(926));
-    Informacja1->setTitle(T(801));
-    Informacjaoglna1->setText(T(840));
-    Producent->setTitle(T(908));
-
-    const int pageTexts[] = {909, 933, 860, 808, 881};
-    for (std::size_t i = 0; i < pageButtons_.size(); ++i)
-        pageButtons_[i]->setText(T(pageTexts[i]));
-    btnPodglad->setText(T(893));
-    btnTime->setText(T(940));
-    btnWyslij->setText(T(975));
-
-    AdvPanel4->setTitle(T(837));
-    harmUp->setToolTip(T(912));
-    harmDown->setToolTip(T(911));
-    harmDodaj->setToolTip(T(824));
-    hamUsun->setToolTip(T(951));
-    hamNazwa->setToolTip(T(989));
-    harmPlayAnimView->setToolTip(T(866));
-    btnSaveGIF->setToolTip(T(983));
-
-    pWymiaryLED->setTitle(T(819));
-    lResolution->setText(T(916));
-    lPozioma->setText(T(903));
-    lPionowa->setText(T(882));
-    labelNazwaHosta->setText(T(856));
-    labelNumerIP->setText(T(859));
-    pParamLED->setTitle(T(878));
-    noPracaText_->setText(T(613));
-    AdvPanel1->setTitle(T(914));
-    pParamPracy->setTitle(T(879));
-
-    FormNewProject->retranslate();
-    FormInfo->retranslate();
-    FormColorDialog->retranslate();
-    DisplayForm->retranslate();
-    _InForm->retranslate();
-    for (auto& e : editors_)
-        if (e)
-            e->retranslate();
-    emit retranslated();
-}
 
 void T_MainForm::setEditor(Page page, std::unique_ptr<EditorPage> editor) {
     auto& slot = editors_[std::size_t(page)];
@@ -495,6 +446,13 @@ void T_MainForm::projectOpened() {
 }
 
 void T_MainForm::showProjectDisplay(const FreshProjectView& v) {
+    showProjectDisplay([v] { return v; });
+}
+
+void T_MainForm::showProjectDisplay(std::function<FreshProjectView()> view) {
+    displayView_ = std::move(view);
+    const FreshProjectView v = displayView_();
+    shownView_ = v;
     labelLEDX->setText(QString::number(v.ledX));
     labelLEDY->setText(QString::number(v.ledY));
     lNazwaHosta->setText(v.hostName);
@@ -567,8 +525,7 @@ void T_MainForm::Nowyekran1Click() {
     default: break;
     }
 
-    const QString fresh = TTranslator::Get(606);
-    showProjectDisplay({fresh, QStringLiteral("Pelorit - ") + fresh, QStringLiteral("---"), s_.LedX, s_.LedY});
+    showProjectDisplay([this] { return freshProjectView(s_.LedX, s_.LedY); });
     setDisplayMenuConnected(false);
 
     UpdateAllForms();
@@ -688,13 +645,7 @@ void T_MainForm::endCancellable() { longWork_->end(); }
 bool T_MainForm::cancelled() { return longWork_->cancelled(); }
 
 bool T_MainForm::confirmClose() {
-    ask::TaskDialog d;
-    d.name = QStringLiteral("dialogEXIT");
-    d.title = TTranslator::Get(777);
-    d.instruction = TTranslator::Get(778);
-    d.icon = ask::Icon::Question;
-    d.buttons = {{100, TTranslator::Get(775)}, {101, TTranslator::Get(776)}};
-    if (ask_.task(d).button != 100)
+    if (ask_.task(mainDialogs().dialogEXIT).button != 100)
         return false;
     if (!s_.Edycja)
         return true;

@@ -113,13 +113,19 @@ public:
     void btnPodgladClick();
     void btnWyslijClick();
 
-    // Texts from the text table into the window's controls.
+    // After every filling of the text table: the texts into every window (InitializeComponents)
+    // and into the task dialogs and file filters (InitializeDialogs). The language switch and
+    // start-up call retranslate(), which runs both.
     void retranslate();
+    void InitializeComponents();
+    void InitializeDialogs();
 
     // A project exists (new, opened, connected or fetched): pages and commands open up.
     void projectOpened();
     // The display a new or opened project is for: its size, host name, address and caption.
     void showProjectDisplay(const FreshProjectView& v);
+    // The same, made again from state after a language switch (its texts follow the language).
+    void showProjectDisplay(std::function<FreshProjectView()> view);
 
     // StatusPort: the status bar's three panels.
     void setActivity(const QString& text) override;
@@ -218,6 +224,8 @@ private:
     ProjectFileHooks fileHooks_;
     ScheduleHooks scheduleHooks_;
     NewProjectDialogState newProject_;
+    std::function<FreshProjectView()> displayView_; // makes the display captions again
+    FreshProjectView shownView_;                     // what it made last
 
     std::array<QPushButton*, 5> pageButtons_{};
     std::array<std::unique_ptr<EditorPage>, 5> editors_;

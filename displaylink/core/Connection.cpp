@@ -49,7 +49,7 @@ void notConnected(ConnectContext& c, const QString& reason) {
     st.LEDOnline = false;
     call(c.view.displayMenu, false);
     call(c.view.showDisconnected);
-    call(c.view.caption, QStringLiteral("Pelorit - ") + T(687));
+    call(c.view.caption, notConnectedCaption());
     ask::inform(c.find.questions, reason.isEmpty() ? T(627) : reason + kCrLf + T(627), ask::Icon::Warning);
 }
 
@@ -142,9 +142,15 @@ bool mnWybierzEkranClick(ConnectContext& c) {
     call(h.selectGridRow, 0);
     call(h.resizeGrid);
 
-    call(c.view.caption, T(628) + u' ' + led.Host + QStringLiteral(" IP:") + st.LEDIPStr);
+    call(c.view.caption, connectedCaption(st, led));
     return true;
 }
+
+QString connectedCaption(const MainState& st, const tLedSkan& led) {
+    return T(628) + u' ' + led.Host + QStringLiteral(" IP:") + st.LEDIPStr;
+}
+
+QString notConnectedCaption() { return QStringLiteral("Pelorit - ") + T(687); }
 
 std::optional<QString> lNazwaHostaClick(MainState& st, tLedSkan& led, ask::QuestionPort& q,
                                         DisplayCommands& commands) {

@@ -48,6 +48,11 @@ struct ConnectContext {
 // that is cancelled or a display that is refused leaves the project as it was.
 bool mnWybierzEkranClick(ConnectContext& c);
 
+// The main window's caption while connected to led, and after a failed connection, in the
+// current language.
+QString connectedCaption(const MainState& st, const tLedSkan& led);
+QString notConnectedCaption();
+
 // Renames the connected display: asks for a name (five or more characters of znaki) until one
 // is given or the operator cancels, then sends it. The new name when the display took it.
 std::optional<QString> lNazwaHostaClick(MainState& st, tLedSkan& led, ask::QuestionPort& q,

@@ -10,6 +10,7 @@
 #include "displaylink/core/GetPass.h"
 #include "displaylink/core/NetworkText.h"
 #include "displaylink/core/ReplyLines.h"
+#include "project/core/MainDialogs.h"
 #include "project/core/MainState.h"
 
 #include <QElapsedTimer>
@@ -95,14 +96,8 @@ Found chooseFound(FindLedContext& c) {
     }
 
     if (found.empty()) {
-        ask::TaskDialog d;
-        d.name = QStringLiteral("dialogNoFindLED");
-        d.title = T(753);
-        d.instruction = T(754);
+        ask::TaskDialog d = mainDialogs().dialogNoFindLED;
         d.content = T(744);
-        d.icon = ask::Icon::Information;
-        d.buttons = {{100, T(750)}, {101, T(751)}, {102, T(752)}};
-        d.defaultButton = 101;
         switch (c.questions.task(d).button) {
         case 100:
             call(c.openNetworkPanel);
@@ -114,8 +109,7 @@ Found chooseFound(FindLedContext& c) {
         }
     }
 
-    ask::TaskDialog d;
-    d.name = QStringLiteral("dialogFindedLED");
+    ask::TaskDialog d = mainDialogs().dialogFindedLED;
     d.title = T(741);
     if (found.size() > 1) {
         d.content = T(739) + u':';
@@ -124,12 +118,9 @@ Found chooseFound(FindLedContext& c) {
         d.content = T(742) + u':';
         d.instruction = T(743);
     }
-    d.icon = ask::Icon::Information;
-    d.buttons = {{100, T(772)}, {101, T(786)}};
-    d.defaultButton = 101;
+    d.radios.clear();
     for (std::size_t i = 0; i < found.size(); ++i)
         d.radios.push_back({200 + int(i), choiceCaption(found[i].display)});
-    d.defaultRadio = 200;
     // Only the choose button connects; the close box cancels like "Anuluj".
     const ask::TaskResult r = c.questions.task(d);
     if (r.button != 101) return Found::Cancelled;
@@ -213,17 +204,7 @@ QString versionText(double versionTimes100) {
 bool ToFindLED(FindLedContext& c) {
     call(c.st.Schedule.hooks.stopPlayedAnimation);
 
-    ask::TaskDialog d;
-    d.name = QStringLiteral("DialogSzukajLED");
-    d.title = T(783);
-    d.instruction = T(784);
-    d.content = T(785);
-    d.icon = ask::Icon::Information;
-    d.buttons = {{100, T(779)}, {101, T(780)}};
-    d.radios = {{200, T(781)}, {201, T(782)}};
-    d.defaultButton = 101;
-    d.defaultRadio = 200;
-    const ask::TaskResult how = c.questions.task(d);
+    const ask::TaskResult how = c.questions.task(mainDialogs().DialogSzukajLED);
     // Only OK goes on; the close box cancels like "Anuluj".
     if (how.button != 101 || (how.radio != 200 && how.radio != 201)) return false;
 

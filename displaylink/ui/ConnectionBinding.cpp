@@ -78,7 +78,11 @@ bool ConnectionBinding::eventFilter(QObject* watched, QEvent* event) {
 
 void ConnectionBinding::retranslate() {
     form_->retranslate();
-    panel_->retranslate();
+    // The caption it set, made again in the new language, unless another has been set since.
+    if (!caption_.isEmpty() && c_.window->windowTitle() == caption_) {
+        caption_ = captionConnected_ ? connectedCaption(s_, link_.LedSkan) : notConnectedCaption();
+        c_.window->setWindowTitle(caption_);
+    }
 }
 
 void ConnectionBinding::setDisplayMenu(bool connected) {
@@ -119,7 +123,11 @@ void ConnectionBinding::mnWybierzEkranClick() {
     if (!busy.entered()) return;
     ConnectContext c{findContext(), {}};
     c.view.displayMenu = [this](bool on) { setDisplayMenu(on); };
-    c.view.caption = [this](const QString& t) { c_.window->setWindowTitle(t); };
+    c.view.caption = [this](const QString& t) {
+        c_.window->setWindowTitle(t);
+        caption_ = t;
+        captionConnected_ = t == connectedCaption(s_, link_.LedSkan);
+    };
     c.view.showConnected = [this](const tLedSkan& led) { showConnected(led); };
     c.view.showDisconnected = [this] { showDisconnected(); };
     c.view.setDefaultLedType = c_.setDefaultLedType;

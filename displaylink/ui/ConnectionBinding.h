@@ -100,6 +100,8 @@ private:
     std::unique_ptr<DiscoveryServer> server_;
     TFormGetPAss* form_ = nullptr;
     StatusPanel* panel_ = nullptr;
+    QString caption_;           // the window caption this binding set last
+    bool captionConnected_ = false;
     CommandTimings timings_ = CommandTimings::production();
     std::function<void(int)> searchWait_;
 };

@@ -43,7 +43,6 @@ StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
     TimerAutoRefresh->setObjectName(QStringLiteral("TimerAutoRefresh"));
     TimerAutoRefresh->setInterval(kAutoRefreshMs);
     showReadings(false);
-    retranslate();
 }
 
 void StatusPanel::showReading(const StatusReading& r) {
@@ -59,10 +58,3 @@ void StatusPanel::showReadings(bool shown) {
         l->setVisible(shown);
 }
 
-void StatusPanel::retranslate() {
-    RefreshLEDAuto->setText(TTranslator::Get(865));
-    labelActualPlay->setText(TTranslator::Get(805));
-    labelPozycjaPlay->setText(TTranslator::Get(905));
-    labelDataCzas->setText(TTranslator::Get(820));
-    labelTempLight->setText(TTranslator::Get(935));
-}

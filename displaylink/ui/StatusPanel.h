@@ -19,7 +19,6 @@ public:
     void showReading(const StatusReading& r);
     // The captions and values shown while the box is ticked.
     void showReadings(bool shown);
-    void retranslate();
 
     QCheckBox* RefreshLEDAuto = nullptr;
     QTimer* TimerAutoRefresh = nullptr;

@@ -199,13 +199,6 @@ void TChooseForm::buildManual() {
 }
 
 void TChooseForm::retranslate() {
-    const std::pair<QPushButton*, int> captions[] = {
-        {AdvGlassButton2, 899}, {bPolaczeniaSieciowe, 900}, {brCheckIP, 924}, {brDodaj, 826},
-        {brEdytuj, 829},        {brUsun, 952},              {btnAnuluj, 809}, {btnDodajDoListy, 823},
-        {btnPolacz, 899},       {btnSkanuj, 920},           {btnZatwierdz, 985}};
-    for (const auto& [b, id] : captions) b->setText(TTranslator::Get(id));
-    PageControl->setTabText(PageControl->indexOf(tabAutomat), TTranslator::Get(810));
-    PageControl->setTabText(PageControl->indexOf(tabManual), TTranslator::Get(915));
     cbDebug->setText(TTranslator::Get(1389));
     // These sent one fixed address to every display on the network, unasked.
     for (QPushButton* b : {btnDodajDoListy, brUsun, brDodaj, brCheckIP}) {

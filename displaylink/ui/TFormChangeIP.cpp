@@ -61,10 +61,7 @@ TFormChangeIP::TFormChangeIP(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(btnPolacz);
     rows->addLayout(buttons);
     connect(btnPolacz, &QPushButton::clicked, this, &TFormChangeIP::btnPolaczClick);
-    retranslate();
 }
-
-void TFormChangeIP::retranslate() { btnPolacz->setText(TTranslator::Get(948)); }
 
 bool TFormChangeIP::ShowModals(TArray& vArray) {
     vArray_ = &vArray;

@@ -19,7 +19,6 @@ public:
     // vArray, when "Ustaw" ended it; false (vArray unchanged) when it was closed.
     bool ShowModals(TArray& vArray);
     void btnPolaczClick();
-    void retranslate();
 
     QLabel* lIP = nullptr;
     QLabel* lMaska = nullptr;

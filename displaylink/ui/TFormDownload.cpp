@@ -114,6 +114,7 @@ TFormDownload::TFormDownload(QWidget* parent)
     l->addLayout(logs, 1);
 
     btAnuluj = new QPushButton(this);
+    btAnuluj->setObjectName(QStringLiteral("btAnuluj"));
     btAnuluj->setAutoDefault(false);
     connect(btAnuluj, &QPushButton::clicked, this, &TFormDownload::btAnulujClick);
     l->addWidget(btAnuluj, 0, Qt::AlignCenter);

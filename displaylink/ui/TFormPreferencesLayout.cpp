@@ -27,11 +27,6 @@ QString T(int n) {
     return TTranslator::Get(n);
 }
 
-// A caption of the text table on a label, its line breaks as the label's.
-QString lines(int n) {
-    return T(n).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 QLabel* valueLabel(QWidget* parent, const char* name) {
     QLabel* l = ui::label(parent, name);
     QFont f = l->font();
@@ -471,53 +466,8 @@ QWidget* TFormPreferences::buildServicePage() {
 }
 
 void TFormPreferences::retranslate() {
-    TabPager->setTabText(0, T(815));
-    TabPager->setTabText(1, T(821));
-    TabPager->setTabText(2, T(843));
-    TabPager->setTabText(3, T(834));
-    TabPager->setTabText(4, T(861));
-
-    labelClkWlacz->setText(lines(835));
-    // Not the switch-on caption again: the operator must see which hour is which.
-    labelCLKWylacz->setText(lines(1264));
-    cbWorkTyp->setText(T(978));
-    for (QPushButton* b : {btnPobierzWork, btnPobierzClock, btnPobierzLight, btnPobierzEthernet})
-        b->setText(T(888));
-    for (QPushButton* b : {btnWyslijWork, btnWyslijClock, btnWyslijLight})
-        b->setText(T(976));
-    btnPobierzClockSystem->setText(T(887));
-    labelData->setText(T(822));
-    labelZegar->setText(T(988));
-    labKorSek->setText(lines(1115));
-    rbAutoLight->setText(T(810));
-    rbWschod->setText(T(960));
-    rbBrzask->setText(T(814));
-    labelMinLight->setText(lines(855));
-    labelMaxLight->setText(lines(853));
-    labelKraj->setText(T(966));
-    labelUTC->setText(T(870));
-    rbDHCP->setText(T(953));
-    rbManual->setText(T(959));
-    sLabelFX1->setText(T(852));
-    btnWyslijEthernet->setText(T(946));
-    gbHaslo->setTitle(T(838));
-    labelActPAss->setText(T(813));
-    label1->setText(T(857));
-    label2->setText(T(902));
-    btnUstawHaslo->setText(T(945));
-    gbSoftware->setTitle(T(871));
-    labelDevice->setText(T(939));
-    // "Obsługi:" and "Nowe" as the group is drawn: the page's own caption and the password
-    // field's "Nowe:" read wrongly here.
-    labelSoft->setText(T(1280));
-    QString fresh = T(857);
-    if (fresh.endsWith(u':')) fresh.chop(1);
-    btnPobierzFirmwareDevice->setText(fresh);
-    btnPobierzSoftwarePelorit->setText(fresh);
-    btnTestNewSoftware->setText(T(925));
-    gbInfoLed->setTitle(T(934));
-    btnPobierzTeksty->setText(T(889));
-    btnZapiszTeksty->setText(T(984));
+    // The captions come from the language binding; here the table heads, the notes and the
+    // pictures the dialog draws in the language of the moment.
     sgText->setHorizontalHeaderLabels({T(101), T(102)});
     for (QLabel* n : unreadNotes)
         n->setText(T(1263));

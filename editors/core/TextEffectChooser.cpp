@@ -27,6 +27,17 @@ void showParameters(const TListaNode* effect, ChoiceList& list, Caption& caption
     list.select(effect->ParamDefault);
 }
 
+// The same list in the current language, its choice and visibility as they were.
+void relabelParameters(const TListaNode* effect, ChoiceList& list, Caption& caption, int chosen) {
+    if (!effect || !effect->ParamBool)
+        return;
+    list.items.clear();
+    for (int i = 0; i < effect->ParamCount && i < kListItems; ++i)
+        list.items.append(effect->sParam[std::size_t(i)]);
+    list.select(chosen);
+    caption.text = effect->ParamName;
+}
+
 } // namespace
 
 void TextEffectChooser::fillPauseList() {
@@ -36,14 +47,30 @@ void TextEffectChooser::fillPauseList() {
 }
 
 void TextEffectChooser::languageChanged() {
+    // Only the words change: every list keeps its choice, so the record (which already holds
+    // the chosen effects and their parameters) and the lists keep agreeing, and nothing is
+    // applied anew.
+    const int in = ui_.cbIN.itemIndex, out = ui_.cbOUT.itemIndex;
+    const int timeIn = ui_.cbTimeIn.itemIndex, timeOut = ui_.cbTimeOut.itemIndex;
     fillPauseList();
-    // The list shows the pause in effect; the language does not change it.
     ui_.cbTimAll.select(def_.Interval >= 0 && def_.Interval < kPauseItems ? def_.Interval : 0);
-    InitComboBox();
-    ui_.cbIN.select(0);
-    ui_.cbOUT.select(0);
-    cbINChange();
-    cbOUTChange();
+    fillEffectTables(tables_);
+    ui_.cbIN.clear();
+    for (int i = 0; i < kOpeningCount; ++i)
+        ui_.cbIN.items.append(tables_.ListaOpen[std::size_t(i)].Nazwa);
+    ui_.cbIN.select(in);
+    fillUsableClosings(tables_, selectedOpening());
+    ui_.cbOUT.clear();
+    for (int j = 0; j < tables_.UsableCount; ++j)
+        ui_.cbOUT.items.append(tables_.UsableListaClose[std::size_t(j)].Nazwa);
+    ui_.cbOUT.select(out);
+    relabelParameters(&opening(), ui_.cbTimeIn, ui_.LTimeIn, timeIn);
+    relabelParameters(out >= 0 && out < tables_.UsableCount ? &tables_.UsableListaClose[std::size_t(out)] : nullptr,
+                      ui_.cbTimeOut, ui_.LTimeOut, timeOut);
+    for (auto [field, id] : {std::pair{&ui_.eSX, tPositionX}, {&ui_.eSY, tPositionY}, {&ui_.eEX, tPositionX},
+                             {&ui_.eEY, tPositionY}})
+        if (field->visible)
+            field->caption = TTranslator::Get(id);
 }
 
 void TextEffectChooser::InitComboBox() {

@@ -101,7 +101,8 @@ public:
 
     // Fills the pause list (texts 1000-1010).
     void fillPauseList();
-    // A language change: the pause list, both effect lists rebuilt, their first items chosen.
+    // A language change: every list in the new language, each keeping its choice; the record
+    // is not touched.
     void languageChanged();
 
     void SetOnlyRight();

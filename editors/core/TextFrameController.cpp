@@ -86,6 +86,7 @@ void TextFrameController::TextDemoCreate() {
     f.pointSize = s_.LedY * 20 / 30;
     setBoxFont(f, DefText.FontColor);
     const QString sample = TTranslator::Get(tSampleText);
+    sample_ = sample;
     if (textEdit_ != sample) TextEditChange(sample);
     DefText.Text = textEdit_;
     DefText.BackColor = 0;
@@ -133,12 +134,13 @@ void TextFrameController::TextFrameClose() {
 }
 
 void TextFrameController::languageChanged() {
-    const QString sample = TTranslator::Get(tSampleText);
-    if (textEdit_ != sample) TextEditChange(sample);
-    const bool startWasChecked = ui_.rbTextStartChecked;
     chooser_.languageChanged();
-    presetX_ = presetY_ = true;
-    afterEffectHandler(startWasChecked);
+    // The operator's own text stays; a sample (of the language before) or nothing gives way
+    // to the new language's sample.
+    const QString sample = TTranslator::Get(tSampleText);
+    const bool ownText = !textEdit_.isEmpty() && textEdit_ != sample_;
+    sample_ = sample;
+    if (!ownText && textEdit_ != sample) TextEditChange(sample);
 }
 
 // --- Text and its box ---

@@ -81,8 +81,8 @@ public:
     void openPage();
     void TextFrameUpdate();
     void TextFrameClose();
-    // The program's language changed (also once at start-up): the sample text in the new
-    // language, the effect lists rebuilt with their first items applied.
+    // The program's language changed (also once at start-up): the effect lists in the new
+    // language with their choices kept; the sample text anew unless the operator wrote his own.
     void languageChanged();
 
     // --- Text ---
@@ -213,6 +213,7 @@ private:
     TextFontChoice fontDialog_;
     TextFont textEditFont_;
     QString textEdit_;
+    QString sample_; // the sample text last put into the field
     TColor swatch_ = makeColor(255, 255, 0);
     bool cbExtendText_ = false;
     int panelWidth_ = kParameterPanelReset;

@@ -233,28 +233,9 @@ void TAnimFrame::refresh() {
 }
 
 void TAnimFrame::retranslate() {
-    const auto T = [](int id) { return TTranslator::Get(id); };
-    btnLoadAnim->setText(T(872));
-    btnPodglad->setToolTip(T(897));
-    btnSrodek->setText(T(961));
-    btnZastosuj->setToolTip(T(962));
-    ImageSpot->setToolTip(T(891));
-    lHeadAnim->setText(T(808));
-    lHeadSpot->setText(T(923));
-    for (QLabel* l : {infoCzas, infoCzas2})
-        l->setText(T(816));
-    for (QLabel* l : {infoKlatki, infoKlatki2})
-        l->setText(T(839));
-    for (QLabel* l : {InfoX, infoX2})
-        l->setText(T(917));
-    for (QLabel* l : {InfoY, infoT2})
-        l->setText(T(918));
-    Label1->setText(T(927));
-    Label2->setText(T(848));
-    LabelWybranySpot->setText(T(970));
-    pParamText->setTitle(T(892));
-    pRegionText->setTitle(T(841));
-    pUstawText->setTitle(T(862));
-    sLabel5->setText(T(868));
+    // The page's own headings; the captions the window shares with the others come from the
+    // language binding.
+    lHeadAnim->setText(TTranslator::Get(808));
+    lHeadSpot->setText(TTranslator::Get(923));
     refresh();
 }

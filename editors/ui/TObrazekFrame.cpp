@@ -336,32 +336,15 @@ void TObrazekFrame::refresh() {
 }
 
 void TObrazekFrame::retranslate() {
-    const auto T = [](int id) { return TTranslator::Get(id); };
-    btnPodglad->setToolTip(T(894));
-    btnSrodek->setText(T(961));
-    btnWczytajObrazek->setText(T(873));
-    btnZastosuj->setToolTip(T(962));
-    ImageSpot->setToolTip(T(891));
-    Label1->setText(T(849));
-    Label2->setText(T(830));
-    Label3->setText(T(831));
-    Label4->setText(T(842));
-    Label5->setText(T(850));
-    Label6->setText(T(850));
-    LabelWybranySpot->setText(T(970));
-    pParamObrazek->setTitle(T(877));
-    pRegionObrazek->setTitle(T(906));
-    pUstawObrazek->setTitle(T(949));
-    rbObrazekEnd->setToolTip(T(986));
-    rbObrazekStart->setToolTip(T(987));
-    Start->setText(T(928));
-    Label1->setToolTip(T(986));
-    Start->setToolTip(T(987));
+    // The captions come from the language binding; here the texts the editor adds and its lists.
+    Label1->setToolTip(TTranslator::Get(986));
+    Start->setToolTip(TTranslator::Get(987));
     QStringList steps;
     for (int id = 1040; id <= 1054; ++id)
-        steps << T(id);
-    fill(cbTimeIn, steps, 0);
-    fill(cbTimeOut, steps, 0);
+        steps << TTranslator::Get(id);
+    // The lists keep what they show: only the words change.
+    fill(cbTimeIn, steps, std::max(cbTimeIn->currentIndex(), 0));
+    fill(cbTimeOut, steps, std::max(cbTimeOut->currentIndex(), 0));
     c_.languageChanged();
     refresh();
 }

@@ -392,35 +392,8 @@ void TTextFrame::refresh() {
 }
 
 void TTextFrame::retranslate() {
-    const auto T = [](int id) { return TTranslator::Get(id); };
-    btnGetFont->setToolTip(T(963));
-    btnPlayText->setToolTip(T(866));
-    btnSaveToStreamText->setToolTip(T(962));
-    btnSrodek->setText(T(961));
-    btnWyslij->setText(T(854));
-    for (QComboBox* cb : {cbAktywnyTekst, cbIN, cbOUT})
-        cb->setPlaceholderText(T(954));
-    cbTimAll->setPlaceholderText(T(812));
-    cbWybranySpot->setToolTip(T(922));
-    edOdRamki->setToolTip(T(863));
-    imageColorText->setToolTip(T(964));
-    ImageSpot->setToolTip(T(891));
-    Label1->setText(T(806));
-    labelColorText->setText(T(864).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    LabelRotate->setText(T(851));
-    LabelWybranySpot->setText(T(923));
-    LabTimAll->setText(T(842));
-    cbAntiAlias->setText(T(971));
-    lEfOpen->setText(T(830));
-    lEfZam->setText(T(831));
-    cbExtendText->setText(T(895));
-    LKoniec->setText(T(849));
-    LStart->setText(T(928));
-    LTimeOut->setText(T(850));
-    pParamText->setTitle(T(880));
-    pRegionText->setTitle(T(907));
-    PanelTextParametry->setTitle(T(950));
-    // The sample text (913) into the field and the box, and the effect lists anew.
+    // The captions come from the language binding; here what the editor holds: the sample
+    // text and the effect names.
     c_.languageChanged();
     refresh();
 }

@@ -123,13 +123,7 @@ TFormColorDialog::TFormColorDialog(TLedType type, QWidget* parent)
 
 TFormColorDialog::~TFormColorDialog() = default;
 
-void TFormColorDialog::retranslate() {
-    setWindowTitle(TTranslator::Get(965));
-    ImageColor->setToolTip(TTranslator::Get(845));
-    lTwojWybor->setText(TTranslator::Get(937));
-    btnWyslij->setText(TTranslator::Get(965));
-    AdvGlassButton1->setText(TTranslator::Get(809));
-}
+void TFormColorDialog::retranslate() { setWindowTitle(TTranslator::Get(965)); }
 
 void TFormColorDialog::FormCreate(TLedType type) {
     model_.FormCreate(type);

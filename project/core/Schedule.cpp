@@ -141,9 +141,7 @@ void ProgramClearAll(MainState& st) {
     call(h.resizePreview);
     if (tTabPRG* r = s.selected()) r->Param = false;
     call(h.showPage, SchedulePage::Text);
-    const QString fresh = TTranslator::Get(606);
-    call(h.showFreshProject, FreshProjectView{fresh, QStringLiteral("Pelorit - ") + fresh,
-                                              QStringLiteral("---"), st.LedX, st.LedY});
+    call(h.showFreshProject, freshProjectView(st.LedX, st.LedY));
     s.TabPRG_Select = 0;
     s.ListViewDG_Select = 0;
     call(h.selectGridRow, 0);
@@ -226,4 +224,9 @@ void dupa(MainState& st) {
     call(h.setTextLabelFontSize, st.LedY * 20 / 30);
     call(h.debugLine, QStringLiteral("TabPRG_Count=%1").arg(st.Schedule.TabPRG_Count));
     call(h.clearDebugLines);
+}
+
+FreshProjectView freshProjectView(int ledX, int ledY) {
+    const QString fresh = TTranslator::Get(606);
+    return {fresh, QStringLiteral("Pelorit - ") + fresh, QStringLiteral("---"), ledX, ledY};
 }

@@ -39,6 +39,9 @@ struct FreshProjectView {
     int ledX = 0, ledY = 0;
 };
 
+// A project that has no file and no display yet, in the current language.
+FreshProjectView freshProjectView(int ledX, int ledY);
+
 struct ScheduleHooks {
     std::function<void(int row)> selectGridRow; // the grid's current row
     std::function<void()> resizeGrid;

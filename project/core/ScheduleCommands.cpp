@@ -2,6 +2,7 @@
 #include "base/core/QuestionPort.h"
 #include "base/core/TextTable.h"
 #include "project/core/DecodeCommand.h"
+#include "project/core/MainDialogs.h"
 #include "project/core/MainState.h"
 #include "project/core/Schedule.h"
 
@@ -113,19 +114,9 @@ void harmDodajClick(MainState& st, ask::QuestionPort& q) {
         ask::inform(q, scheduleFullText(), ask::Icon::Warning);
         return;
     }
-    ask::TaskDialog d;
-    d.name = QStringLiteral("TaskDialog");
-    d.title = TTranslator::Get(768);
-    d.instruction = TTranslator::Get(769);
-    d.content = TTranslator::Get(770);
-    d.buttons = {{100, TTranslator::Get(762)}, {101, TTranslator::Get(763)}};
-    d.radios = {{stText, TTranslator::Get(764)},
-                {stObrazek, TTranslator::Get(765)},
-                {stAnim, TTranslator::Get(766)},
-                {stParam, TTranslator::Get(767)}};
-    d.defaultButton = 101;
-    d.defaultRadio = stText;
-    const ask::TaskResult answer = q.task(d);
+    // Its radio buttons count from 200 in the order of the spot types.
+    static_assert(stText == 200 && stObrazek == 201 && stAnim == 202 && stParam == 203);
+    const ask::TaskResult answer = q.task(mainDialogs().TaskDialog);
     // Only "Dodaj" adds; the close box cancels like "Anuluj".
     if (answer.button != 101) return;
     const int typ = isSpotType(answer.radio) ? answer.radio : stText;

@@ -165,9 +165,6 @@ void T_InForm::viewClicked(bool ledView) {
 }
 
 void T_InForm::retranslate() {
-    rbMonitor->setText(TTranslator::Get(957));
-    RadioButton2->setText(TTranslator::Get(956));
-    btnSaveRamka->setToolTip(TTranslator::Get(958));
     // The labels are formatted in the language of the moment.
     showSurface();
 }

@@ -168,3 +168,14 @@ TEST_F(DemoConnection, TheAddressWindowDropsAnOfferedPasswordWhenTheAddressChang
 }
 
 } // namespace
+
+TEST_F(DemoConnection, LanguageSwitchKeepsTheConnectedDisplaysCaptions) {
+    connect();
+    ASSERT_TRUE(state.LEDOnline);
+    ASSERT_EQ(TTranslator::overlay("628\tPelorit - working with the display -\n"), 1);
+    form->retranslate();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorit - working with the display - Demo1 IP:") + demo.addressText());
+    EXPECT_EQ(form->lNazwaHosta->text(), QStringLiteral("Demo1"));
+    EXPECT_EQ(form->lNumerIP->text(), demo.addressText());
+    EXPECT_TRUE(form->PanelPraca->isVisibleTo(form.get()));
+}

@@ -39,7 +39,7 @@ TEST_F(MainFormTest, StartsWithOnlyTheSchedulePageAndItsTexts) {
         EXPECT_FALSE(a->isEnabled());
     EXPECT_EQ(form->displayMenu()->title(), QString::fromUtf8("&Wyświetlacz LED"));
     EXPECT_FALSE(form->scheduleButtons()->isVisibleTo(form.get()));
-    EXPECT_EQ(form->findChild<QLabel*>("PanelNoPracaText")->text(),
+    EXPECT_EQ(form->findChild<QLabel*>("PanelNoPracaCaption")->text(),
               QString::fromUtf8("Wyświetlacz nie jest wykryty przez program"));
     EXPECT_EQ(state.LEDIPStr, QStringLiteral("192.168.001.100"));
     EXPECT_EQ(form->geometry().size(), QSize(780, 480));

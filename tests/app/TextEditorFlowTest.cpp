@@ -130,7 +130,8 @@ TEST_F(TextEditorFlowTest, LanguageSwitchRefillsTheEffectLists) {
     TTextFrame* f = binding->page()->textFrame();
     pick(f->cbIN, 3);
     form->ChoiceLanguage(Polski);
-    EXPECT_EQ(f->cbIN->currentIndex(), 0);
+    // The same choice, in the words of the language.
+    EXPECT_EQ(f->cbIN->currentIndex(), 3);
     EXPECT_EQ(f->cbIN->count(), 15);
     EXPECT_EQ(f->cbTimAll->count(), 11);
     EXPECT_EQ(f->TextEdit->text(), TTranslator::Get(913));

@@ -3,6 +3,7 @@
 // the address dialog. Set PELORIT_SHOTS to a folder to keep pictures of both windows (run
 // under a real X server they include the window manager's frames).
 #include "displaylink/ui/TChooseForm.h"
+#include "Languages/ui/TextBinding.h"
 #include "displaylink/ui/TFormChangeIP.h"
 
 #include "tests/displaylink/UdpFixture.h"
@@ -50,6 +51,7 @@ protected:
         p.localAddress = [] { return IPv4Bytes{127, 0, 0, 1}; };
         p.hostName = [] { return QStringLiteral("stacja"); };
         form = std::make_unique<TChooseForm>(s, std::move(p), q);
+        binding::bindTexts(*form);
     }
 
     // A display answers the search from loopback.
@@ -245,6 +247,7 @@ void whenShown(QWidget* dialog, std::function<void()> act) {
 TEST(AddressDialog, ShowsTheNetworksAndStoresTheFourthNumbers) {
     TTranslator::InitializeLanguage(Polski);
     TFormChangeIP d;
+    binding::bindTexts(d);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Zmiana numeru IP"));
     EXPECT_EQ(d.btnPolacz->text(), QStringLiteral("Ustaw"));
     TArray v = proposedAddress({192, 168, 1, 20});

@@ -2,6 +2,7 @@
 // changes read, the buttons' steps, the unread rule on the send buttons, and what each page
 // shows.
 #include "tests/displaylink/DisplayFixture.h"
+#include "Languages/ui/TextBinding.h"
 
 #include "base/core/SecretStore.h"
 #include "calendar/core/Cities.h"
@@ -49,6 +50,7 @@ protected:
         };
         s.pause = [](int) {};
         form = std::make_unique<TFormPreferences>(state, link, q, secrets, s);
+        binding::bindTexts(*form);
     }
 
     // Opens the dialog on page and runs act once it stands and its page was read; act closes it

@@ -325,18 +325,30 @@ TEST_F(ChooserTest, CreditsBoxTakesTheHeightOfTheWrappedText) {
     EXPECT_EQ(def.TextWidth, 128);
 }
 
-TEST_F(ChooserTest, LanguageChangeRebuildsTheListsAndKeepsThePause) {
+TEST_F(ChooserTest, LanguageChangeRebuildsTheListsAndKeepsTheChoices) {
     ui.cbTimAll.select(2);
     chooser.cbTimAllChange();
-    chooseOpening(10);
+    chooseOpening(1);
+    ui.cbOUT.select(3);
+    chooser.cbOUTChange();
+    ui.cbTimeIn.select(2);
+    chooser.cbTimeInChange();
+    const tDefText before = def;
+    const QStringList parameters = ui.cbTimeIn.items;
     ASSERT_EQ(TTranslator::overlay("501\tTo the left\n1002\t2 seconds\n503\tStep\n"), 3);
     chooser.languageChanged();
     EXPECT_EQ(ui.cbIN.items.at(0), QStringLiteral("To the left"));
-    EXPECT_EQ(ui.cbIN.itemIndex, 0);
-    EXPECT_EQ(def.OpenEffect, 0);
+    EXPECT_EQ(ui.cbIN.itemIndex, 1);
     EXPECT_EQ(ui.cbOUT.items.at(0), QStringLiteral("To the left"));
-    EXPECT_EQ(ui.cbOUT.itemIndex, 0);
+    EXPECT_EQ(ui.cbOUT.itemIndex, 3);
+    EXPECT_EQ(ui.cbTimeIn.items, parameters);
+    EXPECT_EQ(ui.cbTimeIn.itemIndex, 2);
     EXPECT_EQ(ui.LTimeIn.text, QStringLiteral("Step"));
+    // Nothing was applied anew: the record still says what the lists show.
+    EXPECT_EQ(def.OpenEffect, before.OpenEffect);
+    EXPECT_EQ(def.CloseEffect, before.CloseEffect);
+    EXPECT_EQ(def.oeParam, before.oeParam);
+    EXPECT_EQ(def.ceParam, before.ceParam);
     // The pause list shows the pause in effect, which the language does not change.
     EXPECT_EQ(ui.cbTimAll.items.at(2), QStringLiteral("2 seconds"));
     EXPECT_EQ(ui.cbTimAll.itemIndex, 2);

@@ -280,19 +280,32 @@ TEST_F(TextFrameTest, TypedCharacterInAParameterListTakesItsFirstItem) {
     EXPECT_EQ(editor->DefText.ceParam, 75);
 }
 
-TEST_F(TextFrameTest, LanguageChangeShowsTheSampleTextWithTheFirstEffects) {
+TEST_F(TextFrameTest, LanguageChangeKeepsTheOperatorsTextAndEffects) {
     editor->TextEditChange(QStringLiteral("abc"));
     editor->cbINChange(3);
     editor->cbOUTChange(2);
-    TTranslator::InitializeLanguage(Angielski);
+    const int opening = editor->DefText.OpenEffect, closing = editor->DefText.CloseEffect;
+    ASSERT_EQ(TTranslator::overlay("501\tTo the left\n913\tSample text\n"), 2);
+    editor->languageChanged();
+    EXPECT_EQ(editor->textEdit(), QStringLiteral("abc"));
+    EXPECT_EQ(editor->DefText.Text, QStringLiteral("abc"));
+    EXPECT_EQ(ui().cbIN.items.value(0), QStringLiteral("To the left"));
+    EXPECT_EQ(ui().cbIN.itemIndex, 3);
+    EXPECT_EQ(ui().cbOUT.itemIndex, 2);
+    EXPECT_EQ(editor->DefText.OpenEffect, opening);
+    EXPECT_EQ(editor->DefText.CloseEffect, closing);
+}
+
+TEST_F(TextFrameTest, LanguageChangeReplacesOnlyTheSampleOrNothing) {
+    ASSERT_EQ(editor->textEdit(), TTranslator::Get(913));
+    ASSERT_EQ(TTranslator::overlay("913\tSample text\n"), 1);
+    editor->languageChanged();
+    EXPECT_EQ(editor->textEdit(), QStringLiteral("Sample text"));
+    EXPECT_EQ(editor->DefText.Text, QStringLiteral("Sample text"));
+    editor->TextEditChange(QString());
+    TTranslator::InitializeLanguage(Polski);
     editor->languageChanged();
     EXPECT_EQ(editor->textEdit(), TTranslator::Get(913));
-    EXPECT_EQ(editor->DefText.Text, TTranslator::Get(913));
-    EXPECT_EQ(ui().cbIN.items.value(0), TTranslator::Get(501));
-    EXPECT_EQ(ui().cbIN.itemIndex, 0);
-    EXPECT_EQ(ui().cbOUT.itemIndex, 0);
-    EXPECT_EQ(editor->DefText.OpenEffect, 0);
-    EXPECT_EQ(editor->DefText.CloseEffect, 0);
 }
 
 // --- Positions ---

@@ -1,4 +1,5 @@
 #include "frames/core/ColorPicker.h"
+#include "Languages/ui/TextBinding.h"
 #include "base/core/TextTable.h"
 #include "frames/ui/TFormColorDialog.h"
 
@@ -222,6 +223,7 @@ class ColorDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TTranslator::InitializeLanguage(Polski);
+        binding::bindTexts(dialog);
         dialog.retranslate();
     }
 

@@ -1,4 +1,5 @@
 #include "base/core/TextTable.h"
+#include "Languages/ui/TextBinding.h"
 #include "project/core/PreviewController.h"
 #include "project/ui/TDisplayForm.h"
 #include "project/ui/T_InForm.h"
@@ -16,6 +17,7 @@ class PreviewWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TTranslator::InitializeLanguage(Polski);
+        binding::bindTexts(form);
         form.retranslate();
         form.resize(1030, 440); // PanelImage: 1030 x 400
         form.show();
