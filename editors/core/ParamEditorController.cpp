@@ -429,9 +429,19 @@ void ParamEditorController::btnPodgladClick() {
     in.ledX = s_.LedX;
     in.ledY = s_.LedY;
     in.type = s_.LedType;
-    const std::optional<FrameStream> frames = CreateAnimParameter(in, ports_.status);
+    std::optional<FrameStream> frames;
+    try {
+        frames = CreateAnimParameter(in, ports_.status);
+    } catch (const std::bad_alloc&) {
+        ask::inform(*ports_.questions, outOfMemoryText(), ask::Icon::Warning);
+        return;
+    }
     if (!frames) {
-        ask::inform(*ports_.questions, renderTooLongMessage(), ask::Icon::Warning);
+        // Over what one stream may hold: told in seconds at this display's size.
+        const std::int64_t frameBytes = FrameStream{s_.LedX, s_.LedY, s_.LedType, {}}.frameSize();
+        const auto n = std::int64_t(in.track.size());
+        const BudgetVerdict v = checkBudget(s_.Schedule, BudgetRequest{frameBytes, n, 0});
+        ask::inform(*ports_.questions, budgetRefusalText(v, n, s_.LedX, s_.LedY, {}), ask::Icon::Warning);
         return;
     }
     ports_.preview->ProcPlayViewStream(*frames);
