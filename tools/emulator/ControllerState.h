@@ -11,6 +11,8 @@
 
 namespace emu {
 
+inline constexpr qsizetype kUploadLogLength = 4096;
+
 struct ControllerState {
     // Hardware.
     int width = 128;
@@ -60,7 +62,7 @@ struct ControllerState {
     // Its files in listing order: name, content. A file uploaded again under a name it has
     // (letter case aside) replaces that one in its place.
     QList<QPair<QByteArray, QByteArray>> files;
-    // The name of every upload it stored, in the order they came.
+    // The names of the uploads it stored, in the order they came: the last kUploadLogLength.
     QList<QByteArray> uploadLog;
 };
 
