@@ -85,6 +85,14 @@ TEST_F(PreviewWindowTest, LedViewFallsBackToTheMonitorViewWhenItsDotsHaveNoRoom)
     EXPECT_TRUE(form.lNote->isVisibleTo(&form));
     EXPECT_EQ(form.lNote->text(), TTranslator::Get(1402));
     EXPECT_LE(form.lNote->geometry().width(), form.PanelImage->width());
+    if (qEnvironmentVariableIsSet("PELORIT_SHOT")) {
+        QImage leds(128, 32, QImage::Format_RGB32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 128; ++x)
+                leds.setPixel(x, y, qRgb(x * 2, y * 8, 255 - x * 2));
+        form.ImportBitmap(leds);
+        form.grab().save(qEnvironmentVariable("PELORIT_SHOT"));
+    }
 
     form.resize(1030, 440);
     EXPECT_TRUE(preview.ledViewShown());
