@@ -1,5 +1,9 @@
-// Sending a 256-spot project to the emulated controller, beside curl uploading the same files
-// to the same emulator in the same run.
+// Sending a project to the emulated controller, beside curl uploading the same files to the
+// same emulator in the same run.
+//
+// Two projects: by default 256 spots of 128 x 32 (67 MB, short enough for every run);
+// `--project=large` (or PELORIT_SEND_PROJECT=large) sends 32 spots of ten seconds at 256 x 128
+// (786 MB), where per-file copies and buffer sizes show.
 //
 // Ours is the whole send as the menu runs it: the switching commands, packing each row's
 // frames, drawing and encoding each row's picture, every upload. curl gets the finished
@@ -11,6 +15,8 @@
 #include "base/core/TextTable.h"
 #include "bench/BenchSupport.h"
 #include "displaylink/core/ProjectUpload.h"
+#include "project/core/MainState.h"
+#include "project/core/Schedule.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +32,21 @@ using bench::emulator;
 using bench::median;
 using bench::secondsSince;
 
+// What is sent: `spots` spots, every `everyParam`th a parameter spot (no frames), the others
+// `frames` frames each.
+struct ProjectShape {
+    const char* name;
+    int ledX, ledY;
+    int spots;
+    int frames;
+    int everyParam;
+    int rounds; // the machine is shared: a median of rounds, fewer when a round is long
+};
+constexpr ProjectShape kSmall{"small", 128, 32, kMaxSpots, 25, 8, 7};
+constexpr ProjectShape kLarge{"large", 256, 128, 32, 250, 0, 3};
+
+const ProjectShape* shape = &kSmall;
+
 void forgetUploads() {
     emulator().clearRequests();
     emulator().update([](emu::ControllerState& s) {
@@ -34,8 +55,57 @@ void forgetUploads() {
     });
 }
 
+class NoWindow final : public TransferView {
+public:
+    void setLabel(LabelId, const QString&) override {}
+    void setBarRange(BarId, std::int64_t) override {}
+    void setBarValue(BarId, std::int64_t) override {}
+    void setButtonCaption(const QString&) override {}
+    void clearLogs() override {}
+    void addLogLine(const QString&, const QString&) override {}
+    void Next() override {}
+    void showWindow() override {}
+    void hideWindow() override {}
+    bool fdAnuluj() const override { return false; }
+    void setFdAnuluj(bool) override {}
+};
+
+// The chosen shape in colour LEDs: text spots with frames, and parameter spots.
 MainState& project() {
-    static MainState st = bench::transferProject();
+    static MainState st = [] {
+        MainState s;
+        s.LedX = shape->ledX;
+        s.LedY = shape->ledY;
+        s.LedType = ltRGB4096;
+        const qsizetype frame = qsizetype(s.LedX) * s.LedY * 3;
+        for (int i = 0; i < shape->spots; ++i) {
+            const bool param = shape->everyParam > 0 && i % shape->everyParam == shape->everyParam - 1;
+            TabPRG_AddNew(s, param ? stParam : stText, QStringLiteral("Spot %1").arg(i + 1));
+            tTabPRG& r = s.Schedule.TabPRG[std::size_t(i)];
+            if (param) {
+                r.list = {QStringLiteral("NAME=Spot %1").arg(i + 1),
+                          QStringLiteral("TIME=100"),
+                          QStringLiteral("POSITION=0,0"),
+                          QStringLiteral("COLOR=15,15,15,0,0,0"),
+                          QStringLiteral("MOVES=0,0"),
+                          QStringLiteral("SIZE=0")};
+                continue;
+            }
+            QByteArray bytes(frame * shape->frames, Qt::Uninitialized);
+            for (qsizetype k = 0; k < bytes.size(); ++k)
+                bytes[k] = char((k / 7 + i) % 16);
+            r.anim = FrameStream{s.LedX, s.LedY, s.LedType, bytes};
+            r.size_anim = bytes.size();
+            r.list[2] = QStringLiteral("SIZE=%1").arg(r.size_anim);
+        }
+        s.LEDOnline = true;
+        s.LEDIP = {127, 0, 0, 1};
+        s.LEDIPPORT = emulator().port();
+        s.LEDIPStr = QString::fromLatin1(emulator().addressText());
+        s.UserName = QStringLiteral("bench");
+        s.Password = QStringLiteral("bench-pass");
+        return s;
+    }();
     return st;
 }
 
@@ -45,7 +115,7 @@ double ourSend() {
     DisplayLinkModule link;
     bench::AnswerAll q(ask::Yes);
     NullStatus status;
-    bench::NoWindow view;
+    NoWindow view;
     TransferContext c{project(), link, q, status, view, CommandTimings::production(), {}};
     const auto t0 = Clock::now();
     const SendReport r = UploadHTTPAll(c);
@@ -131,7 +201,25 @@ void BM_SendVersusCurl(benchmark::State& state) {
     }
     forgetUploads();
 }
-BENCHMARK(BM_SendVersusCurl)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// --project=small|large (removed from the arguments), else PELORIT_SEND_PROJECT; false when
+// the name is neither.
+bool chooseProject(int& argc, char** argv) {
+    QByteArray name = qgetenv("PELORIT_SEND_PROJECT");
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a.startsWith("--project="))
+            name = a.mid(10);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (name.isEmpty() || name == kSmall.name) return true;
+    if (name != kLarge.name) return false;
+    shape = &kLarge;
+    return true;
+}
 
 } // namespace
 
@@ -139,13 +227,22 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TTranslator::InitializeLanguage(Polski);
+    if (!chooseProject(argc, argv)) {
+        std::fprintf(stderr, "--project= takes small or large\n");
+        return 2;
+    }
     benchmark::Initialize(&argc, argv);
     if (!emulator().port()) {
         std::fprintf(stderr, "the emulator did not start\n");
         return 1;
     }
-    std::printf("project: %d spots, %lld files, %.1f MB\n", kMaxSpots,
-                static_cast<long long>(sentFiles().files.size()), double(sentFiles().bytes) / (1024 * 1024));
+    benchmark::RegisterBenchmark("BM_SendVersusCurl", BM_SendVersusCurl)
+        ->UseManualTime()
+        ->Iterations(shape->rounds)
+        ->Unit(benchmark::kMillisecond);
+    std::printf("project \"%s\": %d spots of %dx%d, %lld files, %.1f MB\n", shape->name, shape->spots,
+                shape->ledX, shape->ledY, static_cast<long long>(sentFiles().files.size()),
+                double(sentFiles().bytes) / 1e6);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!sendRatios.empty()) {

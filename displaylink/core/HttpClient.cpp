@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -170,13 +171,31 @@ qsizetype headEnd(const QByteArray& buf, qsizetype* headLength) {
     return -1;
 }
 
-bool sendAll(int fd, const QByteArray& bytes, int timeoutMs, Clock::time_point deadline, QString& why,
+// Sends the pieces in order, as many of them at once as the socket takes (one system call
+// for a small head and the file after it).
+bool sendAll(int fd, const QList<QByteArray>& pieces, int timeoutMs, Clock::time_point deadline, QString& why,
              bool& timedOut) {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+    constexpr int kMostPieces = 8;
+    qsizetype piece = 0, offset = 0; // the first byte not sent yet
+    for (;;) {
+        while (piece < pieces.size() && offset >= pieces[piece].size()) {
+            offset -= pieces[piece].size();
+            ++piece;
+        }
+        if (piece == pieces.size()) return true;
+        iovec iov[kMostPieces];
+        int count = 0;
+        for (qsizetype i = piece; i < pieces.size() && count < kMostPieces; ++i, ++count) {
+            const qsizetype from = i == piece ? offset : 0;
+            iov[count].iov_base = const_cast<char*>(pieces[i].constData() + from);
+            iov[count].iov_len = size_t(pieces[i].size() - from);
+        }
+        msghdr msg{};
+        msg.msg_iov = iov;
+        msg.msg_iovlen = size_t(count);
+        const ssize_t n = ::sendmsg(fd, &msg, MSG_NOSIGNAL);
         if (n > 0) {
-            sent += n;
+            offset += n;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -191,7 +210,6 @@ bool sendAll(int fd, const QByteArray& bytes, int timeoutMs, Clock::time_point d
         why = sysText("sending the request failed", errno);
         return false;
     }
-    return true;
 }
 
 // Fresh memory for a large body: its pages are faulted in by one call rather than one trap
@@ -218,7 +236,24 @@ QByteArray HttpResponse::header(QByteArrayView name) const {
     return {};
 }
 
+qsizetype bodyLength(const HttpRequest& r) {
+    qsizetype n = r.body.size();
+    for (const QByteArray& part : r.bodyParts)
+        n += part.size();
+    return n;
+}
+
 QByteArray buildRequest(const HttpRequest& r, QString* why) {
+    QByteArray out = buildRequestHead(r, why);
+    if (out.isEmpty()) return out;
+    out.reserve(out.size() + bodyLength(r));
+    out += r.body;
+    for (const QByteArray& part : r.bodyParts)
+        out += part;
+    return out;
+}
+
+QByteArray buildRequestHead(const HttpRequest& r, QString* why) {
     const char* problem = nullptr;
     if (r.method != "GET" && r.method != "POST")
         problem = "unknown method";
@@ -238,24 +273,24 @@ QByteArray buildRequest(const HttpRequest& r, QString* why) {
     }
     if (!validTarget(r.target, why)) return {};
 
+    const qsizetype length = bodyLength(r);
     QByteArray out;
-    out.reserve(256 + r.body.size());
+    out.reserve(256);
     out += r.method + ' ' + r.target + " HTTP/1.0\r\n";
     out += "Host: " + addressText(r) + "\r\n";
     if (!r.user.isEmpty())
         out += "Authorization: Basic " +
                (cp1250::encode(r.user) + ':' + cp1250::encode(r.password)).toBase64() + "\r\n";
     out += QByteArray("User-Agent: ") + kUserAgent + "\r\n";
-    if (!r.body.isEmpty() && !r.contentType.isEmpty()) out += "Content-Type: " + r.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
-    out += r.body;
+    if (length > 0 && !r.contentType.isEmpty()) out += "Content-Type: " + r.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
     return out;
 }
 
 HttpResponse sendRequest(const HttpRequest& r) {
     QString why;
-    const QByteArray bytes = buildRequest(r, &why);
-    if (bytes.isEmpty()) return failure(HttpError::Refused, why);
+    const QByteArray requestHead = buildRequestHead(r, &why);
+    if (requestHead.isEmpty()) return failure(HttpError::Refused, why);
 
     in_addr to{};
     if (!resolve(r, to, why))
@@ -265,7 +300,7 @@ HttpResponse sendRequest(const HttpRequest& r) {
     // hold the window for as long as it likes.
     const qsizetype cap = std::clamp<qsizetype>(r.maxReplyBody, 0, kMaxFileReply);
     const auto deadline = Clock::now() + std::chrono::milliseconds(r.timeouts.totalMs) +
-                          std::chrono::milliseconds((r.body.size() + cap) / kSlowestBytesPerMs);
+                          std::chrono::milliseconds((bodyLength(r) + cap) / kSlowestBytesPerMs);
     const auto pastDeadline = [&] { return Clock::now() >= deadline; };
 
     Socket s;
@@ -290,7 +325,7 @@ HttpResponse sendRequest(const HttpRequest& r) {
     }
 
     bool timedOut = false;
-    if (!sendAll(s.fd, bytes, r.timeouts.readMs, deadline, why, timedOut))
+    if (!sendAll(s.fd, QList<QByteArray>{requestHead, r.body} + r.bodyParts, r.timeouts.readMs, deadline, why, timedOut))
         return failure(timedOut ? HttpError::Timeout : HttpError::Closed, why);
 
     HttpResponse resp;

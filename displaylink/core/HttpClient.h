@@ -46,6 +46,9 @@ struct HttpRequest {
     QByteArray method = "GET";
     QByteArray target; // path and query exactly as sent; may end in one NUL
     QByteArray body;
+    // Further pieces of the body, sent after body as they are: a large file inside a form goes
+    // out without being copied into one buffer with its wrapping.
+    QList<QByteArray> bodyParts;
     QByteArray contentType; // sent only with a body
     QString user;           // Basic authorization when not empty
     QString password;
@@ -84,6 +87,9 @@ struct HttpResponse {
 // The user agent the controller has always seen.
 inline constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; Synapse)";
 
+// The length of the body with its further pieces.
+qsizetype bodyLength(const HttpRequest& r);
+
 // The bytes the request goes out as. Refused (empty result, reason in *why) when:
 // - the target is empty, does not begin with "/", or holds a byte below 0x20 other than one NUL
 //   as its last byte, a space, DEL or "#": operator text can neither split the request line
@@ -91,6 +97,8 @@ inline constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; Synapse)";
 // - the user name holds ":" or a credential has a character Windows-1250 cannot carry;
 // - the method is not GET or POST, or the content type or host name holds a control byte.
 QByteArray buildRequest(const HttpRequest& r, QString* why = nullptr);
+// The same up to the blank line after the headers; the body's pieces follow it.
+QByteArray buildRequestHead(const HttpRequest& r, QString* why = nullptr);
 
 // Connects, sends and reads the whole reply (to Content-Length, or to the close), within the
 // request's deadline and reply cap.

@@ -41,16 +41,19 @@ bool safePartName(const QByteArray& n) {
 }
 } // namespace
 
+MultipartWrap multipartWrap(const QByteArray& boundary, const QByteArray& fieldName, const QByteArray& fileName) {
+    MultipartWrap w;
+    w.opening = "--" + boundary + "\r\n";
+    w.opening += "content-disposition: form-data; name=\"" + fieldName + "\"; filename=\"" + fileName + "\"\r\n";
+    w.opening += "Content-Type: Application/octet-stream\r\n\r\n";
+    w.closing = "\r\n--" + boundary + "--\r\n";
+    return w;
+}
+
 QByteArray multipartBody(const QByteArray& boundary, const QByteArray& fieldName, const QByteArray& fileName,
                          const QByteArray& data) {
-    QByteArray b;
-    b.reserve(data.size() + 200);
-    b += "--" + boundary + "\r\n";
-    b += "content-disposition: form-data; name=\"" + fieldName + "\"; filename=\"" + fileName + "\"\r\n";
-    b += "Content-Type: Application/octet-stream\r\n\r\n";
-    b += data;
-    b += "\r\n--" + boundary + "--\r\n";
-    return b;
+    const MultipartWrap w = multipartWrap(boundary, fieldName, fileName);
+    return w.opening + data + w.closing;
 }
 
 QByteArray newBoundary() {
@@ -68,7 +71,10 @@ HttpResponse HttpPostFile(HttpRequest r, const QByteArray& fieldName, const QByt
     }
     const QByteArray boundary = newBoundary();
     r.method = "POST";
-    r.body = multipartBody(boundary, fieldName, fileName, data);
+    // The file goes out from where it is: a spot's frames are never copied into the form.
+    MultipartWrap w = multipartWrap(boundary, fieldName, fileName);
+    r.body = std::move(w.opening);
+    r.bodyParts = {data, std::move(w.closing)};
     r.contentType = "multipart/form-data; boundary=" + boundary;
     return sendRequest(r);
 }

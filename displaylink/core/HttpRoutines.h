@@ -41,4 +41,10 @@ HttpResponse HttpPostFile(HttpRequest r, const QByteArray& fieldName, const QByt
 // The multipart body and a fresh boundary ("XXXXXXXX_Synapse_boundary", 8 upper-case hex digits).
 QByteArray multipartBody(const QByteArray& boundary, const QByteArray& fieldName, const QByteArray& fileName,
                          const QByteArray& data);
+// What goes before and after the file's bytes in that body.
+struct MultipartWrap {
+    QByteArray opening;
+    QByteArray closing;
+};
+MultipartWrap multipartWrap(const QByteArray& boundary, const QByteArray& fieldName, const QByteArray& fileName);
 QByteArray newBoundary();

@@ -78,46 +78,49 @@ PreviewController::~PreviewController() {
 
 QImage PreviewController::blankPicture() const {
     if (s_.LedX <= 0 || s_.LedY <= 0) return {};
-    const int f = ledView_ ? 2 : 1;
-    QImage img(f * s_.LedX, f * s_.LedY, QImage::Format_RGB32);
+    QImage img(s_.LedX, s_.LedY, QImage::Format_RGB32);
     img.fill(Qt::black);
     return img;
 }
 
-void PreviewController::setPicture(QImage img) {
-    const bool resized = img.size() != picture_.size();
-    picture_ = std::move(img);
-    if (resized) emit pictureResized();
+void PreviewController::refreshLedView() {
+    led_ = ledViewShown() && !plain_.isNull() ? ledViewOf(plain_, s_.LedX, s_.LedY) : QImage();
+}
+
+void PreviewController::setPlain(QImage plain) {
+    const QSize before = picture().size();
+    plain_ = std::move(plain);
+    refreshLedView();
+    if (picture().size() != before) emit pictureResized();
     emit surfaceChanged();
 }
 
 void PreviewController::SetNewSize() {
-    setPicture(blankPicture());
+    setPlain(blankPicture());
     ClearScreen();
 }
 
 void PreviewController::ClearScreen() {
     frame_ = frameLast_ = time_ = timeLast_ = 0;
-    if (picture_.isNull())
-        picture_ = blankPicture();
-    else
-        picture_.fill(Qt::black);
-    emit surfaceChanged();
+    if (plain_.isNull())
+        setPlain(blankPicture());
+    else {
+        plain_.fill(Qt::black);
+        refreshLedView();
+        emit surfaceChanged();
+    }
 }
 
 void PreviewController::ImportBitmap(const QImage& bmp) {
     if (bmp.width() <= 0) return;
-    if (ledView_) {
-        setPicture(ledViewOf(bmp.convertToFormat(QImage::Format_RGB32), s_.LedX, s_.LedY));
-        return;
-    }
-    if (picture_.width() <= 0) picture_ = blankPicture();
+    if (plain_.width() <= 0) plain_ = blankPicture();
     const QImage src = bmp.convertToFormat(QImage::Format_RGB32);
-    const int w = std::min(picture_.width(), src.width());
-    const int h = std::min(picture_.height(), src.height());
+    const int w = std::min(plain_.width(), src.width());
+    const int h = std::min(plain_.height(), src.height());
     for (int y = 0; y < h; ++y)
         std::copy_n(reinterpret_cast<const QRgb*>(src.constScanLine(y)), w,
-                    reinterpret_cast<QRgb*>(picture_.scanLine(y)));
+                    reinterpret_cast<QRgb*>(plain_.scanLine(y)));
+    refreshLedView();
     emit surfaceChanged();
 }
 
@@ -146,7 +149,14 @@ QString PreviewController::timeText() const {
 void PreviewController::setLedView(bool on) {
     if (on == ledView_) return;
     ledView_ = on;
-    setPicture(blankPicture());
+    ledRoom_ = true; // until the window measures its room again (it does on the resize)
+    setPlain(std::move(plain_));
+}
+
+void PreviewController::setLedViewRoom(bool fits) {
+    if (fits == ledRoom_) return;
+    ledRoom_ = fits;
+    setPlain(std::move(plain_));
 }
 
 void PreviewController::start(std::unique_ptr<PreviewSession> s) {

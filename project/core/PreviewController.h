@@ -65,16 +65,23 @@ public:
     void LabelKlatka(int frame, int last);
     void LabelCzas(int frame, int last);
 
-    // What the window draws: the picture (RGB32) and the label texts, formatted in the
-    // current language when asked.
-    const QImage& picture() const { return picture_; }
+    // What the window draws: the picture (RGB32) in the view shown and the label texts,
+    // formatted in the current language when asked.
+    const QImage& picture() const { return ledViewShown() ? led_ : plain_; }
     QString frameText() const;
     QString timeText() const;
 
     // The LED view draws every LED as a 2 x 2 block of its red, green and blue parts (the
-    // monitor view, the default, one pixel per LED). Switching makes the picture black.
-    bool ledView() const { return ledView_; }
+    // monitor view, the default, one pixel per LED). Switching shows the same picture in the
+    // other view. The dots need at least one screen pixel each: where the window has no room
+    // for them it says so, and the monitor view is shown until it has.
+    bool ledView() const { return ledView_; } // the view chosen
     void setLedView(bool on);
+    void setLedViewRoom(bool fits);
+    bool ledViewShown() const { return ledView_ && ledRoom_; }
+    bool ledViewFallback() const { return ledView_ && !ledRoom_; }
+    // The LED view's picture size: twice the display's each way.
+    QSize ledViewSize() const { return QSize(2 * s_.LedX, 2 * s_.LedY); }
 
     // --- Sessions ---
     // Ends the running session (without a stop request) and starts s; StopPressed is cleared.
@@ -115,7 +122,9 @@ signals:
 
 private:
     void endSession();
-    void setPicture(QImage img);
+    // The monitor view's picture becomes plain; the LED view follows it.
+    void setPlain(QImage plain);
+    void refreshLedView();
     QImage blankPicture() const;
 
     const MainState& s_;
@@ -123,7 +132,9 @@ private:
     std::shared_ptr<PreviewSession> session_;
     bool stopPressed_ = false;
     bool ledView_ = false;
-    QImage picture_;
+    bool ledRoom_ = true;
+    QImage plain_; // one pixel per LED, whatever the view
+    QImage led_;   // the LED view of plain_, while it is shown
     int frame_ = 0, frameLast_ = 0;
     int time_ = 0, timeLast_ = 0;
 };

@@ -10,6 +10,9 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 void setBackground(QWidget* w, const QColor& c) {
@@ -81,6 +84,18 @@ T_InForm::T_InForm(PreviewController& preview, QWidget* parent) : QWidget(parent
     PanelImage->setMinimumSize(1, 1);
     Image = new LedImage(preview_, PanelImage);
     Image->setObjectName(QStringLiteral("Image"));
+    lNote = new QLabel(PanelImage);
+    lNote->setObjectName(QStringLiteral("lNote"));
+    lNote->setTextFormat(Qt::PlainText);
+    lNote->setWordWrap(true);
+    {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(11);
+        lNote->setFont(f);
+        lNote->setStyleSheet(QStringLiteral("QLabel { color: #c0c0c0; background: rgba(0, 0, 32, 200); "
+                                            "padding: 1px 3px; }"));
+    }
+    lNote->hide();
     rows->addWidget(PanelImage, 1);
 
     PanelA = new QWidget(this);
@@ -149,8 +164,30 @@ void T_InForm::SetNewSize() {
 }
 
 void T_InForm::ResizeScreen() {
-    placement_ = ::ResizeScreen(preview_.picture().size(), PanelImage->size());
+    const QSize panel = PanelImage->size();
+    // The LED view's dots need a screen pixel each at least; scaled down they would blur
+    // into nothing, so the monitor view stands in until the panel has the room.
+    if (preview_.ledView()) preview_.setLedViewRoom(::ResizeScreen(preview_.ledViewSize(), panel).zoom >= 1);
+    placement_ = ::ResizeScreen(preview_.picture().size(), panel);
     Image->setGeometry(placement_.rect);
+    updateNote();
+}
+
+void T_InForm::updateNote() {
+    QString note;
+    if (preview_.ledViewFallback()) {
+        note = TTranslator::Get(1402);
+    } else if (placement_.scaledDown()) {
+        const int percent = int(std::int64_t(placement_.rect.width()) * 100 / preview_.picture().width());
+        note = TTranslator::Get(1403);
+        if (!note.isEmpty()) note = note.arg(std::max(1, percent));
+    }
+    lNote->setText(note);
+    lNote->setVisible(!note.isEmpty());
+    if (note.isEmpty()) return;
+    const int width = std::max(1, PanelImage->width());
+    lNote->setGeometry(0, 0, width, std::min(lNote->heightForWidth(width), PanelImage->height()));
+    lNote->raise();
 }
 
 void T_InForm::showSurface() {
@@ -165,6 +202,7 @@ void T_InForm::viewClicked(bool ledView) {
 }
 
 void T_InForm::retranslate() {
-    // The labels are formatted in the language of the moment.
+    // The labels and the note are formatted in the language of the moment.
     showSurface();
+    updateNote();
 }

@@ -1,5 +1,6 @@
 // The preview window: the LED picture scaled by a whole factor without smoothing on a dark
-// blue panel, and below it the stop button and the frame and time labels. It lives in the
+// blue panel (scaled down to fit when the panel is too small for that, with a note), and
+// below it the stop button and the frame and time labels. It lives in the
 // main window's preview area for the whole run and draws what the preview controller holds
 // (project/core/PreviewController.h); it decides nothing itself.
 #pragma once
@@ -47,9 +48,11 @@ public:
     QPushButton* btnSaveRamka; // the stop button
     QLabel* lKlatka;
     QLabel* lCzas;
+    QLabel* lNote; // over the panel's corner: the picture is scaled down, or the LED view has no room
 
 private:
     void showSurface();
+    void updateNote();
     void viewClicked(bool ledView);
 
     PreviewController& preview_;

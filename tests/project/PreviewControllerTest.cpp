@@ -308,7 +308,7 @@ TEST_F(PreviewControllerTest, LedViewDrawsEachLedAsFourParts) {
     EXPECT_EQ(preview.picture().size(), QSize(4, 2));
 }
 
-TEST(PreviewPlacement, WholeFactorCentredWithAMargin) {
+TEST(PreviewPlacement, WholeFactorCentredWithAMarginElseScaledDownToFit) {
     struct Case {
         QSize picture, panel;
         int zoom;
@@ -316,16 +316,50 @@ TEST(PreviewPlacement, WholeFactorCentredWithAMargin) {
     } cases[] = {
         {{128, 32}, {1000, 400}, 7, {52, 88, 896, 224}},
         {{128, 32}, {158, 62}, 1, {15, 15, 128, 32}},
-        {{128, 32}, {157, 400}, 0, {78, 200, 0, 0}}, // narrower than the picture plus 30
-        {{8, 8}, {10, 10}, 0, {5, 5, 0, 0}},         // the margin alone is larger than the panel
+        // Narrower than the picture plus 30: the width of the margin's inside binds.
+        {{128, 32}, {157, 400}, 0, {15, 185, 127, 31}},
+        // Lower: the height binds; 1024 x 512 in a panel of 750 x 300.
+        {{1024, 512}, {750, 300}, 0, {105, 15, 540, 270}},
+        {{8, 8}, {10, 10}, 0, {0, 0, 10, 10}},     // the margin alone is larger: the whole panel
+        {{256, 8}, {20, 200}, 0, {0, 100, 20, 1}}, // never thinner than one pixel
         {{0, 32}, {1000, 400}, 0, {500, 200, 0, 0}}, // a picture of no size
         {{256, 128}, {0, 0}, 0, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         const PreviewPlacement p = ResizeScreen(c.picture, c.panel);
-        EXPECT_EQ(p.zoom, c.zoom) << c.panel.width();
-        EXPECT_EQ(p.rect, c.rect) << c.panel.width();
+        EXPECT_EQ(p.zoom, c.zoom) << c.panel.width() << "x" << c.panel.height();
+        EXPECT_EQ(p.rect, c.rect) << c.panel.width() << "x" << c.panel.height();
+        EXPECT_EQ(p.scaledDown(), c.zoom == 0 && !c.rect.isEmpty());
     }
+}
+
+TEST_F(PreviewControllerTest, LedViewWithoutRoomShowsTheMonitorViewOfTheSamePicture) {
+    QImage led(4, 2, QImage::Format_RGB32);
+    led.fill(qRgb(0, 0, 0));
+    led.setPixel(3, 1, qRgb(255, 255, 255));
+    preview.ImportBitmap(led);
+    preview.setLedView(true);
+    ASSERT_TRUE(preview.ledViewShown());
+    EXPECT_EQ(preview.picture().pixel(7, 3), qRgb(121, 0, 0)); // switching kept the picture
+    EXPECT_EQ(preview.ledViewSize(), QSize(8, 4));
+
+    int resized = 0;
+    QObject::connect(&preview, &PreviewController::pictureResized, [&] { ++resized; });
+    preview.setLedViewRoom(false);
+    EXPECT_TRUE(preview.ledView());
+    EXPECT_TRUE(preview.ledViewFallback());
+    EXPECT_FALSE(preview.ledViewShown());
+    EXPECT_EQ(resized, 1);
+    ASSERT_EQ(preview.picture().size(), QSize(4, 2));
+    EXPECT_EQ(preview.picture().pixel(3, 1), qRgb(255, 255, 255));
+    led.setPixel(0, 0, qRgb(255, 0, 0)); // frames go on in the monitor view
+    preview.ImportBitmap(led);
+    EXPECT_EQ(preview.picture().pixel(0, 0), qRgb(255, 0, 0));
+
+    preview.setLedViewRoom(true);
+    EXPECT_EQ(resized, 2);
+    ASSERT_EQ(preview.picture().size(), QSize(8, 4));
+    EXPECT_EQ(preview.picture().pixel(0, 0), qRgb(121, 0, 0));
 }
 
 TEST(PreviewTimer, ManualTimerTicksOncePerWholePeriod) {

@@ -48,7 +48,58 @@ TEST_F(PreviewWindowTest, PictureIsPlacedByAWholeFactor) {
     form.resize(1030, 150); // too low for one screen pixel per LED and the margin
     ASSERT_EQ(form.PanelImage->height(), 110);
     EXPECT_EQ(form.placement().zoom, 0);
-    EXPECT_TRUE(form.Image->size().isEmpty());
+    // The whole display, scaled down into the margin's inside, and a note that says so.
+    EXPECT_EQ(form.Image->geometry(), QRect(435, 15, 160, 80));
+    EXPECT_TRUE(form.lNote->isVisibleTo(&form));
+    EXPECT_EQ(form.lNote->text(), TTranslator::Get(1403).arg(62));
+    form.resize(1030, 440);
+    EXPECT_EQ(form.placement().zoom, 2);
+    EXPECT_FALSE(form.lNote->isVisibleTo(&form));
+}
+
+TEST_F(PreviewWindowTest, ScaledDownEveryScreenPixelShowsItsNearestLed) {
+    state.LedX = 256;
+    state.LedY = 128;
+    form.SetNewSize();
+    form.resize(1030, 100); // PanelImage 1030 x 60: 60 x 30 inside the margin
+    ASSERT_EQ(form.Image->size(), QSize(60, 30));
+    QImage leds(256, 128, QImage::Format_RGB32);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 256; ++x)
+            leds.setPixel(x, y, x < 128 ? qRgb(255, 0, 0) : qRgb(0, 255, 0));
+    form.ImportBitmap(leds);
+    const QImage shot = form.Image->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(60, 30));
+    // Only LED colours, no blend between them, and both halves there.
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(shot.pixel(x, y), x < 30 ? qRgb(255, 0, 0) : qRgb(0, 255, 0)) << x << "," << y;
+}
+
+TEST_F(PreviewWindowTest, LedViewFallsBackToTheMonitorViewWhenItsDotsHaveNoRoom) {
+    form.RadioButton2->click();
+    ASSERT_TRUE(preview.ledViewShown());
+    EXPECT_FALSE(form.lNote->isVisibleTo(&form));
+    form.resize(1030, 120); // PanelImage 1030 x 80: 1 pixel per LED fits, 2 per LED do not
+    EXPECT_TRUE(preview.ledViewFallback());
+    EXPECT_EQ(preview.picture().size(), QSize(128, 32));
+    EXPECT_EQ(form.placement().zoom, 1);
+    EXPECT_TRUE(form.lNote->isVisibleTo(&form));
+    EXPECT_EQ(form.lNote->text(), TTranslator::Get(1402));
+    EXPECT_LE(form.lNote->geometry().width(), form.PanelImage->width());
+    if (qEnvironmentVariableIsSet("PELORIT_SHOT")) {
+        QImage leds(128, 32, QImage::Format_RGB32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 128; ++x)
+                leds.setPixel(x, y, qRgb(x * 2, y * 8, 255 - x * 2));
+        form.ImportBitmap(leds);
+        form.grab().save(qEnvironmentVariable("PELORIT_SHOT"));
+    }
+
+    form.resize(1030, 440);
+    EXPECT_TRUE(preview.ledViewShown());
+    EXPECT_EQ(preview.picture().size(), QSize(256, 64));
+    EXPECT_FALSE(form.lNote->isVisibleTo(&form));
 }
 
 TEST_F(PreviewWindowTest, DrawsEveryLedAsASharpBlock) {

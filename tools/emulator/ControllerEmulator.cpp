@@ -15,13 +15,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <new>
 
 namespace emu {
 namespace {
 
 constexpr int kRequestWaitMs = 10000; // a client that sends nothing is dropped
 
-QByteArray httpReply(int status, const QByteArray& body, bool withLength, const QByteArray& extra = {}) {
+// A reply's status line and headers, with the blank line; its body of bodySize bytes follows.
+QByteArray httpHead(int status, qsizetype bodySize, bool withLength, const QByteArray& extra = {}) {
     QByteArray reason = status == 200   ? "OK"
                         : status == 401 ? "Unauthorized"
                         : status == 404 ? "Not Found"
@@ -29,10 +32,17 @@ QByteArray httpReply(int status, const QByteArray& body, bool withLength, const 
     QByteArray r = "HTTP/1.0 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     r += "Content-Type: text/html\r\n";
     r += extra;
-    if (withLength) r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    r += "\r\n" + body;
+    if (withLength) r += "Content-Length: " + QByteArray::number(bodySize) + "\r\n";
+    r += "\r\n";
     return r;
 }
+
+QByteArray httpReply(int status, const QByteArray& body, bool withLength, const QByteArray& extra = {}) {
+    return httpHead(status, body.size(), withLength, extra) + body;
+}
+
+constexpr qsizetype kHeadChunk = 64 * 1024;
+constexpr qsizetype kBodyChunk = 4 * 1024 * 1024; // one receive's most, straight into the body
 
 QByteArray page(const char* text) {
     return QByteArray("<html><body>") + text + "</body></html>";
@@ -242,18 +252,43 @@ void ControllerEmulator::setUploadListener(std::function<void(const QByteArray&,
 
 std::vector<RecordedRequest> ControllerEmulator::requests() const {
     std::lock_guard lock(m_);
-    return requests_;
+    return {requests_.begin(), requests_.end()};
 }
 
 void ControllerEmulator::clearRequests() {
     std::lock_guard lock(m_);
     requests_.clear();
+    handledCount_ = 0;
 }
 
 bool ControllerEmulator::waitForRequests(std::size_t n, int timeoutMs) const {
     std::unique_lock lock(m_);
-    return handled_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return requests_.size() >= n; });
+    return handled_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return handledCount_ >= n; });
+}
+
+qsizetype ControllerEmulator::keptBytes() const {
+    std::lock_guard lock(m_);
+    qsizetype n = 0;
+    for (const auto& [name, data] : state_.files)
+        n += name.size() + data.size();
+    for (const QByteArray& name : state_.uploadLog)
+        n += name.size();
+    for (const RecordedRequest& r : requests_) {
+        n += r.raw.size() + r.body.size() + r.target.size() + r.method.size() + r.command.size();
+        for (const auto& [k, v] : r.headers)
+            n += k.size() + v.size();
+    }
+    return n;
+}
+
+void ControllerEmulator::log(RecordedRequest req, const QByteArray& loggedBody) {
+    // Called with m_ held. The head as it came, and the body's start.
+    req.body = loggedBody;
+    req.raw += loggedBody;
+    requests_.push_back(std::move(req));
+    while (requests_.size() > kLoggedRequests)
+        requests_.pop_front();
+    ++handledCount_;
 }
 
 bool ControllerEmulator::authorized(const QByteArray& header) {
@@ -288,14 +323,17 @@ QByteArray ControllerEmulator::handleConfig(const QByteArray& body) {
     return page("Password changed");
 }
 
-QByteArray ControllerEmulator::handleUpload(const RecordedRequest& req, QByteArray& refusal) {
-    const UploadParse parsed = parseUpload(headerValue(req.headers, "Content-Type"), req.body);
+QByteArray ControllerEmulator::handleUpload(RecordedRequest& req, QByteArray& refusal) {
+    const UploadLocation parsed = locateUpload(headerValue(req.headers, "Content-Type"), req.body);
     if (!parsed.file) {
         refusal = parsed.refusal;
         return {};
     }
-    const auto& [name, data] = *parsed.file;
+    const QByteArray name = parsed.file->name;
+    const QByteArray data = takeUploadedBytes(std::move(req.body), *parsed.file);
     state_.uploadLog.append(name);
+    while (state_.uploadLog.size() > kUploadLogLength)
+        state_.uploadLog.removeFirst();
     if (uploadListener_) uploadListener_(name, data.size());
     for (auto& f : state_.files)
         if (f.first.compare(name, Qt::CaseInsensitive) == 0) {
@@ -447,6 +485,11 @@ QByteArray ControllerEmulator::answer(RecordedRequest& req, Outcome& out) {
             }
             break;
         }
+        // A stored file goes out after its head as it is kept, not copied into the reply.
+        if (status == 200 && !(faulty && fault.kind == Fault::Kind::Truncated)) {
+            out.tail = body;
+            return httpHead(status, body.size(), withLength);
+        }
     }
     if (faulty && fault.kind == Fault::Kind::Truncated) {
         QByteArray r = httpReply(status, body, false);
@@ -456,28 +499,60 @@ QByteArray ControllerEmulator::answer(RecordedRequest& req, Outcome& out) {
     return httpReply(status, body, withLength);
 }
 
-void ControllerEmulator::serve(int fd) {
+bool ControllerEmulator::receive(int fd, RecordedRequest& req) {
     QByteArray buf;
-    char chunk[16384];
     RequestRead read;
+    const qsizetype maxBody = maxBody_;
     while (read.state == RequestRead::State::NeedMore) {
-        if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1) return;
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1) return false;
+        const qsizetype had = buf.size();
+        buf.resize(had + kHeadChunk);
+        const ssize_t n = ::recv(fd, buf.data() + had, size_t(kHeadChunk), 0);
+        buf.resize(had + std::max<ssize_t>(n, 0));
         if (n < 0 && errno == EINTR) continue; // a signal is not the client going away
-        if (n <= 0) return;
-        buf.append(chunk, n);
-        read = readRequest(buf);
+        if (n <= 0) return false;
+        read = readRequestHead(buf, maxBody);
     }
-    if (read.state == RequestRead::State::Refused) return;
-    RecordedRequest& req = read.request;
+    if (read.state == RequestRead::State::Refused) return false;
+    req = std::move(read.request);
+    req.raw = buf.first(read.bodyStart);
+
+    // The body into a block of its own size, received in place.
+    QByteArray body;
+    try {
+        body = QByteArray(read.bodyLength, Qt::Uninitialized);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    qsizetype have = std::min(buf.size() - read.bodyStart, read.bodyLength);
+    std::memcpy(body.data(), buf.constData() + read.bodyStart, size_t(have));
+    buf = QByteArray();
+    while (have < read.bodyLength) {
+        if (waitReadable(fd, wake_[0], kRequestWaitMs) != 1) return false;
+        const ssize_t n =
+            ::recv(fd, body.data() + have, size_t(std::min(read.bodyLength - have, kBodyChunk)), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        have += n;
+    }
+    req.body = std::move(body);
+    return true;
+}
+
+void ControllerEmulator::serve(int fd) {
+    char chunk[16384];
+    RecordedRequest req;
+    if (!receive(fd, req)) return;
     const bool wellFormed = req.wellFormed;
+    // Only the body's start stays in the log; left() shares a body that is short already.
+    const QByteArray loggedBody = req.body.left(kLoggedBodyBytes);
 
     QByteArray reply;
     Outcome out;
     {
         std::lock_guard lock(m_);
         reply = wellFormed ? answer(req, out) : httpReply(400, page("400 Bad Request"), true);
-        requests_.push_back(req);
+        log(std::move(req), loggedBody);
     }
     handled_.notify_all();
 
@@ -491,7 +566,8 @@ void ControllerEmulator::serve(int fd) {
         }
         return;
     }
-    writeAll(fd, reply);
+    writeAll(fd, reply, !out.tail.isEmpty());
+    if (!out.tail.isEmpty()) writeAll(fd, out.tail);
 }
 
 std::uint16_t ControllerEmulator::startDiscovery(std::uint16_t replyPort) {

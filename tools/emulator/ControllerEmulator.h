@@ -8,9 +8,12 @@
 // state's FileQuirks say. A request target may end in a NUL, as the
 // program's commands do. It also answers the "EHLO" discovery datagram when asked to.
 //
-// It binds only 127.0.0.0/8 on a port the system chooses, runs its own threads and records
-// every request it read, byte for byte, for tests to inspect. Faults can be injected per
-// command for the next N requests.
+// It binds only 127.0.0.0/8 on a port the system chooses and runs its own threads. It keeps
+// what a controller keeps, its stored files, and a bounded log of the requests it read for
+// tests to inspect: the last kLoggedRequests, byte for byte up to kLoggedBodyBytes of each
+// body, so repeated sends of a large project cost no more than the files. A request body is
+// read straight into its own block and an uploaded file is stored in it, not copied.
+// Faults can be injected per command for the next N requests.
 #pragma once
 
 #include "tools/emulator/ControllerState.h"
@@ -36,6 +39,9 @@
 #include <vector>
 
 namespace emu {
+
+inline constexpr std::size_t kLoggedRequests = 4096;
+inline constexpr qsizetype kLoggedBodyBytes = 16 * 1024;
 
 class ControllerEmulator {
 public:
@@ -79,14 +85,23 @@ public:
     // Answers HTTP without Content-Length (the body runs to the close).
     void setSendContentLength(bool send) { sendLength_ = send; }
 
+    // The largest request body taken (kMaxRequestBody unless set): a longer one is refused
+    // by closing the connection before the body is read.
+    void setMaxRequestBody(qsizetype bytes) { maxBody_ = bytes; }
+
+    // The bytes it holds: the stored files, the log and the names of the uploads.
+    qsizetype keptBytes() const;
+
     // Called for every stored upload, in order (on a connection thread, with the state locked:
     // it must not call back into the emulator). For the program's log.
     void setUploadListener(std::function<void(const QByteArray& name, qsizetype size)> f);
 
+    // The log: the last kLoggedRequests requests, oldest first, each body cut after
+    // kLoggedBodyBytes (bodySize tells its whole length).
     std::vector<RecordedRequest> requests() const;
     void clearRequests();
-    // Waits until at least n requests were handled (their state changes made); false when
-    // that does not happen within timeoutMs.
+    // Waits until at least n requests were handled since the last clearRequests (their state
+    // changes made); false when that does not happen within timeoutMs.
     bool waitForRequests(std::size_t n, int timeoutMs = 10000) const;
 
     // Discovery: answers an "EHLO" datagram with "HELO|address[host](width){height}". The reply
@@ -112,6 +127,7 @@ private:
         bool silent = false; // close without a reply
         bool hold = false;   // never reply
         int delayMs = 0;
+        QByteArray tail;     // sent after the reply: a stored file, shared rather than copied
     };
 
     bool listen(std::uint16_t port);
@@ -124,7 +140,11 @@ private:
     QByteArray answer(RecordedRequest& req, Outcome& out);
     QByteArray handleConfig(const QByteArray& body);
     // The stored file's name; empty (and why in refusal) when the post is refused.
-    QByteArray handleUpload(const RecordedRequest& req, QByteArray& refusal);
+    // The body is used up when the file is stored.
+    QByteArray handleUpload(RecordedRequest& req, QByteArray& refusal);
+    // Reads one request from fd; false when the client goes, stalls or is refused.
+    bool receive(int fd, RecordedRequest& req);
+    void log(RecordedRequest req, const QByteArray& loggedBody);
     QByteArray listing() const;
 
     QByteArray address_;
@@ -146,8 +166,10 @@ private:
     int pendingCountdown_ = -1;
     ControllerState state_;
     std::map<QByteArray, std::deque<PendingFault>> faults_;
-    std::vector<RecordedRequest> requests_;
+    std::deque<RecordedRequest> requests_;
+    std::size_t handledCount_ = 0;
     std::atomic<bool> sendLength_{true};
+    std::atomic<qsizetype> maxBody_{kMaxRequestBody};
     std::function<void(const QByteArray&, qsizetype)> uploadListener_;
 
     std::mutex connM_;

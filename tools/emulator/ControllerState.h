@@ -12,6 +12,8 @@
 
 namespace emu {
 
+inline constexpr qsizetype kUploadLogLength = 4096;
+
 // How the listing and the file fetches stray from the plain case, for the rarer cases a
 // fetch of the project must survive.
 struct FileQuirks {
@@ -80,7 +82,7 @@ struct ControllerState {
     // Its files in listing order: name, content. A file uploaded again under a name it has
     // (letter case aside) replaces that one in its place.
     QList<QPair<QByteArray, QByteArray>> files;
-    // The name of every upload it stored, in the order they came.
+    // The names of the uploads it stored, in the order they came: the last kUploadLogLength.
     QList<QByteArray> uploadLog;
     FileQuirks quirks;
 };

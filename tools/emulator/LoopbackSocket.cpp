@@ -42,10 +42,11 @@ int waitReadable(int fd, int wakeFd, int timeoutMs) {
     }
 }
 
-void writeAll(int fd, const QByteArray& bytes) {
+void writeAll(int fd, const QByteArray& bytes, bool more) {
     qsizetype sent = 0;
+    const int flags = MSG_NOSIGNAL | (more ? MSG_MORE : 0);
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), flags);
         if (n > 0)
             sent += n;
         else if (n < 0 && errno == EINTR)

@@ -15,7 +15,8 @@ int listenOnLoopback(const QByteArray& address, std::uint16_t port, std::uint16_
 // Waits for fd to become readable or the wake pipe to fire; 1 readable, 0 time-out, -1 woken.
 int waitReadable(int fd, int wakeFd, int timeoutMs);
 
-// Sends all of bytes; a client that went away is not told anything.
-void writeAll(int fd, const QByteArray& bytes);
+// Sends all of bytes; a client that went away is not told anything. more: further bytes
+// follow at once (they go out together, not held back by the small first piece).
+void writeAll(int fd, const QByteArray& bytes, bool more = false);
 
 } // namespace emu

@@ -8,15 +8,13 @@ QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>>& headers, cons
     return {};
 }
 
-RequestRead readRequest(QByteArrayView received) {
+RequestRead readRequestHead(QByteArrayView received, qsizetype maxBody) {
     RequestRead out;
-    const qsizetype headEnd = received.indexOf(QByteArrayView("\r\n\r\n"));
+    // The blank line can only lie within the longest head allowed: a long body is not searched.
+    const qsizetype headEnd = received.first(std::min(received.size(), kMaxRequestHead + 4))
+                                  .indexOf(QByteArrayView("\r\n\r\n"));
     if (headEnd < 0) {
         if (received.size() > kMaxRequestHead + 3) out.state = RequestRead::State::Refused;
-        return out;
-    }
-    if (headEnd > kMaxRequestHead) {
-        out.state = RequestRead::State::Refused;
         return out;
     }
 
@@ -38,21 +36,30 @@ RequestRead readRequest(QByteArrayView received) {
             if (colon > 0) req.headers.append({l.left(colon).trimmed(), l.mid(colon + 1).trimmed()});
         }
 
-    qsizetype bodyLength = 0;
     const QByteArray cl = headerValue(req.headers, "Content-Length");
     if (!cl.isEmpty()) {
         bool ok = false;
-        bodyLength = cl.toLongLong(&ok);
-        if (!ok || bodyLength < 0 || bodyLength > kMaxRequestBody) {
+        out.bodyLength = cl.toLongLong(&ok);
+        if (!ok || out.bodyLength < 0 || out.bodyLength > maxBody) {
             out.state = RequestRead::State::Refused;
             return out;
         }
     }
-    const qsizetype bodyStart = headEnd + 4;
-    if (received.size() - bodyStart < bodyLength) return out; // the body is still coming
-    req.body = received.sliced(bodyStart, bodyLength).toByteArray();
-    req.raw = received.first(bodyStart + bodyLength).toByteArray();
+    out.bodyStart = headEnd + 4;
+    req.bodySize = out.bodyLength;
     out.state = RequestRead::State::Complete;
+    return out;
+}
+
+RequestRead readRequest(QByteArrayView received, qsizetype maxBody) {
+    RequestRead out = readRequestHead(received, maxBody);
+    if (out.state != RequestRead::State::Complete) return out;
+    if (received.size() - out.bodyStart < out.bodyLength) { // the body is still coming
+        out.state = RequestRead::State::NeedMore;
+        return out;
+    }
+    out.request.body = received.sliced(out.bodyStart, out.bodyLength).toByteArray();
+    out.request.raw = received.first(out.bodyStart + out.bodyLength).toByteArray();
     return out;
 }
 

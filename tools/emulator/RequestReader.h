@@ -2,7 +2,7 @@
 // no sockets here, so the reader runs the same on a connection and under the fuzzer.
 //
 // The head ends at the first CR LF CR LF and may be at most kMaxRequestHead bytes; the body is
-// Content-Length bytes (none without it), at most kMaxRequestBody. The target runs from the
+// Content-Length bytes (none without it), at most the limit given. The target runs from the
 // first space to the last one of the request line, so it may hold the NUL the program's
 // commands end in.
 #pragma once
@@ -15,7 +15,13 @@
 namespace emu {
 
 inline constexpr qsizetype kMaxRequestHead = 64 * 1024;
-inline constexpr qsizetype kMaxRequestBody = qsizetype(64) * 1024 * 1024; // uploads included
+// The largest file a project can send is one spot's frames, whose size the project keeps in a
+// signed 32-bit field whatever the display (at 1024 x 512 in RGB 4096, 1365 frames); an upload
+// wraps it in a form of a few hundred bytes.
+inline constexpr qsizetype kLargestProjectFile = 0x7FFFFFFF;
+inline constexpr qsizetype kUploadFormRoom = 64 * 1024;
+// What the emulator takes by default, so that demo mode takes any project the program saves.
+inline constexpr qsizetype kMaxRequestBody = kLargestProjectFile + kUploadFormRoom;
 
 struct RecordedRequest {
     QByteArray raw; // request line, headers and body as they arrived
@@ -23,7 +29,8 @@ struct RecordedRequest {
     QByteArray target; // with its NUL, if it had one
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    QByteArray command; // what faults are keyed by (see ControllerEmulator::injectFault)
+    qsizetype bodySize = 0; // the whole body's, also where the emulator's log keeps only its start
+    QByteArray command;     // what faults are keyed by (see ControllerEmulator::injectFault)
     bool authorized = false;
     bool wellFormed = false; // a request line "METHOD target HTTP/1.x"
 };
@@ -31,11 +38,19 @@ struct RecordedRequest {
 struct RequestRead {
     enum class State { NeedMore, Complete, Refused } state = State::NeedMore;
     RecordedRequest request; // when Complete
+    // Where the body starts in the bytes received and how long it is (when the head is read).
+    qsizetype bodyStart = -1;
+    qsizetype bodyLength = 0;
 };
 
 // The first header of that name, case-insensitive; empty when there is none.
 QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>>& headers, const char* name);
 
-RequestRead readRequest(QByteArrayView received);
+// The head alone: Complete once the blank line is in (the request without body or raw, and
+// where the body lies), Refused for a head too long or a body over maxBody.
+RequestRead readRequestHead(QByteArrayView received, qsizetype maxBody = kMaxRequestBody);
+
+// The whole request: Complete once the body is in too.
+RequestRead readRequest(QByteArrayView received, qsizetype maxBody = kMaxRequestBody);
 
 } // namespace emu

@@ -5,7 +5,7 @@
 namespace emu {
 namespace {
 
-UploadParse refuse(const char* why) {
+UploadLocation refuse(const char* why) {
     return {std::nullopt, QByteArray(why)};
 }
 
@@ -55,7 +55,7 @@ bool acceptableUploadName(QByteArrayView name) {
     return true;
 }
 
-UploadParse parseUpload(QByteArrayView contentType, QByteArrayView body) {
+UploadLocation locateUpload(QByteArrayView contentType, QByteArrayView body) {
     const QByteArray boundary = boundaryOf(contentType);
     if (boundary.isEmpty()) return refuse("not a multipart form with a boundary");
     const QByteArray opening = "--" + boundary + "\r\n";
@@ -98,7 +98,21 @@ UploadParse parseUpload(QByteArrayView contentType, QByteArrayView body) {
     if (!field || *field != "File") return refuse("the form field is not \"File\"");
     if (!fileName) return refuse("the part names no file");
     if (!acceptableUploadName(*fileName)) return refuse("the file name is not acceptable");
-    return {UploadedFile{*fileName, data.toByteArray()}, {}};
+    return {UploadedSpan{*fileName, headEnd + 4, data.size()}, {}};
+}
+
+UploadParse parseUpload(QByteArrayView contentType, QByteArrayView body) {
+    const UploadLocation at = locateUpload(contentType, body);
+    if (!at.file) return {std::nullopt, at.refusal};
+    return {UploadedFile{at.file->name, body.sliced(at.file->offset, at.file->size).toByteArray()}, {}};
+}
+
+QByteArray takeUploadedBytes(QByteArray&& body, const UploadedSpan& file) {
+    QByteArray data = std::move(body);
+    // Cutting the end keeps the block, and cutting the start only moves where the bytes begin.
+    data.truncate(file.offset + file.size);
+    data.remove(0, file.offset);
+    return data;
 }
 
 } // namespace emu

@@ -30,8 +30,24 @@ struct UploadParse {
     QByteArray refusal; // why it was refused, for the reply and the tests
 };
 
+// The same reading with the file's bytes given by where they lie in the body, so a large
+// upload is stored without a copy.
+struct UploadedSpan {
+    QByteArray name;
+    qsizetype offset = 0;
+    qsizetype size = 0;
+};
+struct UploadLocation {
+    std::optional<UploadedSpan> file;
+    QByteArray refusal;
+};
+
 bool acceptableUploadName(QByteArrayView name);
 
+UploadLocation locateUpload(QByteArrayView contentType, QByteArrayView body);
 UploadParse parseUpload(QByteArrayView contentType, QByteArrayView body);
+
+// The file's bytes out of the body they came in, without copying them (the body is used up).
+QByteArray takeUploadedBytes(QByteArray&& body, const UploadedSpan& file);
 
 } // namespace emu
