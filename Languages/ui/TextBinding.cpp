@@ -1,6 +1,7 @@
 #include "Languages/ui/TextBinding.h"
 
 #include "base/core/TextTable.h"
+#include "base/ui/ColourSwatch.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -365,6 +366,7 @@ bool apply(QWidget& window, QObject& o, Prop p, const QString& text) {
         if (auto* b = qobject_cast<QAbstractButton*>(&o)) return b->setText(text), true;
         if (auto* l = qobject_cast<QLabel*>(&o)) return l->setText(text), true;
         if (auto* g = qobject_cast<QGroupBox*>(&o)) return g->setTitle(text), true;
+        if (auto* sw = dynamic_cast<ui::ColourSwatch*>(&o)) return sw->setCaption(text, sw->captionColour()), true;
         if (QTabWidget* tabs = w ? tabOf(*w) : nullptr) return tabs->setTabText(tabs->indexOf(w), text), true;
         return false;
     case Prop::CaptionText:
@@ -453,6 +455,7 @@ std::optional<QString> shownText(QObject& o, Prop p) {
         if (auto* b = qobject_cast<QAbstractButton*>(&o)) return b->text();
         if (auto* l = qobject_cast<QLabel*>(&o)) return l->text();
         if (auto* g = qobject_cast<QGroupBox*>(&o)) return g->title();
+        if (auto* sw = dynamic_cast<ui::ColourSwatch*>(&o)) return sw->caption();
         if (QTabWidget* tabs = w ? tabOf(*w) : nullptr) return tabs->tabText(tabs->indexOf(w));
         return std::nullopt;
     case Prop::CaptionText:

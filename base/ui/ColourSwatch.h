@@ -35,6 +35,7 @@ public:
         update();
     }
     QString caption() const { return caption_; }
+    QColor captionColour() const { return captionColour_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -120,10 +120,7 @@ TEST_F(ParamEditorFlow, TheGridOpensParameterAndTextSpotsOnTheirPages) {
 }
 
 TEST_F(ParamEditorFlow, TheDisplaysStoredTextsAreShownAsPlainText) {
-    answerSearch();
-    questions.answerMessage(ask::Ok);
-    form->mnWybierzEkran->trigger();
-    ASSERT_TRUE(state.LEDOnline);
+    ASSERT_NO_FATAL_FAILURE(connectToDemo());
     questions.answerTask(101, stParam);
     questions.answerInput(QStringLiteral("Tekst"));
     form->harmDodaj->click();
