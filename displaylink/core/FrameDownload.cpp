@@ -9,8 +9,10 @@
 #include "displaylink/core/ProjectFetch.h"
 #include "frames/core/FramePacking.h"
 #include "project/core/MainState.h"
+#include "project/core/ProjectBudget.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -166,11 +168,26 @@ DownloadReport DownloadAllBodyAnims(TransferContext& c) {
             const int row = rowOfScript(st.Schedule, f.script);
             if (row >= 0 && st.LedX == ledX && st.LedY == ledY && st.LedType == type) {
                 tTabPRG& spot = st.Schedule.TabPRG[std::size_t(row)];
-                // Whole frames of a full-colour display are the stream itself: kept, not copied.
-                spot.anim = type == ltRGB4096 ? FrameStream{ledX, ledY, type, r.body}
-                                              : unpackFromDisplay(r.body, ledX, ledY, type);
-                spot.size_anim = std::int32_t(spot.anim.bytes.size());
-                ++report.stored;
+                // The project's budget: the spot's old frames still count while the new ones are made.
+                const std::int64_t frames = got / frame;
+                const BudgetVerdict budget = checkBudget(
+                    st.Schedule, BudgetRequest{FrameStream{ledX, ledY, type, {}}.frameSize(), frames, 0});
+                if (!budget.ok) {
+                    report.failedFiles << f.file;
+                    ask::inform(q, budgetRefusalText(budget, frames, ledX, ledY, {}), ask::Icon::Warning);
+                } else {
+                    try {
+                        // Whole frames of a full-colour display are the stream itself: kept, not copied.
+                        FrameStream frames = type == ltRGB4096 ? FrameStream{ledX, ledY, type, r.body}
+                                                               : unpackFromDisplay(r.body, ledX, ledY, type);
+                        spot.anim = std::move(frames);
+                        spot.size_anim = std::int32_t(spot.anim.bytes.size());
+                        ++report.stored;
+                    } catch (const std::bad_alloc&) {
+                        report.failedFiles << f.file;
+                        ask::inform(q, outOfMemoryText(), ask::Icon::Warning);
+                    }
+                }
             }
         }
         status.processEvents();

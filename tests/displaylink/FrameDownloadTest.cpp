@@ -4,6 +4,7 @@
 
 #include "base/core/ByteCountText.h"
 #include "frames/core/FramePacking.h"
+#include "project/core/ProjectBudget.h"
 
 namespace {
 
@@ -278,3 +279,27 @@ TEST_F(FrameDownload, TheProgressReportLetsEventsThroughInEveryMode) {
 }
 
 } // namespace
+
+namespace {
+
+// A small project budget for one test.
+struct SmallBudget {
+    explicit SmallBudget(std::int64_t bytes) { setProjectBudgetForTest(bytes); }
+    ~SmallBudget() { setProjectBudgetForTest(0); }
+};
+
+} // namespace
+
+TEST_F(FrameDownload, FramesOverTheProjectsBudgetAreRefusedInSecondsAndTheOthersStored) {
+    fetchedProject(2, {1, 2}, 25);
+    const std::int64_t oneSpot = std::int64_t(64) * 64 * 3 * 25; // a level byte per LED and colour
+    const SmallBudget budget(oneSpot + oneSpot / 2);               // room for one spot, not two
+    q.answerMessage(ask::Ok);
+    const DownloadReport r = download();
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(st.Schedule.TabPRG[0].anim.bytes, sent.Schedule.TabPRG[0].anim.bytes);
+    EXPECT_TRUE(st.Schedule.TabPRG[1].anim.isEmpty());
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_TRUE(q.asked()[0].text.contains(QStringLiteral("64 x 64"))) << q.asked()[0].text.toStdString();
+    EXPECT_TRUE(r.displayOn);
+}
