@@ -132,18 +132,25 @@ inline FrameStream noiseFrames(int width, int height, int frames) {
     return f;
 }
 
-// 256 spots of 128 x 32 colour LEDs: text spots with a second of frames (25), every 8th a
-// parameter spot; counted as connected to the emulator.
-inline MainState transferProject() {
-    constexpr int kFramesPerSpot = 25;
-    constexpr int kEveryParam = 8;
+// A project of colour LEDs to send or fetch: `spots` spots, every `everyParam`th a parameter
+// spot (none when 0), the others text spots of `frames` frames each.
+struct TransferShape {
+    int ledX = 128;
+    int ledY = 32;
+    int spots = kMaxSpots;
+    int frames = 25; // a second
+    int everyParam = 8;
+};
+
+// The shape's project, counted as connected to the emulator.
+inline MainState transferProject(const TransferShape& shape = {}) {
     MainState s;
-    s.LedX = 128;
-    s.LedY = 32;
+    s.LedX = shape.ledX;
+    s.LedY = shape.ledY;
     s.LedType = ltRGB4096;
     const qsizetype frame = qsizetype(s.LedX) * s.LedY * 3;
-    for (int i = 0; i < kMaxSpots; ++i) {
-        const bool param = i % kEveryParam == kEveryParam - 1;
+    for (int i = 0; i < shape.spots; ++i) {
+        const bool param = shape.everyParam > 0 && i % shape.everyParam == shape.everyParam - 1;
         TabPRG_AddNew(s, param ? stParam : stText, QStringLiteral("Spot %1").arg(i + 1));
         tTabPRG& r = s.Schedule.TabPRG[std::size_t(i)];
         if (param) {
@@ -155,7 +162,7 @@ inline MainState transferProject() {
                       QStringLiteral("SIZE=0")};
             continue;
         }
-        QByteArray bytes(frame * kFramesPerSpot, Qt::Uninitialized);
+        QByteArray bytes(frame * shape.frames, Qt::Uninitialized);
         for (qsizetype k = 0; k < bytes.size(); ++k)
             bytes[k] = char((k / 7 + i) % 16);
         r.anim = FrameStream{s.LedX, s.LedY, s.LedType, bytes};

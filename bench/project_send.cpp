@@ -55,57 +55,11 @@ void forgetUploads() {
     });
 }
 
-class NoWindow final : public TransferView {
-public:
-    void setLabel(LabelId, const QString&) override {}
-    void setBarRange(BarId, std::int64_t) override {}
-    void setBarValue(BarId, std::int64_t) override {}
-    void setButtonCaption(const QString&) override {}
-    void clearLogs() override {}
-    void addLogLine(const QString&, const QString&) override {}
-    void Next() override {}
-    void showWindow() override {}
-    void hideWindow() override {}
-    bool fdAnuluj() const override { return false; }
-    void setFdAnuluj(bool) override {}
-};
 
-// The chosen shape in colour LEDs: text spots with frames, and parameter spots.
+// The chosen shape's project.
 MainState& project() {
-    static MainState st = [] {
-        MainState s;
-        s.LedX = shape->ledX;
-        s.LedY = shape->ledY;
-        s.LedType = ltRGB4096;
-        const qsizetype frame = qsizetype(s.LedX) * s.LedY * 3;
-        for (int i = 0; i < shape->spots; ++i) {
-            const bool param = shape->everyParam > 0 && i % shape->everyParam == shape->everyParam - 1;
-            TabPRG_AddNew(s, param ? stParam : stText, QStringLiteral("Spot %1").arg(i + 1));
-            tTabPRG& r = s.Schedule.TabPRG[std::size_t(i)];
-            if (param) {
-                r.list = {QStringLiteral("NAME=Spot %1").arg(i + 1),
-                          QStringLiteral("TIME=100"),
-                          QStringLiteral("POSITION=0,0"),
-                          QStringLiteral("COLOR=15,15,15,0,0,0"),
-                          QStringLiteral("MOVES=0,0"),
-                          QStringLiteral("SIZE=0")};
-                continue;
-            }
-            QByteArray bytes(frame * shape->frames, Qt::Uninitialized);
-            for (qsizetype k = 0; k < bytes.size(); ++k)
-                bytes[k] = char((k / 7 + i) % 16);
-            r.anim = FrameStream{s.LedX, s.LedY, s.LedType, bytes};
-            r.size_anim = bytes.size();
-            r.list[2] = QStringLiteral("SIZE=%1").arg(r.size_anim);
-        }
-        s.LEDOnline = true;
-        s.LEDIP = {127, 0, 0, 1};
-        s.LEDIPPORT = emulator().port();
-        s.LEDIPStr = QString::fromLatin1(emulator().addressText());
-        s.UserName = QStringLiteral("bench");
-        s.Password = QStringLiteral("bench-pass");
-        return s;
-    }();
+    static MainState st =
+        bench::transferProject({shape->ledX, shape->ledY, shape->spots, shape->frames, shape->everyParam});
     return st;
 }
 
@@ -115,7 +69,7 @@ double ourSend() {
     DisplayLinkModule link;
     bench::AnswerAll q(ask::Yes);
     NullStatus status;
-    NoWindow view;
+    bench::NoWindow view;
     TransferContext c{project(), link, q, status, view, CommandTimings::production(), {}};
     const auto t0 = Clock::now();
     const SendReport r = UploadHTTPAll(c);

@@ -115,10 +115,10 @@ struct ParallelDeflate::Pool {
         Compressor c;
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [&] { return stop || !todo.empty(); });
+            wake.wait(lock, [&] { return stop || !waiting.empty(); });
             if (stop) return;
-            Block* b = todo.front();
-            todo.pop_front();
+            Block* b = waiting.front();
+            waiting.pop_front();
             lock.unlock();
             b->compress(c);
             lock.lock();
@@ -135,7 +135,7 @@ struct ParallelDeflate::Pool {
         }
         {
             std::lock_guard lock(mutex);
-            todo.push_back(b);
+            waiting.push_back(b);
         }
         wake.notify_one();
     }
@@ -156,7 +156,7 @@ struct ParallelDeflate::Pool {
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable finished;
-    std::deque<Block*> todo;
+    std::deque<Block*> waiting;
     bool stop = false;
 
     // Owned here so that the threads are joined before a block they may hold is freed.
