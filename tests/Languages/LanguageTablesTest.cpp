@@ -186,11 +186,13 @@ TEST(LanguageTables, QuotedTextsStandAsGiven) {
         EXPECT_TRUE(t.at(100).startsWith(u'[') && t.at(400).endsWith(u']')) << l.code;
         EXPECT_EQ(t.at(833), QStringLiteral("ePathAnimate")) << l.code;
         EXPECT_EQ(t.at(834), QStringLiteral("Ethernet")) << l.code;
-        if (l.number == Niemiecki || l.number == Wloski || l.number == Francuski)
+        if (l.number == Niemiecki || l.number == Wloski || l.number == Francuski) {
             for (int id = 1107; id <= 1115; ++id)
                 EXPECT_EQ(t.at(id), en.at(id)) << l.code << " " << id;
-        if (l.number != Czeski)
+        }
+        if (l.number != Czeski) {
             EXPECT_EQ(t.at(789), en.at(789)) << l.code;
+        }
     }
     EXPECT_EQ(en.at(1106), QStringLiteral("Right now I set English language."));
     EXPECT_EQ(en.at(1108), QStringLiteral("I can't download updates from the server Morvanta. Should I try again?"));
@@ -212,8 +214,9 @@ TEST(LanguageTables, QuotedTextsStandAsGiven) {
     std::set<QString> messages;
     for (const Language& l : kForeign) {
         const QString m = tableFile(l.code).at(1106);
-        if (l.number == Niemiecki || l.number == Wloski || l.number == Francuski)
+        if (l.number == Niemiecki || l.number == Wloski || l.number == Francuski) {
             EXPECT_TRUE(m.contains(QStringLiteral("Morvanta"))) << l.code; // whom to ask for a better wording
+        }
         messages.insert(m);
     }
     EXPECT_EQ(messages.size(), std::size(kForeign));

@@ -96,13 +96,15 @@ protected:
                 QWidget* w = binding::findWindow(*form, b->window);
                 auto* c = qobject_cast<QWidget*>(binding::findControl(*w, QString::fromLatin1(b->control)));
                 ASSERT_TRUE(c) << b->control;
-                if (c->isVisibleTo(w))
+                if (c->isVisibleTo(w)) {
                     EXPECT_FALSE(shown(*b).isEmpty()) << language << ": " << b->window << "." << b->control;
+                }
                 continue;
             }
             EXPECT_EQ(shown(*b), want) << language << ": " << b->window << "." << b->control;
-            if (!mayBeEmpty.count(b->id))
+            if (!mayBeEmpty.count(b->id)) {
                 EXPECT_FALSE(want.isEmpty()) << language << ": " << b->window << "." << b->control;
+            }
         }
     }
 
@@ -153,8 +155,9 @@ TEST_F(TextBindingTest, EveryBoundControlShowsItsTextInEveryLanguage) {
     form->retranslate();
     expectEveryRowBound("marked");
     for (const auto& [key, text] : snapshot())
-        if (!polish.at(key).empty())
+        if (!polish.at(key).empty()) {
             EXPECT_NE(text, polish.at(key)) << key;
+        }
 
     TTranslator::InitializeLanguage(Polski);
     form->retranslate();
@@ -300,9 +303,15 @@ TEST_F(TextBindingTest, TaskDialogsKeepTheirResults) {
             EXPECT_EQ(c.dialog.radios[i].id, 200 + int(i));
             EXPECT_EQ(c.dialog.radios[i].caption, TTranslator::Get(c.radios[i]));
         }
-        if (c.title >= 0) EXPECT_EQ(c.dialog.title, TTranslator::Get(c.title));
-        if (c.instruction >= 0) EXPECT_EQ(c.dialog.instruction, TTranslator::Get(c.instruction));
-        if (c.content >= 0) EXPECT_EQ(c.dialog.content, TTranslator::Get(c.content));
+        if (c.title >= 0) {
+            EXPECT_EQ(c.dialog.title, TTranslator::Get(c.title));
+        }
+        if (c.instruction >= 0) {
+            EXPECT_EQ(c.dialog.instruction, TTranslator::Get(c.instruction));
+        }
+        if (c.content >= 0) {
+            EXPECT_EQ(c.dialog.content, TTranslator::Get(c.content));
+        }
     }
 
     // The kind of a new spot still follows its radio button.
