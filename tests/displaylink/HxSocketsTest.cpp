@@ -7,6 +7,7 @@
 #include "tests/displaylink/UdpFixture.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <set>
@@ -82,6 +83,13 @@ TEST(IsNumberTest, DigitsOnly) {
         EXPECT_FALSE(IsNumber(QString::fromUtf8(t))) << t;
 }
 
+// Service and host names resolve through system files that a bare system may lack: say which
+// package brings one rather than fail on the name.
+::testing::AssertionResult systemFile(const char* path, const char* whence) {
+    if (::access(path, R_OK) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << " is missing: " << whence;
+}
+
 QString thrown(const std::function<void()>& f) {
     try {
         f();
@@ -92,6 +100,7 @@ QString thrown(const std::function<void()>& f) {
 }
 
 TEST(HxBlockSocketTest, SetPortTakesNumbersAndServiceNames) {
+    ASSERT_TRUE(systemFile("/etc/services", "install Debian's netbase package"));
     THxUdpSocket s;
     EXPECT_EQ(s.GetPort(), QStringLiteral("<unset>"));
     const std::pair<const char*, const char*> cases[] = {
@@ -112,6 +121,7 @@ TEST(HxBlockSocketTest, SetPortTakesNumbersAndServiceNames) {
 }
 
 TEST(HxBlockSocketTest, SetServerAddressTakesDottedAddressesAndHostNames) {
+    ASSERT_TRUE(systemFile("/etc/hosts", "every installed system has one naming localhost (127.0.0.1)"));
     THxBlockSocket b;
     EXPECT_EQ(b.GetServerAddress(), QStringLiteral("<unknown>"));
     b.SetServerAddress(QStringLiteral(" 127.0.0.9 "));
