@@ -78,15 +78,15 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HO
 # A normal user who may use sudo, as the README expects; sudo itself is all that is added.
 in_root sh -c 'DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
                DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends sudo' >>"$log" 2>&1
-in_root useradd -m -s /bin/sh operator
-echo 'operator ALL=(ALL) NOPASSWD:ALL' >"$root/etc/sudoers.d/operator"
-chmod 0440 "$root/etc/sudoers.d/operator"
-git clone -q --no-hardlinks "$repo" "$root/home/operator/pelorit"
-in_root chown -R operator:operator /home/operator/pelorit
+in_root useradd -m -s /bin/sh newuser
+echo 'newuser ALL=(ALL) NOPASSWD:ALL' >"$root/etc/sudoers.d/newuser"
+chmod 0440 "$root/etc/sudoers.d/newuser"
+git clone -q --no-hardlinks "$repo" "$root/home/newuser/pelorit"
+in_root chown -R newuser:newuser /home/newuser/pelorit
 
-as_user() { chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/operator \
-              LANG=C.UTF-8 USER=operator /usr/bin/setpriv --reuid=operator --regid=operator --init-groups \
-              sh -c "cd /home/operator/pelorit && $1"; }
+as_user() { chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/newuser \
+              LANG=C.UTF-8 USER=newuser /usr/bin/setpriv --reuid=newuser --regid=newuser --init-groups \
+              sh -c "cd /home/newuser/pelorit && $1"; }
 now() { date +%s; }
 
 # 1. The program, headless: the virtual screen as the README installs it, then its command.
