@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QStyle::StandardPixmap pixmapFor(ask::Icon icon) {
