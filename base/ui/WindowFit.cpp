@@ -34,8 +34,7 @@ int headerSectionWidth(const QHeaderView& h, int section) {
     opt.initFrom(&h);
     opt.section = section;
     opt.orientation = h.orientation();
-    if (h.model())
-        opt.text = h.model()->headerData(section, h.orientation()).toString();
+    if (h.model()) opt.text = h.model()->headerData(section, h.orientation()).toString();
     opt.fontMetrics = h.fontMetrics();
     int width = h.style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), &h).width();
     if (h.isSortIndicatorShown())
@@ -53,8 +52,7 @@ int titleBarWidth(const QString& title) {
 void keepTitleWhole(QWidget& w) {
     const int title = titleBarWidth(w.windowTitle());
     if (w.minimumWidth() == w.maximumWidth()) {
-        if (w.minimumWidth() < title)
-            w.setFixedWidth(title);
+        if (w.minimumWidth() < title) w.setFixedWidth(title);
         return;
     }
     // An explicit minimum width replaces the layout's: keep the larger of the two.
@@ -64,8 +62,7 @@ void keepTitleWhole(QWidget& w) {
         own = l->totalMinimumSize().width();
     }
     w.setMinimumWidth(std::max(own, title));
-    if (w.width() < w.minimumWidth())
-        w.resize(w.minimumWidth(), w.height());
+    if (w.width() < w.minimumWidth()) w.resize(w.minimumWidth(), w.height());
 }
 
 void fitFileDialog(QFileDialog& d) {
@@ -73,12 +70,12 @@ void fitFileDialog(QFileDialog& d) {
     if (auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* h = tree->header();
         for (int i = 0; i < h->count(); ++i) {
-            if (h->isSectionHidden(i))
-                continue;
+            if (h->isSectionHidden(i)) continue;
             h->resizeSection(i, std::max(h->sectionSize(i), headerSectionWidth(*h, i)));
             columns += h->sectionSize(i);
         }
-        columns += 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+        columns +=
+            2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
     }
     int places = 0;
     auto* side = d.findChild<QListView*>(QStringLiteral("sidebar"));
@@ -89,10 +86,10 @@ void fitFileDialog(QFileDialog& d) {
     const QScreen* screen = d.parentWidget() ? d.parentWidget()->screen() : QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableGeometry().size() : QSize(1024, 600);
     int width = std::max(d.width(), places + columns + kFileDialogChrome);
-    if (QLayout* l = d.layout())
-        width = std::max(width, l->totalMinimumSize().width());
+    if (QLayout* l = d.layout()) width = std::max(width, l->totalMinimumSize().width());
     d.resize(std::min(width, room.width()), std::min(std::max(d.height(), kFileDialogHeight), room.height()));
-    if (auto* split = d.findChild<QSplitter*>(QStringLiteral("splitter")); split && places > 0 && split->count() == 2)
+    if (auto* split = d.findChild<QSplitter*>(QStringLiteral("splitter"));
+        split && places > 0 && split->count() == 2)
         split->setSizes({places, std::max(1, d.width() - places - kFileDialogChrome)});
 }
 

@@ -40,8 +40,7 @@ std::map<int, QString> table(int language) {
     const QString code = language == Polski ? QStringLiteral("pl") : TTranslator::languageCode(language);
     QFile f(QStringLiteral(":/texts/texts_%1.tsv").arg(code));
     std::map<int, QString> t;
-    if (!f.open(QIODevice::ReadOnly))
-        return t;
+    if (!f.open(QIODevice::ReadOnly)) return t;
     TTranslator::clear();
     TTranslator::overlay(f.readAll());
     for (int id = 0; id < TTranslator::kEntries; ++id)
@@ -82,8 +81,7 @@ protected:
         });
     }
     void TearDown() override {
-        if (form)
-            form->Polski1Click(); // Qt's own texts back to the first language too
+        if (form) form->Polski1Click(); // Qt's own texts back to the first language too
         DemoWindowTest::TearDown();
         TTranslator::InitializeLanguage(Polski);
     }
@@ -123,8 +121,10 @@ protected:
             w,
             [&](int page) {
                 if (!shots.isEmpty())
-                    w->grab().save(
-                        QStringLiteral("%1/%2-%3-%4.png").arg(shots, w->objectName()).arg(language).arg(page));
+                    w->grab().save(QStringLiteral("%1/%2-%3-%4.png")
+                                       .arg(shots, w->objectName())
+                                       .arg(language)
+                                       .arg(page));
             },
             [&] {
                 w->resize(minimumOf(w));
@@ -161,8 +161,9 @@ protected:
     std::vector<cuts::Cut> taskDialogs() {
         std::vector<cuts::Cut> found;
         const MainDialogs& d = mainDialogs();
-        for (const ask::TaskDialog* t : {&d.dialogNoFindLED, &d.dialogEditUser, &d.StatusDialog, &d.TaskDialog,
-                                         &d.TaskDialogDelete, &d.dialogEXIT, &d.DialogSzukajLED, &d.dialogFindedLED}) {
+        for (const ask::TaskDialog* t :
+             {&d.dialogNoFindLED, &d.dialogEditUser, &d.StatusDialog, &d.TaskDialog, &d.TaskDialogDelete,
+              &d.dialogEXIT, &d.DialogSzukajLED, &d.dialogFindedLED}) {
             TaskDialogWindow w(*t, form.get());
             w.show();
             const auto c = cuts::inWindow(&w);
@@ -199,8 +200,8 @@ TEST_F(CaptionFitTest, EveryWindowShowsItsWordsWholeInEveryLanguage) {
         for (const auto& more : {prompts(), taskDialogs()})
             found.insert(found.end(), more.begin(), more.end());
         for (const cuts::Cut& c : found)
-            ADD_FAILURE() << "language " << language << ": " << c.where << " \"" << c.text << "\" needs " << c.need
-                          << " px, has " << c.have;
+            ADD_FAILURE() << "language " << language << ": " << c.where << " \"" << c.text << "\" needs "
+                          << c.need << " px, has " << c.have;
     }
 }
 
@@ -215,8 +216,7 @@ TEST_F(CaptionFitTest, NoWindowShowsAnotherLanguagesWords) {
         english.insert(t);
     const auto all = windows();
     for (int language : kLanguages) {
-        if (language == Polski)
-            continue;
+        if (language == Polski) continue;
         form->ChoiceLanguage(language);
         // The status bar's budget line takes its words at its next refresh.
         QElapsedTimer t;
@@ -232,22 +232,19 @@ TEST_F(CaptionFitTest, NoWindowShowsAnotherLanguagesWords) {
             QStringList words = cuts::wordsIn(w, w);
             for (auto* pages : w->findChildren<QStackedWidget*>())
                 for (int i = 0; i < pages->count(); ++i)
-                    if (i != pages->currentIndex())
-                        words << cuts::wordsIn(w, pages->widget(i));
+                    if (i != pages->currentIndex()) words << cuts::wordsIn(w, pages->widget(i));
             w->hide();
             // The hardware manager is a service window in English, whatever the language.
-            if (w->objectName() == QStringLiteral("FormSupervisor"))
-                continue;
+            if (w->objectName() == QStringLiteral("FormSupervisor")) continue;
             for (const QString& word : words) {
-                if (own.count(word))
-                    continue;
+                if (own.count(word)) continue;
                 EXPECT_FALSE(polish.count(word) || word.contains(polishLetters))
                     << "language " << language << ": " << w->objectName().toStdString() << " shows Polish \""
                     << word.toStdString() << "\"";
                 if (language != Angielski) {
-                    EXPECT_FALSE(english.count(word)) << "language " << language << ": "
-                                                       << w->objectName().toStdString() << " shows English \""
-                                                       << word.toStdString() << "\"";
+                    EXPECT_FALSE(english.count(word))
+                        << "language " << language << ": " << w->objectName().toStdString()
+                        << " shows English \"" << word.toStdString() << "\"";
                 }
             }
         }

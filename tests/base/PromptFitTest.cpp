@@ -19,8 +19,8 @@ const int kLanguages[] = {Polski, Angielski, Niemiecki, Wloski, Francuski, Czesk
 
 void report(int language, const std::vector<cuts::Cut>& found) {
     for (const cuts::Cut& c : found)
-        ADD_FAILURE() << "language " << language << ": " << c.where << " \"" << c.text << "\" needs " << c.need
-                      << " px, has " << c.have;
+        ADD_FAILURE() << "language " << language << ": " << c.where << " \"" << c.text << "\" needs "
+                      << c.need << " px, has " << c.have;
 }
 
 class PromptFitTest : public ::testing::Test {
@@ -57,7 +57,8 @@ TEST_F(PromptFitTest, FileDialogShowsItsColumnsAndPlaces) {
                                places->viewport()->width());
             }
             // The folder list holds paths, not words.
-            std::erase_if(found, [](const cuts::Cut& c) { return c.where.find("lookInCombo") != std::string::npos; });
+            std::erase_if(
+                found, [](const cuts::Cut& c) { return c.where.find("lookInCombo") != std::string::npos; });
             report(language, found);
         }
     }
@@ -65,8 +66,9 @@ TEST_F(PromptFitTest, FileDialogShowsItsColumnsAndPlaces) {
 
 // A title longer than the prompt's own room widens the prompt; a short one leaves its size.
 TEST_F(PromptFitTest, PromptsShowTheirTitles) {
-    for (const QString& caption : {QStringLiteral("Question of the program"),
-                                   QString::fromUtf8("Podaj własną nazwę spotu dla nowego harmonogramu wyświetlania")}) {
+    for (const QString& caption :
+         {QStringLiteral("Question of the program"),
+          QString::fromUtf8("Podaj własną nazwę spotu dla nowego harmonogramu wyświetlania")}) {
         QInputDialog d;
         setUpInputDialog(d, ask::InputLine{caption, QStringLiteral("Nazwa:"), QString(), false});
         d.show();
@@ -86,7 +88,8 @@ TEST_F(PromptFitTest, PromptsShowTheirTitles) {
         report(Polski, found);
     }
     QInputDialog plain;
-    setUpInputDialog(plain, ask::InputLine{QStringLiteral("Pelorit"), QStringLiteral("Nazwa:"), QString(), false});
+    setUpInputDialog(plain,
+                     ask::InputLine{QStringLiteral("Pelorit"), QStringLiteral("Nazwa:"), QString(), false});
     QInputDialog unfitted;
     unfitted.setWindowTitle(QStringLiteral("Pelorit"));
     unfitted.setLabelText(QStringLiteral("Nazwa:"));

@@ -32,7 +32,8 @@ struct Cut {
 };
 
 inline std::string where(QWidget* top, QWidget* w) {
-    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    const QString name =
+        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     return (top->objectName() + u'/' + name).toStdString();
 }
 
@@ -42,8 +43,7 @@ inline QString drawn(QString t) {
 }
 
 inline void note(std::vector<Cut>& out, const std::string& at, const QString& text, int need, int have) {
-    if (need > have)
-        out.push_back({at, text.toStdString(), need, have});
+    if (need > have) out.push_back({at, text.toStdString(), need, have});
 }
 
 // Where a combo box draws the entry it shows: its edit field, a pixel in from each side.
@@ -60,12 +60,12 @@ inline int comboTextRoom(QComboBox* c) {
 // The controls of root (and below) that top shows.
 inline void inControls(QWidget* top, QWidget* root, std::vector<Cut>& out) {
     for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(top))
-            continue;
+        if (!w->isVisibleTo(top)) continue;
         const std::string at = where(top, w);
         if (auto* l = qobject_cast<QLabel*>(w)) {
             const QString t = l->text();
-            if (t.isEmpty() || !l->pixmap().isNull() || Qt::mightBeRichText(t) || l->textFormat() == Qt::RichText)
+            if (t.isEmpty() || !l->pixmap().isNull() || Qt::mightBeRichText(t) ||
+                l->textFormat() == Qt::RichText)
                 continue;
             if (l->wordWrap())
                 note(out, at, t, l->heightForWidth(l->width()), l->height());
@@ -75,13 +75,14 @@ inline void inControls(QWidget* top, QWidget* root, std::vector<Cut>& out) {
             // Not the size hint: the style's minimum button width would count against the
             // small symbol buttons.
             if (!p->text().isEmpty())
-                note(out, at, p->text(), p->fontMetrics().horizontalAdvance(drawn(p->text())) + 8, p->width());
+                note(out, at, p->text(), p->fontMetrics().horizontalAdvance(drawn(p->text())) + 8,
+                     p->width());
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            if (!b->text().isEmpty())
-                note(out, at, b->text(), b->sizeHint().width(), b->width());
+            if (!b->text().isEmpty()) note(out, at, b->text(), b->sizeHint().width(), b->width());
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             if (!g->title().isEmpty())
-                note(out, at, g->title(), g->fontMetrics().horizontalAdvance(drawn(g->title())) + 8, g->width());
+                note(out, at, g->title(), g->fontMetrics().horizontalAdvance(drawn(g->title())) + 8,
+                     g->width());
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             // Any entry may be the one the box shows.
             const int room = comboTextRoom(c);
@@ -89,8 +90,7 @@ inline void inControls(QWidget* top, QWidget* root, std::vector<Cut>& out) {
                 note(out, at + "[" + std::to_string(i) + "]", c->itemText(i),
                      c->fontMetrics().horizontalAdvance(c->itemText(i)), room);
         } else if (auto* h = qobject_cast<QHeaderView*>(w)) {
-            if (h->orientation() != Qt::Horizontal || !h->model())
-                continue;
+            if (h->orientation() != Qt::Horizontal || !h->model()) continue;
             // What of a column the header shows: a column past the view's right edge is cut too.
             for (int i = 0; i < h->count(); ++i)
                 if (!h->isSectionHidden(i) && h->sectionSize(i) > 0)
@@ -115,26 +115,20 @@ inline std::vector<Cut> inWindow(QWidget* window, const std::function<void(int p
                                  const std::function<void()>& settle = {}) {
     std::vector<Cut> found;
     QCoreApplication::processEvents();
-    if (settle)
-        settle();
-    if (shoot)
-        shoot(0);
+    if (settle) settle();
+    if (shoot) shoot(0);
     inTitle(window, found);
     inControls(window, window, found);
     // A tab page's stack is a QStackedWidget too.
     for (auto* pages : window->findChildren<QStackedWidget*>()) {
-        if (!pages->isVisibleTo(window))
-            continue;
+        if (!pages->isVisibleTo(window)) continue;
         const int was = pages->currentIndex();
         for (int i = 0; i < pages->count(); ++i) {
-            if (i == was)
-                continue;
+            if (i == was) continue;
             pages->setCurrentIndex(i);
             QCoreApplication::processEvents();
-            if (settle)
-                settle();
-            if (shoot && qobject_cast<QTabWidget*>(pages->parentWidget()))
-                shoot(i + 1);
+            if (settle) settle();
+            if (shoot && qobject_cast<QTabWidget*>(pages->parentWidget())) shoot(i + 1);
             inControls(window, pages->widget(i), found);
         }
         pages->setCurrentIndex(was);
@@ -145,11 +139,9 @@ inline std::vector<Cut> inWindow(QWidget* window, const std::function<void(int p
 // The words of every control of root (and below) that top shows, its title too.
 inline QStringList wordsIn(QWidget* top, QWidget* root) {
     QStringList words;
-    if (root == top)
-        words << top->windowTitle();
+    if (root == top) words << top->windowTitle();
     for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(top))
-            continue;
+        if (!w->isVisibleTo(top)) continue;
         if (auto* l = qobject_cast<QLabel*>(w))
             words << l->text();
         else if (auto* b = qobject_cast<QAbstractButton*>(w))
