@@ -4,7 +4,7 @@
 // into this library as a resource beside base's ":/texts/texts_pl.tsv". The text table's own
 // loader (TTranslator::InitializeLanguage) finds a language's table by its code once the
 // tables are registered and lays it over the Polish texts, so an id that a table lacks shows
-// Polish: the Czech table has no texts for 789 and 1107 to 1115.
+// Polish rather than nothing.
 #pragma once
 
 // Makes the five tables visible to the text table's loader. Call at start-up before the

@@ -8,8 +8,7 @@ QString firstSpotName(int spotType) {
 }
 
 QStringList colourTypeNames() {
-    return {QStringLiteral("Kolorowy RGB 4096"), QStringLiteral("Podwójny Kolor Czerw/Ziel 64"),
-            QStringLiteral("Mono Kolor Czerwony 8")};
+    return {TTranslator::Get(1600), TTranslator::Get(1601), TTranslator::Get(1602)};
 }
 
 std::optional<NewProjectChoice> newProjectOk(const QString& name, int spotType, int widthItem, int heightItem,

@@ -31,7 +31,7 @@ struct NewProjectDialogState {
 // "1 " + the spot kind's text ("1 spot z tekstem" ...).
 QString firstSpotName(int spotType);
 
-// The colour-type list's entries (index = LedType).
+// The colour-type list's entries in the current language (index = LedType).
 QStringList colourTypeNames();
 
 // OK: nullopt (the dialog stays open) when a size list has no selection.

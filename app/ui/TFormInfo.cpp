@@ -42,7 +42,7 @@ TFormInfo::TFormInfo(const MainState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       state_(state) {
     setObjectName(QStringLiteral("FormInfo"));
-    setWindowTitle(QStringLiteral("Informacja"));
+    setWindowTitle(caption());
     setFixedSize(398, 656);
     auto* l = new QVBoxLayout(this);
     sLabelFX3 = new QLabel(this);
@@ -88,7 +88,13 @@ QString TFormInfo::infoText(int language) {
                           "of the display's supplier.");
 }
 
+QString TFormInfo::caption() {
+    // The menu's "&Informacja" without its shortcut mark.
+    return TTranslator::Get(801).remove(u'&');
+}
+
 void TFormInfo::showEvent(QShowEvent* e) {
+    setWindowTitle(caption());
     text_->setText(infoText(state_.Language));
     QDialog::showEvent(e);
 }

@@ -18,6 +18,8 @@ public:
     explicit TFormInfo(const MainState& state, QWidget* parent = nullptr);
     // The text for a language: Polish for 0, English otherwise.
     static QString infoText(int language);
+    // The caption in the current language.
+    static QString caption();
 
 protected:
     void showEvent(QShowEvent* e) override;

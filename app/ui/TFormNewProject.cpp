@@ -120,7 +120,13 @@ TFormNewProject::TFormNewProject(MainState& state, QWidget* parent)
     retranslate();
 }
 
-void TFormNewProject::retranslate() { setWindowTitle(TTranslator::Get(811)); }
+void TFormNewProject::retranslate() {
+    setWindowTitle(TTranslator::Get(811));
+    // The words change, the chosen colour type stays.
+    const QStringList types = colourTypeNames();
+    for (int i = 0; i < cbTyp->count() && i < types.size(); ++i)
+        cbTyp->setItemText(i, types[i]);
+}
 
 void TFormNewProject::choose(int spotType) {
     (spotType == kFirstObrazek ? rbGFX : spotType == kFirstAnim ? rbAnim : spotType == kFirstParam ? rbParam : rbText)

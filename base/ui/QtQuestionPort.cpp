@@ -1,6 +1,7 @@
 #include "base/ui/QtQuestionPort.h"
 
 #include "base/ui/TaskDialogWindow.h"
+#include "base/ui/WindowFit.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -53,8 +54,7 @@ ask::TaskResult QtQuestionPort::task(const ask::TaskDialog& d) {
     return w.result();
 }
 
-std::optional<QString> QtQuestionPort::input(const ask::InputLine& q) {
-    QInputDialog dlg(owner());
+void setUpInputDialog(QInputDialog& dlg, const ask::InputLine& q) {
     dlg.setWindowTitle(q.caption);
     dlg.setLabelText(q.prompt);
     dlg.setTextEchoMode(q.password ? QLineEdit::Password : QLineEdit::Normal);
@@ -62,6 +62,24 @@ std::optional<QString> QtQuestionPort::input(const ask::InputLine& q) {
     // Prompts may carry text from the network: never read it as markup.
     for (QLabel* l : dlg.findChildren<QLabel*>())
         l->setTextFormat(Qt::PlainText);
+    dlg.adjustSize();
+    ui::keepTitleWhole(dlg);
+}
+
+void setUpFileDialog(QFileDialog& dlg, const ask::FileDialog& q) {
+    dlg.setAcceptMode(q.kind == ask::FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(q.kind == ask::FileDialog::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!q.defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(q.defaultSuffix);
+    if (!q.fileName.isEmpty())
+        dlg.selectFile(q.fileName);
+    ui::fitFileDialog(dlg);
+    ui::keepTitleWhole(dlg);
+}
+
+std::optional<QString> QtQuestionPort::input(const ask::InputLine& q) {
+    QInputDialog dlg(owner());
+    setUpInputDialog(dlg, q);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();
@@ -69,12 +87,7 @@ std::optional<QString> QtQuestionPort::input(const ask::InputLine& q) {
 
 std::optional<QString> QtQuestionPort::file(const ask::FileDialog& q) {
     QFileDialog dlg(owner(), q.caption, q.directory, q.filter);
-    dlg.setAcceptMode(q.kind == ask::FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(q.kind == ask::FileDialog::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!q.defaultSuffix.isEmpty())
-        dlg.setDefaultSuffix(q.defaultSuffix);
-    if (!q.fileName.isEmpty())
-        dlg.selectFile(q.fileName);
+    setUpFileDialog(dlg, q);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().front();

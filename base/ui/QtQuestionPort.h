@@ -7,6 +7,13 @@
 #include <QPointer>
 #include <QWidget>
 
+class QFileDialog;
+class QInputDialog;
+
+// The dialogs as the port opens them, for a test to look at: texts, mode and size.
+void setUpInputDialog(QInputDialog& dialog, const ask::InputLine& q);
+void setUpFileDialog(QFileDialog& dialog, const ask::FileDialog& q);
+
 class QtQuestionPort final : public ask::QuestionPort {
 public:
     void setParentWindow(QWidget* w) { parent_ = w; }

@@ -1,6 +1,7 @@
 #include "base/ui/TaskDialogWindow.h"
 
 #include "base/core/TextTable.h"
+#include "base/ui/WindowFit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -14,6 +15,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,8 +48,9 @@ QString literalCaption(QString caption) {
 TaskDialogWindow::TaskDialogWindow(const ask::TaskDialog& d, QWidget* parent) : QDialog(parent) {
     setWindowTitle(d.title.isEmpty() ? ask::applicationTitle() : d.title);
     setObjectName(d.name);
-    // Wide enough for an instruction, a list of characters or a display's data on one line.
-    setMinimumWidth(420);
+    // Wide enough for an instruction, a list of characters or a display's data on one line,
+    // and for the title bar to show the title.
+    setMinimumWidth(std::max(420, ui::titleBarWidth(windowTitle())));
     auto* top = new QVBoxLayout(this);
 
     auto* head = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "displaylink/ui/TFormGetPAss.h"
 
 #include "base/core/TextTable.h"
+#include "base/ui/WindowFit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,6 +77,7 @@ bool TFormGetPAss::run(bool withAddress) {
     // The field to fill first: the address, else the user name while there is none.
     (withAddress ? eIP : eUser->text().isEmpty() ? eUser : ePass)->setFocus();
     adjustSize();
+    ui::keepTitleWhole(*this);
     return exec() == QDialog::Accepted;
 }
 

@@ -49,7 +49,6 @@ TFormPreferences::TFormPreferences(MainState& state, DisplayLinkModule& link, as
                                    SecretStore& secrets, Services services, QWidget* parent)
     : QDialog(parent), st_(state), link_(link), ask_(questions), secrets_(secrets), services_(std::move(services)) {
     setObjectName(QStringLiteral("FormPreferences"));
-    setWindowTitle(QStringLiteral("Pelorit - Preferences"));
     setModal(true);
 
     auto* v = new QVBoxLayout(this);

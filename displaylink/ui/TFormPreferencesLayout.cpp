@@ -338,7 +338,7 @@ QWidget* TFormPreferences::buildEthernetPage() {
     numbersPanel->setObjectName(QStringLiteral("numbersPanel"));
     auto* g = new QGridLayout(numbersPanel);
     g->setContentsMargins(24, 6, 0, 6);
-    const char* rows[4] = {"IP:", "Maska:", "Brama:", "DNS:"};
+    const char* rows[4] = {"IP:", "", "", "DNS:"}; // the mask's and gateway's words: retranslate()
     std::array<QSpinBox*, 4>* fields[4] = {&eIP, &eMaska, &eBrama, &eDNS};
     const char* names[4] = {"eIP", "eMaska", "eBrama", "eDNS"};
     for (int r = 0; r < 4; ++r) {
@@ -468,6 +468,9 @@ QWidget* TFormPreferences::buildServicePage() {
 void TFormPreferences::retranslate() {
     // The captions come from the language binding; here the table heads, the notes and the
     // pictures the dialog draws in the language of the moment.
+    setWindowTitle(T(1605));
+    ipLabels_[1]->setText(T(1603));
+    ipLabels_[2]->setText(T(1604));
     sgText->setHorizontalHeaderLabels({T(101), T(102)});
     for (QLabel* n : unreadNotes)
         n->setText(T(1263));

@@ -66,7 +66,8 @@ AnimFrameController::~AnimFrameController() = default;
 
 QString AnimFrameController::openDialogFilter() {
     // Qt separates a filter's patterns with blanks.
-    return QStringLiteral("All (*.flv *.swf *.gif);;Flash movie (*.flv);;Flash (*.swf);;GIF (*.gif)");
+    return TTranslator::Get(1606) + QStringLiteral(" (*.flv *.swf *.gif);;") + TTranslator::Get(1607) +
+           QStringLiteral(" (*.flv);;Flash (*.swf);;GIF (*.gif)");
 }
 
 // --- Lifecycle ---

@@ -141,6 +141,8 @@ void TextFrameController::languageChanged() {
     const bool ownText = !textEdit_.isEmpty() && textEdit_ != sample_;
     sample_ = sample;
     if (!ownText && textEdit_ != sample) TextEditChange(sample);
+    // The target's thumbnail may be the placeholder with its words.
+    ShowImageSpot();
 }
 
 // --- Text and its box ---

@@ -11,6 +11,10 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace editorui {
 
@@ -72,6 +76,30 @@ QComboBox* list(QWidget* parent, const char* name) {
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(false);
     return c;
+}
+
+int listWidth(const QComboBox* c, const QStringList& entries) {
+    int widest = 0;
+    for (const QString& e : entries)
+        widest = std::max(widest, c->fontMetrics().horizontalAdvance(e));
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    opt.frame = c->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    // The box draws its entry a pixel in from each side of its edit field, and the field
+    // grows with the box.
+    const int guess = widest + 2 + 40;
+    opt.rect = QRect(0, 0, guess, c->sizeHint().height());
+    const int field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+    return guess + (widest + 2 - field);
+}
+
+int captionsWidth(std::initializer_list<const QWidget*> captions) {
+    int widest = 0;
+    for (const QWidget* w : captions)
+        widest = std::max(widest, w->sizeHint().width());
+    return widest;
 }
 
 void fill(QComboBox* cb, const QStringList& items, int index) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QComboBox;
@@ -59,6 +60,12 @@ protected:
 };
 
 QComboBox* list(QWidget* parent, const char* name);
+
+// The width a list of the list's style and font needs to show each of entries whole in its
+// box; and the widest of the captions' own one-line widths. The editors' columns take the
+// larger, so that no language's words are cut.
+int listWidth(const QComboBox* list, const QStringList& entries);
+int captionsWidth(std::initializer_list<const QWidget*> captions);
 
 // The items (replaced only when they differ) and the selected one (-1: none); no signal.
 void fill(QComboBox* cb, const QStringList& items, int index);

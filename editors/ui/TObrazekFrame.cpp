@@ -20,9 +20,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
+
+constexpr int kMotionColumnWidth = 190;
 
 using editorui::fill;
 using editorui::list;
@@ -133,7 +136,7 @@ TObrazekFrame::TObrazekFrame(ObrazekFrameController& controller, QWidget* parent
 
 void TObrazekFrame::buildMotion() {
     pUstawObrazek = group(this, "pUstawObrazek");
-    pUstawObrazek->setFixedWidth(190);
+    pUstawObrazek->setFixedWidth(kMotionColumnWidth);
     auto* v = new QVBoxLayout(pUstawObrazek);
     v->setContentsMargins(4, 4, 4, 4);
     v->setSpacing(2);
@@ -307,6 +310,13 @@ void TObrazekFrame::refresh() {
     fill(cbTimAll, c_.pauseItems(), c_.cbTimAll());
     fill(cbOUT, c_.closingItems(), c_.cbOUT());
     lCzasEfektu->setText(c_.lCzasEfektu());
+    // As wide as the motion paths and their captions in the language of the moment.
+    QStringList entries = c_.closingItems();
+    entries << c_.openingItems() << c_.pauseItems();
+    const QMargins frame = pUstawObrazek->contentsMargins(), inside = pUstawObrazek->layout()->contentsMargins();
+    const int margins = frame.left() + frame.right() + inside.left() + inside.right();
+    pUstawObrazek->setFixedWidth(std::max({kMotionColumnWidth, editorui::listWidth(cbIN, entries) + margins,
+                                           editorui::captionsWidth({Label2, Label4, Label3, lCzasEfektu, btnSrodek}) + margins}));
 
     {
         const QSignalBlocker block(sbZoom);

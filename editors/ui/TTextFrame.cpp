@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -73,6 +74,7 @@ void TTextFrame::buildEffectPanel() {
 
     auto* effects = new QWidget(PanelTextParametry);
     effects->setFixedWidth(kParameterPanelNarrow - 12);
+    effectsColumn_ = effects;
     auto* v = new QVBoxLayout(effects);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(1);
@@ -81,7 +83,6 @@ void TTextFrame::buildEffectPanel() {
     LTimeIn = label(effects, "LTimeIn");
     cbTimeIn = list(effects, "cbTimeIn");
     LabTimAll = label(effects, "LabTimAll");
-    LabTimAll->setWordWrap(true); // "Interwał pomiędzy efektami" is wider than the narrow panel
     cbTimAll = list(effects, "cbTimAll");
     lEfZam = label(effects, "lEfZam");
     cbOUT = list(effects, "cbOUT");
@@ -330,7 +331,11 @@ void TTextFrame::placeLedWindow() {
 
 void TTextFrame::refresh() {
     const TextEffectControls& ui = c_.controls();
-    PanelTextParametry->setFixedWidth(c_.parameterPanelWidth());
+    // The panel's widths are the narrow column's; a language whose effect names are longer
+    // widens the column, and the panel with it.
+    const int effects = effectsWidth();
+    effectsColumn_->setFixedWidth(effects);
+    PanelTextParametry->setFixedWidth(c_.parameterPanelWidth() + effects - (kParameterPanelNarrow - 12));
     PanelExtended->setVisible(c_.extendTextChecked());
 
     fill(cbIN, ui.cbIN);
@@ -389,6 +394,23 @@ void TTextFrame::refresh() {
     LabelRotate->setText(c_.labelRotate());
 
     placeLedWindow();
+}
+
+int TTextFrame::effectsWidth() {
+    // Every entry the lists can come to hold, so the column keeps its width while effects
+    // are picked.
+    QStringList entries;
+    const TextEffectTables& t = c_.chooser().tables();
+    for (const auto* rows : {&t.ListaOpen, &t.ListaClose})
+        for (const TListaNode& n : *rows) {
+            entries << n.Nazwa;
+            for (const QString& p : n.sParam)
+                entries << p;
+        }
+    for (int i = 0; i < cbTimAll->count(); ++i)
+        entries << cbTimAll->itemText(i);
+    return std::max({kParameterPanelNarrow - 12, editorui::listWidth(cbIN, entries),
+                     editorui::captionsWidth({lEfOpen, LTimeIn, LabTimAll, lEfZam, LTimeOut, cbExtendText})});
 }
 
 void TTextFrame::retranslate() {

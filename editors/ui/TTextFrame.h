@@ -109,6 +109,9 @@ private:
         refresh();
     }
     void placeLedWindow();
+    // What the effect lists and their captions need in the language of the moment.
+    int effectsWidth();
 
     TextFrameController& c_;
+    QWidget* effectsColumn_ = nullptr;
 };

@@ -91,23 +91,21 @@ TEST_F(LanguageMenuTest, ChoosingTheCurrentLanguageDoesItAllAgain) {
     EXPECT_EQ(questions.asked()[1].text, QStringLiteral("Right now I set English language."));
 }
 
-// German, Italian and French keep the English update and firmware texts; Czech, which has
-// none, shows the Polish ones rather than what the language before it left there.
-TEST_F(LanguageMenuTest, TextsALanguageLacksComeFromTheBaseTable) {
+// German, Italian and French keep the English update and firmware texts; Czech has its own,
+// whichever language came before it.
+TEST_F(LanguageMenuTest, UpdateTextsInEachLanguage) {
     questions.answerAllMessages(ask::Ok);
     for (int l : {Niemiecki, Wloski, Francuski}) {
         languages.choose(l);
         EXPECT_EQ(TTranslator::Get(1109), QStringLiteral("Do you want to upgrade LED driver?")) << l;
     }
-    const QString polish789 = QString::fromUtf8("Chcesz wysłać projekt do wyświetlacza?");
-    TTranslator::InitializeLanguage(Polski);
-    const QString polish1115 = TTranslator::Get(1115);
-    ASSERT_EQ(TTranslator::Get(789), polish789);
-    languages.choose(Angielski);
-    languages.choose(Czeski);
-    EXPECT_EQ(TTranslator::Get(789), polish789);
-    EXPECT_EQ(TTranslator::Get(1115), polish1115);
-    EXPECT_NE(TTranslator::Get(778), QString()); // and its own texts are there
+    for (int before : {Polski, Angielski}) {
+        TTranslator::InitializeLanguage(before);
+        languages.choose(Czeski);
+        EXPECT_EQ(TTranslator::Get(789), QString::fromUtf8("Chcete odeslat projekt do displeje?")) << before;
+        EXPECT_EQ(TTranslator::Get(1109), QString::fromUtf8("Chcete aktualizovat software řadiče LED?")) << before;
+        EXPECT_EQ(TTranslator::Get(1115), QString::fromUtf8("Korekce sekund\r\njednou denně")) << before;
+    }
 }
 
 TEST_F(LanguageMenuTest, RebindOnlyKeepsTheTableAndTheLanguage) {

@@ -45,7 +45,7 @@ const Table& polish() {
 }
 
 // The send-project question and the update and firmware texts: English in the German,
-// Italian and French tables, missing from the Czech one.
+// Italian and French tables (Czech has its own).
 bool isEnglishOnlyId(int id) { return id == 789 || (id >= 1107 && id <= 1115); }
 
 const std::set<int> kNeverText{113, 129, 415, 528, 529, 748, 749};
@@ -90,17 +90,17 @@ protected:
         ASSERT_FALSE(table.empty()) << "table " << GetParam().code << " is missing or damaged";
     }
     void TearDown() override { TTranslator::InitializeLanguage(Polski); }
-    bool czech() const { return GetParam().number == Czeski; }
+    bool englishUpdateTexts() const {
+        return GetParam().number == Niemiecki || GetParam().number == Wloski || GetParam().number == Francuski;
+    }
     Table table;
 };
 
 } // namespace
 
 TEST_P(ForeignTable, HoldsExactlyThePolishIds) {
-    for (const auto& [id, text] : polish()) {
-        const bool lacks = czech() && isEnglishOnlyId(id);
-        EXPECT_EQ(table.count(id), lacks ? 0u : 1u) << id;
-    }
+    for (const auto& [id, text] : polish())
+        EXPECT_EQ(table.count(id), 1u) << id;
     for (const auto& [id, text] : table)
         EXPECT_TRUE(polish().count(id)) << "id " << id << " has no Polish text";
     for (int id : kNeverText)
@@ -129,7 +129,7 @@ TEST_P(ForeignTable, KeepsThePolishSpacingAndLineBreaks) {
     if (GetParam().number == Angielski)
         GTEST_SKIP() << "the English wording is given as it stands";
     for (const auto& [id, text] : table) {
-        if (isEnglishOnlyId(id))
+        if (englishUpdateTexts() && isEnglishOnlyId(id))
             continue;
         auto want = shape(polish().at(id));
         auto got = shape(text);
@@ -163,6 +163,33 @@ TEST_P(ForeignTable, EffectNamesFitTheCatalogue) {
 TEST_P(ForeignTable, SpotNamesSurviveTheEightBitFiles) {
     for (int id : {602, 603, 604, 605, 804, 921})
         EXPECT_TRUE(cp1250::canEncode(table.at(id))) << id << ": " << table.at(id).toStdString();
+}
+
+// A text spelt as the Polish one is a name, a technical word or the language's own word that
+// happens to be spelt alike; and no table holds Polish letters.
+TEST_P(ForeignTable, LeavesNoPolishText) {
+    // Section heads, names, technical words, the padded OK buttons.
+    const std::set<int> everywhere{0,   100, 200, 300, 306, 400, 405, 500, 600, 698, 757, 758,
+                                   780, 800, 811, 833, 834, 851, 867, 909, 921, 923, 928};
+    std::map<int, std::set<int>> alike{
+        {Wloski, {822, 936, 1055, 1058}}, // "Data", "Temperatura"
+        {Francuski, {1607}},              // "Film Flash"
+        {Czeski, {503, 666, 675, 755, 787, 850, 868, 879, 881, 938, 1084, 1085, 1087, 1095, 1096, 1097, 1603, 1607}},
+    };
+    for (int id = 1001; id <= 1010; ++id) // "1 sekunda" ... "10 sekund"
+        alike[Czeski].insert(id);
+    static const QRegularExpression polishLetters(QStringLiteral("[ąćęłńśźżĄĆĘŁŃŚŹŻ]"));
+    // The English wording of these two is given as it stands.
+    const std::set<int> givenEnglish{302, 1101};
+    for (const auto& [id, text] : table) {
+        if (text == polish().at(id)) {
+            EXPECT_TRUE(everywhere.count(id) || alike[GetParam().number].count(id))
+                << id << " is the Polish \"" << text.toStdString() << "\"";
+        }
+        if (!(GetParam().number == Angielski && givenEnglish.count(id))) {
+            EXPECT_FALSE(text.contains(polishLetters)) << id << ": \"" << text.toStdString() << "\"";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ForeignTable, ::testing::ValuesIn(kForeign),

@@ -144,9 +144,7 @@ TEST_F(TextBindingTest, EveryBoundControlShowsItsTextInEveryLanguage) {
             continue;
         TTranslator::InitializeLanguage(language);
         form->retranslate();
-        // Czech has no seconds-correction caption.
-        expectEveryRowBound(code.toLatin1().constData(),
-                            language == Czeski ? std::set<int>{1115} : std::set<int>{});
+        expectEveryRowBound(code.toLatin1().constData());
     }
 
     // A further language: every control follows, none keeps its Polish text.
@@ -227,6 +225,21 @@ TEST_F(TextBindingTest, SampleTextFollowsTheLanguageUntilTheOperatorWrites) {
     TTranslator::InitializeLanguage(Polski);
     form->retranslate();
     EXPECT_EQ(f->TextEdit->text(), QStringLiteral("Przykładowy tekst"));
+}
+
+TEST_F(TextBindingTest, TargetThumbnailTakesTheNewWords) {
+    newTextProject128x32();
+    form->btnTextClick();
+    TextFrameController& c = text->page()->controller();
+    // The new project's text spot has no frames: its thumbnail is the placeholder.
+    const QImage polish = c.imageSpot();
+    ASSERT_FALSE(polish.isNull());
+    ASSERT_NO_FATAL_FAILURE(fillMarkedLanguage());
+    form->retranslate();
+    const QImage shown = c.imageSpot();
+    c.ShowImageSpot(); // drawn afresh in the language of the moment
+    EXPECT_EQ(shown, c.imageSpot());
+    EXPECT_NE(shown, polish);
 }
 
 TEST_F(TextBindingTest, PictureEditorListsKeepTheirChoices) {

@@ -288,7 +288,7 @@ TEST_F(PreferencesDialog, TheHiddenSunSectionHasItsCitiesZonesAndTable) {
 }
 
 TEST_F(PreferencesDialog, CaptionsComeFromTheTextTable) {
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorit - Preferences"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorit - Ustawienia"));
     EXPECT_EQ(form->TabPager->tabText(0), text(815));
     EXPECT_EQ(form->TabPager->tabText(4), text(861));
     EXPECT_EQ(form->btnWyslijEthernet->text(), text(946));

@@ -368,7 +368,7 @@ TEST_F(AnimFrameTest, OpenDialogAndARealGif) {
     EXPECT_EQ(d.caption, TTranslator::Get(872));
     EXPECT_EQ(d.fileName, dir.file("old/last.swf"));
     EXPECT_EQ(d.directory, dir.file("old"));
-    EXPECT_EQ(d.filter, QStringLiteral("All (*.flv *.swf *.gif);;Flash movie (*.flv);;Flash (*.swf);;GIF (*.gif)"));
+    EXPECT_EQ(d.filter, QString::fromUtf8("Wszystkie animacje (*.flv *.swf *.gif);;Film Flash (*.flv);;Flash (*.swf);;GIF (*.gif)"));
     EXPECT_TRUE(opened.empty());
 
     questions.answerFile(path);

@@ -1,0 +1,30 @@
+// Room for a window's words where Qt's layouts do not look: the title bar, which the window
+// manager draws from the title alone and elides when the window is too narrow, and the file
+// dialog, whose columns and places Qt sizes for English words.
+#pragma once
+
+class QFileDialog;
+class QHeaderView;
+class QString;
+class QWidget;
+
+namespace ui {
+
+// The width a window needs for its title bar to show the title whole: the title in a bold
+// face of the application's font (window managers draw titles bold) plus the bar's icon and
+// buttons.
+int titleBarWidth(const QString& title);
+
+// Raises the window's minimum width (and its width) so the title bar shows its title, keeping
+// the layout's own minimum. A window of fixed width is widened only when the title needs it.
+// Call again after the title or the window's texts change.
+void keepTitleWhole(QWidget& window);
+
+// The width a column head needs for its words (and its sort mark) in the header's style.
+int headerSectionWidth(const QHeaderView& header, int section);
+
+// Widens the file dialog's columns and its places list to their words in the language of
+// the moment and gives the dialog a size that shows them all, within the screen it opens on.
+void fitFileDialog(QFileDialog& dialog);
+
+} // namespace ui
