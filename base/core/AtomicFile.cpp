@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,11 +24,14 @@ bool AtomicFileWriter::open(const QString& path) {
     cancel();
     error_.clear();
     path_ = path;
-    QByteArray templ = QFile::encodeName(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    fd_ = ::mkstemp(templ.data());
+    QByteArray templ = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + kTemporaryMarker + "XXXXXX";
+    fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd_ < 0)
         return fail(QStringLiteral("Cannot create a file beside"));
     temp_ = QFile::decodeName(templ);
+    // Held until the file is committed or dropped: it tells a live save from a dead one.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    removeStaleTemporaries();
     // Keep the rights of the file being replaced; a new file gets the usual ones.
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
@@ -37,6 +42,45 @@ bool AtomicFileWriter::open(const QString& path) {
         ::fchmod(fd_, 0666 & ~mask);
     }
     return true;
+}
+
+namespace {
+
+// mkstemp's six characters.
+bool isTemporarySuffix(const char* s) {
+    int n = 0;
+    for (; s[n]; ++n)
+        if (!((s[n] >= 'A' && s[n] <= 'Z') || (s[n] >= 'a' && s[n] <= 'z') || (s[n] >= '0' && s[n] <= '9')))
+            return false;
+    return n == 6;
+}
+
+} // namespace
+
+void AtomicFileWriter::removeStaleTemporaries() const {
+    const QFileInfo target(path_);
+    const QByteArray prefix = QFile::encodeName(target.fileName()) + kTemporaryMarker;
+    const QByteArray own = QFile::encodeName(QFileInfo(temp_).fileName());
+    DIR* dir = ::opendir(QFile::encodeName(target.absolutePath()).constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if (std::strncmp(name, prefix.constData(), std::size_t(prefix.size())) != 0 ||
+            !isTemporarySuffix(name + prefix.size()) || own == name)
+            continue;
+        const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        // Only a plain file of this user that no save holds.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 namespace {
@@ -95,7 +139,17 @@ bool AtomicFileWriter::commit() {
     if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(path_).constData()) != 0)
         return fail(QStringLiteral("Cannot replace"));
     temp_.clear();
-    return true;
+    // The rename lives in the folder: without this a power loss may still bring back the old
+    // file. A folder that cannot be synced at all (EINVAL) is left as the system keeps it.
+    const int dir = ::open(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return fail(QStringLiteral("Cannot sync the folder of"));
+    const bool synced = ::fsync(dir) == 0 || errno == EINVAL;
+    const int err = errno;
+    ::close(dir);
+    errno = err;
+    return synced || fail(QStringLiteral("Cannot sync the folder of"));
 }
 
 void AtomicFileWriter::cancel() {

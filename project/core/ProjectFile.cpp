@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int tLinesTooLong = 1502;
+
 void debugLine(const MainState& st, const QString& line) {
     if (st.Schedule.hooks.debugLine) st.Schedule.hooks.debugLine(line);
 }
@@ -113,6 +115,10 @@ qint64 SaveProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     case PreparedBody::Refusal::TooManyLines:
         refuse(q,
                TTranslator::Get(1241) + QStringLiteral(": ") + (*rows)[std::size_t(body.refusedRow)].pname);
+        return 0;
+    case PreparedBody::Refusal::LinesTooLong:
+        refuse(q, TTranslator::Get(tLinesTooLong).arg(kMaxRowLineBytes / 1024) + QStringLiteral(": ") +
+                      (*rows)[std::size_t(body.refusedRow)].pname);
         return 0;
     case PreparedBody::Refusal::StreamTooLarge:
         refuse(q,

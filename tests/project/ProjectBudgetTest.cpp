@@ -27,8 +27,16 @@ protected:
 };
 
 TEST_F(ProjectBudgetFile, AProjectOverTheBudgetIsRefusedBeforeItsFramesAreRead) {
-    const std::int64_t streams =
-        projectStreamBytes(source.Schedule) + source.Schedule.TabPRG[10].anim.bytes.size();
+    // The frames, and the lines beside them.
+    std::int64_t streams = projectStreamBytes(source.Schedule) + source.Schedule.TabPRG[10].anim.bytes.size();
+    for (const tTabPRG& t : source.Schedule.TabPRG)
+        for (const QStringList* lines : {&t.list, &t.view}) {
+            std::int64_t bytes = 0;
+            for (const QString& l : *lines)
+                bytes += cp1250::encode(l).size();
+            streams += lineMemoryBytes(bytes, int(std::count_if(lines->begin(), lines->end(),
+                                                                [](const QString& l) { return !l.isEmpty(); })));
+        }
     const Snapshot before(open);
     setProjectBudgetForTest(streams - 1);
     EXPECT_EQ(load(open, path), 0);
