@@ -76,23 +76,32 @@ FrameStream spotFrames(int spot) {
 class GapStatus final : public StatusPort {
 public:
     void setActivity(const QString&) override {}
-    void setProgress(int) override {}
+    void setProgress(int p) override { percent = p; }
     void setItem(const QString&) override {}
     void processEvents() override {
         const auto now = bench::Clock::now();
-        longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+        const double gap = std::chrono::duration<double>(now - last).count();
+        if (gap > longest) {
+            longest = gap;
+            longestAfter = lastPercent;
+        }
         last = now;
+        lastPercent = percent;
     }
     void start() {
         last = bench::Clock::now();
         longest = 0;
+        percent = lastPercent = longestAfter = 0;
     }
-    double finish() {
+    // The longest stretch, and the share of the work done when it began.
+    std::pair<double, int> finish() {
+        percent = 100;
         processEvents();
-        return longest;
+        return {longest, longestAfter};
     }
     bench::Clock::time_point last;
     double longest = 0;
+    int percent = 0, lastPercent = 0, longestAfter = 0;
 };
 
 struct World {
@@ -352,7 +361,7 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     gaps.start();
     w.bodySize = SaveProject(w.st, w.path, w.q, gaps);
-    const double saveGap = gaps.finish();
+    const auto saveGap = gaps.finish();
     const double firstSave = seconds(start);
     const qint64 savePeak = peakResident();
     resetPeak();
@@ -360,7 +369,7 @@ int main(int argc, char** argv) {
     start = Clock::now();
     gaps.start();
     const qint64 loaded = LoadProject(w.st, w.path, w.q, gaps);
-    const double loadGap = gaps.finish();
+    const auto loadGap = gaps.finish();
     const double firstLoad = seconds(start);
     const qint64 loadPeak = peakResident();
     if (w.bodySize <= 0 || loaded != w.bodySize) {
@@ -411,7 +420,8 @@ int main(int argc, char** argv) {
                 double(savePeak) / double(w.bodySize));
     std::printf("  peak while opening over it, above before it   %6.2fx body  (goal 1.15x)\n",
                 double(loadPeak - beforeLoad) / double(w.bodySize));
-    std::printf("  longest work without events: save %.3f s, open %.3f s  (goal 0.2 s)\n", saveGap, loadGap);
+    std::printf("  longest work without events: save %.3f s (after %d%%), open %.3f s (after %d%%)  (goal 0.2 s)\n",
+                saveGap.first, saveGap.second, loadGap.first, loadGap.second);
     std::printf("  folder sync after the rename: %.2f ms a save (a 64 KB file: %.2f ms with it, %.2f ms without)\n",
                 sync.withMs - sync.withoutMs, sync.withMs, sync.withoutMs);
     for (const Refusal* r : {&ledX0, &longLines})

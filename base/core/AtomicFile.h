@@ -2,7 +2,8 @@
 //
 // The data goes to a temporary file beside the target, is flushed to disk and then renamed
 // over the target, and the folder is flushed after the rename so that the new name survives
-// a power loss too. Every write is checked to its last byte: a full disk or a size limit
+// a power loss too. Writeback of a large file starts while it is written, so that the flush
+// at the commit has little left to wait for. Every write is checked to its last byte: a full disk or a size limit
 // fails the whole save (QSaveFile was seen to commit a short file in that case).
 //
 // The temporary file is named after the target: "Reklama.led" + kTemporaryMarker + six
@@ -13,6 +14,8 @@
 
 #include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 class AtomicFileWriter {
 public:
@@ -27,7 +30,9 @@ public:
     bool write(QByteArrayView data);
     // Overwrites bytes already written (a header patched once its data is known).
     bool writeAt(qint64 offset, QByteArrayView data);
-    bool commit();
+    // whileWaiting, when given, is called every few milliseconds while the disk takes the file
+    // (the flushes run on a thread of their own meanwhile); it must not throw.
+    bool commit(const std::function<void()>& whileWaiting = {});
     void cancel();
 
     QString errorString() const { return error_; }
@@ -41,6 +46,8 @@ private:
     QString path_;
     QString temp_;
     int fd_ = -1;
+    qint64 written_ = 0;
+    qint64 writebackFrom_ = 0; // bytes below this were handed to the disk as they came
     QString error_;
 };
 

@@ -275,6 +275,7 @@ bool Writer::begin(const QByteArray& name, std::uint32_t size, const QDateTime& 
     z_ = std::make_unique<ParallelDeflate>(threads_, size, [this](QByteArrayView out) {
         return sink_.write(out) || fail(sink_.errorString());
     });
+    z_->setWaitHook(waitHook_);
 
     // CRC and compressed size are filled in by finish().
     QByteArray header;

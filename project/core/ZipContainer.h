@@ -133,6 +133,8 @@ public:
     bool write(QByteArrayView data);
     // Flushes the entry, fills in its local header and writes the central directory.
     bool finish();
+    // Called while write() and finish() wait for the compressing threads (ParallelDeflate).
+    void setWaitHook(ParallelDeflate::WaitHook hook) { waitHook_ = std::move(hook); }
 
     QString errorString() const { return error_; }
 
@@ -142,6 +144,7 @@ private:
 
     ByteSink& sink_;
     int threads_;
+    ParallelDeflate::WaitHook waitHook_;
     std::unique_ptr<ParallelDeflate> z_;
     Entry entry_;
     std::uint64_t written_ = 0; // uncompressed bytes given
