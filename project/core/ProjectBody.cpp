@@ -14,8 +14,6 @@ using bytes::ByteWriter;
 
 namespace {
 
-constexpr int kLastRow = layout::kStoredRows - 1;
-
 bool isStoredSpotType(int t) {
     return t == stNone || isSpotType(t);
 }
