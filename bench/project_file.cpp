@@ -1,20 +1,28 @@
 // Saving and opening a project of 256 spots of 256 x 128 LEDs, beside zlib's raw deflate and
 // inflate of the same body in memory on one thread, and the peak memory of each against the
-// body's size. The results are the ratios printed at the end, with the cores they ran on.
+// body's size; the longest stretch without a let-through of events in each; what syncing the
+// folder after a save costs; and how fast, and in how little memory, two small files that
+// announce huge bodies are refused. The results are the ratios printed at the end, with the
+// cores and the load they ran on.
 #include "base/core/QuestionPort.h"
 #include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
 #include "bench/BenchSupport.h"
+#include "base/core/ByteIO.h"
+#include "project/core/InfoHeader.h"
 #include "project/core/MainState.h"
 #include "project/core/ProjectArchive.h"
 #include "project/core/ProjectFile.h"
+#include "project/core/ZipContainer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -63,6 +71,38 @@ FrameStream spotFrames(int spot) {
                 }
     return f;
 }
+
+// Counts the longest stretch of work between two let-throughs of events.
+class GapStatus final : public StatusPort {
+public:
+    void setActivity(const QString&) override {}
+    void setProgress(int p) override { percent = p; }
+    void setItem(const QString&) override {}
+    void processEvents() override {
+        const auto now = bench::Clock::now();
+        const double gap = std::chrono::duration<double>(now - last).count();
+        if (gap > longest) {
+            longest = gap;
+            longestAfter = lastPercent;
+        }
+        last = now;
+        lastPercent = percent;
+    }
+    void start() {
+        last = bench::Clock::now();
+        longest = 0;
+        percent = lastPercent = longestAfter = 0;
+    }
+    // The longest stretch, and the share of the work done when it began.
+    std::pair<double, int> finish() {
+        percent = 100;
+        processEvents();
+        return {longest, longestAfter};
+    }
+    bench::Clock::time_point last;
+    double longest = 0;
+    int percent = 0, lastPercent = 0, longestAfter = 0;
+};
 
 struct World {
     QTemporaryDir dir;
@@ -217,6 +257,93 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The same small file saved with and without the sync of its folder: the writer's whole commit
+// against the same steps by hand (write, fsync, rename), best of a few rounds.
+struct FolderSync {
+    double withMs = 0, withoutMs = 0;
+};
+
+FolderSync folderSyncCost(const QString& folder) {
+    const QByteArray data(64 * 1024, 'x');
+    const QString target = QDir(folder).filePath(QStringLiteral("sync.led"));
+    const QByteArray t = QFile::encodeName(target), tmp = t + ".by-hand";
+    FolderSync best{1e9, 1e9};
+    for (int round = 0; round < 7; ++round) {
+        auto t0 = bench::Clock::now();
+        writeFileAtomically(target, data);
+        best.withMs = std::min(best.withMs, bench::secondsSince(t0) * 1e3);
+        t0 = bench::Clock::now();
+        const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, data.constData(), std::size_t(data.size())) != data.size() || ::fsync(fd) != 0)
+            std::abort();
+        ::close(fd);
+        ::rename(tmp.constData(), t.constData());
+        best.withoutMs = std::min(best.withoutMs, bench::secondsSince(t0) * 1e3);
+    }
+    return best;
+}
+
+// A small file whose body is honest and huge but refused after the header: LedX 0, or a first
+// row that declares 31 script lines of 64 MiB each.
+struct Refusal {
+    enum Kind { LedX0, LongLines };
+    const char* what = "";
+    double fileBytes = 0, bodyBytes = 0, seconds = 0, peakBytes = 0;
+};
+
+Refusal refusal(const QString& folder, Refusal::Kind kind) {
+    Refusal r;
+    r.what = kind == Refusal::LedX0 ? "LedX 0, an honest 2 GB body" : "31 script lines of 64 MiB";
+    tInfoHeader h;
+    h.LedX = kind == Refusal::LedX0 ? 0 : kW;
+    h.LedY = kH;
+    h.TabDirCount = h.SpotCount = 1;
+    QByteArray front = encodeInfoHeader(h);
+    tTabPRG row;
+    row.pname = QStringLiteral("1 spot");
+    row.SpotType = stAnim;
+    std::uint64_t rest = 0;
+    if (kind == Refusal::LedX0) {
+        row.size_anim = std::int32_t(kMaxProjectBody - layout::kLinesOffset - (1 << 20));
+        rest = std::uint64_t(row.size_anim);
+    } else {
+        for (int k = 0; k < 31; ++k)
+            row.size_list[std::size_t(k)] = 64 << 20;
+        rest = 31ull << 26;
+    }
+    front += encodeRow(row);
+    front += QByteArray(qsizetype((layout::kStoredRows - 1) * layout::kRowSize), '\0');
+    for (int i = 1; i < layout::kStoredRows; ++i)
+        bytes::ByteWriter(front).u8At(layout::kRowsOffset + std::size_t(i) * layout::kRowSize + layout::row::ParamType,
+                                      ptText);
+    const std::uint64_t body = std::uint64_t(front.size()) + rest;
+    const QString path = QDir(folder).filePath(QStringLiteral("refused.led"));
+    {
+        AtomicFileWriter file;
+        AtomicFileSink sink(file);
+        ziparc::Writer out(sink);
+        const QByteArray filler(4 << 20, 'A');
+        bool ok = file.open(path) && out.begin("refused.led", std::uint32_t(body), QDateTime::currentDateTime()) &&
+                  out.write(front);
+        for (std::uint64_t left = rest; ok && left > 0; left -= std::min<std::uint64_t>(left, filler.size()))
+            ok = out.write(QByteArrayView(filler).first(qsizetype(std::min<std::uint64_t>(left, filler.size()))));
+        if (!ok || !out.finish() || !file.commit()) std::abort();
+    }
+    r.fileBytes = double(QFileInfo(path).size());
+    r.bodyBytes = double(body);
+    MainState st;
+    bench::AnswerAll q(ask::Ok);
+    NullStatus status;
+    resetPeak();
+    const qint64 before = peakResident();
+    const auto t0 = bench::Clock::now();
+    if (LoadProject(st, path, q, status) != 0) std::abort();
+    r.seconds = bench::secondsSince(t0);
+    r.peakBytes = double(peakResident() - before);
+    QFile::remove(path);
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -228,15 +355,21 @@ int main(int argc, char** argv) {
     // new one is fresh memory, as when the operator opens a file).
     using bench::Clock;
     const auto seconds = bench::secondsSince;
+    GapStatus gaps;
     resetPeak();
     const qint64 before = peakResident();
     auto start = Clock::now();
-    w.bodySize = SaveProject(w.st, w.path, w.q, w.status);
+    gaps.start();
+    w.bodySize = SaveProject(w.st, w.path, w.q, gaps);
+    const auto saveGap = gaps.finish();
     const double firstSave = seconds(start);
     const qint64 savePeak = peakResident();
     resetPeak();
+    const qint64 beforeLoad = peakResident();
     start = Clock::now();
-    const qint64 loaded = LoadProject(w.st, w.path, w.q, w.status);
+    gaps.start();
+    const qint64 loaded = LoadProject(w.st, w.path, w.q, gaps);
+    const auto loadGap = gaps.finish();
     const double firstLoad = seconds(start);
     const qint64 loadPeak = peakResident();
     if (w.bodySize <= 0 || loaded != w.bodySize) {
@@ -244,6 +377,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     w.makeReference();
+    const FolderSync sync = folderSyncCost(w.dir.path());
+    const Refusal ledX0 = refusal(w.dir.path(), Refusal::LedX0);
+    const Refusal longLines = refusal(w.dir.path(), Refusal::LongLines);
 
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -282,8 +418,15 @@ int main(int argc, char** argv) {
                 double(before) / double(w.bodySize));
     std::printf("  peak while saving                             %6.2fx body  (goal 1.1x)\n",
                 double(savePeak) / double(w.bodySize));
-    std::printf("  peak while opening over it                    %6.2fx body  (goal 3x)\n",
-                double(loadPeak) / double(w.bodySize));
+    std::printf("  peak while opening over it, above before it   %6.2fx body  (goal 1.15x)\n",
+                double(loadPeak - beforeLoad) / double(w.bodySize));
+    std::printf("  longest work without events: save %.3f s (after %d%%), open %.3f s (after %d%%)  (goal 0.2 s)\n",
+                saveGap.first, saveGap.second, loadGap.first, loadGap.second);
+    std::printf("  folder sync after the rename: %.2f ms a save (a 64 KB file: %.2f ms with it, %.2f ms without)\n",
+                sync.withMs - sync.withoutMs, sync.withMs, sync.withoutMs);
+    for (const Refusal* r : {&ledX0, &longLines})
+        std::printf("  %s: %.1f MB file, body %.0f MB, refused in %.3f s at %.1f MB above before it\n",
+                    r->what, r->fileBytes / 1e6, r->bodyBytes / 1e6, r->seconds, r->peakBytes / 1e6);
     benchmark::Shutdown();
     return 0;
 }

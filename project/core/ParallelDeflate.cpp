@@ -140,9 +140,10 @@ struct ParallelDeflate::Pool {
         wake.notify_one();
     }
 
-    void waitFor(Block& b) {
+    // True once b is done; false when `slice` went by first.
+    bool waitFor(Block& b, std::chrono::milliseconds slice) {
         std::unique_lock lock(mutex);
-        finished.wait(lock, [&] { return b.done; });
+        return finished.wait_for(lock, slice, [&] { return b.done; });
     }
 
     bool isDone(Block& b) {
@@ -225,10 +226,12 @@ bool ParallelDeflate::sendDone() {
     auto& q = pool_->inFlight;
     while (!q.empty()) {
         Block& front = *q.front();
-        if (q.size() > keep)
-            pool_->waitFor(front);
-        else if (!pool_->isDone(front))
+        if (q.size() > keep) {
+            while (!pool_->waitFor(front, kWaitSlice))
+                if (waitHook_) waitHook_();
+        } else if (!pool_->isDone(front)) {
             break;
+        }
         const bool ok = send(front);
         pool_->spare.push_back(std::move(q.front()));
         q.pop_front();

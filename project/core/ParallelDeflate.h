@@ -14,6 +14,7 @@
 
 #include <QByteArrayView>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,12 @@ public:
     // Compresses the last block and waits for all output.
     bool finish();
 
+    // Called every kWaitSlice while write() or finish() waits for the threads (a window lets
+    // its events through); it may throw to stop the work.
+    using WaitHook = std::function<void()>;
+    void setWaitHook(WaitHook hook) { waitHook_ = std::move(hook); }
+    static constexpr std::chrono::milliseconds kWaitSlice{20};
+
     std::uint32_t crc() const { return crc_; }
     std::uint64_t compressedSize() const { return compressed_; }
     // After a failed write or finish: true when zlib refused (its memory or its state), false
@@ -60,6 +67,7 @@ private:
     std::unique_ptr<Block> takeFree();
 
     Output out_;
+    WaitHook waitHook_;
     std::unique_ptr<Pool> pool_;
     std::unique_ptr<Block> current_;
     std::uint32_t crc_ = 0;

@@ -14,9 +14,14 @@ QString upperExtension(const QString& name) {
 
 namespace {
 
+constexpr int tDisagreement = 1501;
+
 // What an archive that is not one of ours is told by.
-QString archiveDetail(ziparc::Status s) {
-    return TTranslator::Get(s == ziparc::Status::Unsupported ? 1217 : 1216);
+QString archiveDetail(ziparc::Status s, const ziparc::Disagreement& d = {}) {
+    if (s == ziparc::Status::Unsupported) return TTranslator::Get(1217);
+    if (d.field.isEmpty()) return TTranslator::Get(1216);
+    return TTranslator::Get(1216) + QStringLiteral(": ") +
+           TTranslator::Get(tDisagreement).arg(cp1250::decode(d.entryName), d.field, d.local, d.central);
 }
 
 } // namespace
@@ -27,14 +32,15 @@ ArchiveReadResult readProjectArchive(ByteSource& src, const QString& fileName, P
     using Outcome = ArchiveReadResult::Outcome;
     ArchiveReadResult result;
     std::vector<ziparc::Entry> entries;
-    switch (const ziparc::Status listed = ziparc::listEntries(src, entries)) {
+    ziparc::Disagreement disagreement;
+    switch (const ziparc::Status listed = ziparc::listEntries(src, entries, nullptr, &disagreement)) {
     case ziparc::Status::Ok:
         break;
     case ziparc::Status::ReadError:
         result.outcome = Outcome::ReadError;
         return result;
     default:
-        result.detail = archiveDetail(listed);
+        result.detail = archiveDetail(listed, disagreement);
         return result;
     }
     const QString wanted = upperExtension(fileName);
@@ -47,8 +53,7 @@ ArchiveReadResult readProjectArchive(ByteSource& src, const QString& fileName, P
     }
     result.entryName = cp1250::decode(entry->name);
 
-    ziparc::EntryReader in(src, *entry);
-    const BodyReadResult read = readBody(in, out, status, debugLine, limits);
+    const BodyReadResult read = readBody(src, *entry, out, status, debugLine, limits);
     if (read.refusal != 0) {
         result.refusal = read.refusal;
         result.detail = read.detail;

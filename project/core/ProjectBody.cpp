@@ -3,6 +3,8 @@
 #include "base/core/Cp1250.h"
 #include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
+#include "project/core/BlockInflate.h"
+#include "project/core/FrameBlock.h"
 
 #include <algorithm>
 
@@ -12,15 +14,16 @@ using bytes::ByteWriter;
 
 namespace {
 
-constexpr int kLastRow = layout::kStoredRows - 1;
-
 bool isStoredSpotType(int t) {
     return t == stNone || isSpotType(t);
 }
 
-void streamProgress(StatusPort& status, int row, const tTabPRG& t) {
-    status.setItem(t.size_anim > 0 ? t.pname : QStringLiteral("-"));
-    checkCancel(&status, row * 100 / kLastRow);
+constexpr int tLinesTooLong = 1500;
+
+// Progress over the whole body, by bytes, with a let-through of events and a look at the
+// cancel.
+void bodyProgress(StatusPort& status, std::uint64_t done, std::uint64_t total) {
+    checkCancel(&status, total > 0 ? int(done * 100 / total) : 0);
 }
 
 // Sub-records: "active" at 0, then 32-bit values from 4 on.
@@ -38,9 +41,9 @@ void putColours(ByteWriter& w, std::size_t at, std::initializer_list<std::uint8_
         w.u8At(at++, v);
 }
 
-// The script (or report) lines of all rows, whose lengths are known to fit the entry.
-// False when the entry itself is damaged.
-bool readLines(ziparc::EntryReader& in, StoredRows& rows, bool reports) {
+// The script (or report) lines of all rows, whose lengths are known to fit the entry and the
+// bounds. False when the entry itself is damaged.
+bool readLines(ziparc::EntryReader& in, StoredRows& rows, bool reports, StatusPort& status, std::uint64_t total) {
     QByteArray line;
     for (tTabPRG& t : rows) {
         QStringList& lines = reports ? t.view : t.list;
@@ -50,8 +53,16 @@ bool readLines(ziparc::EntryReader& in, StoredRows& rows, bool reports) {
             if (!in.read(line.data(), std::uint64_t(n))) return false;
             lines << cp1250::decode(line);
         }
+        bodyProgress(status, total - in.left(), total);
     }
     return true;
+}
+
+std::int64_t rowLineBytes(const std::array<std::int32_t, kScriptLines>& sizes) {
+    std::int64_t n = 0;
+    for (const std::int32_t k : sizes)
+        n += k;
+    return n;
 }
 
 // What the header and the rows say the whole body holds.
@@ -63,19 +74,6 @@ std::uint64_t declaredBodySize(const StoredRows& rows) {
         n += std::uint64_t(t.size_anim);
     }
     return n;
-}
-
-// A stream's bytes, allocated piece by piece as they are inflated.
-bool readStream(ziparc::EntryReader& in, QByteArray& bytes, std::uint64_t size) {
-    bytes.clear();
-    while (std::uint64_t(bytes.size()) < size) {
-        const std::uint64_t at = std::uint64_t(bytes.size());
-        const std::uint64_t n = std::min(size - at, kStreamPiece);
-        bytes.reserve(qsizetype(at + n));
-        bytes.resize(qsizetype(at + n));
-        if (!in.read(bytes.data() + at, n)) return false;
-    }
-    return true;
 }
 
 QString fieldDetail(int row, const StoredFault& f) {
@@ -91,7 +89,16 @@ QString boundsDetail(std::uint64_t body, std::uint64_t maxBody) {
     return TTranslator::Get(1218).arg(body).arg(layout::kLinesOffset).arg(maxBody);
 }
 
+QString linesDetail(int row, const char* field, std::int64_t bytes) {
+    return TTranslator::Get(tLinesTooLong).arg(row + 1).arg(QLatin1String(field)).arg(bytes).arg(kMaxRowLineBytes);
+}
+
 } // namespace
+
+std::int64_t lineMemoryBytes(std::int64_t lineBytes, int lines) {
+    // UTF-16, and a string's header and its place in the list.
+    return 2 * lineBytes + 48 * std::int64_t(lines);
+}
 
 QByteArray encodeRow(const tTabPRG& t) {
     QByteArray out(qsizetype(layout::kRowSize), '\0');
@@ -263,6 +270,9 @@ PreparedBody prepareBody(const tInfoHeader& header, StoredRows& rows, const Body
         if (std::uint64_t(t.anim.bytes.size()) > limits.maxStream)
             return refuse(PreparedBody::Refusal::StreamTooLarge, i);
         fillStoredSizes(t);
+        // What the reader would refuse is not written.
+        if (rowLineBytes(t.size_list) > kMaxRowLineBytes || rowLineBytes(t.size_view) > kMaxRowLineBytes)
+            return refuse(PreparedBody::Refusal::LinesTooLong, i);
         streams += std::uint64_t(t.size_anim);
     }
     // Scripts of all rows first, then reports of all rows.
@@ -286,43 +296,55 @@ PreparedBody prepareBody(const tInfoHeader& header, StoredRows& rows, const Body
 
 bool writeBody(ziparc::Writer& out, const PreparedBody& body, const StoredRows& rows, StatusPort& status) {
     if (body.refusal != PreparedBody::Refusal::None || !out.write(body.front)) return false;
+    std::uint64_t done = std::uint64_t(body.front.size());
     for (int i = 0; i < layout::kStoredRows; ++i) {
         const tTabPRG& t = rows[std::size_t(i)];
-        streamProgress(status, i, t);
-        if (t.size_anim > 0 && !out.write(t.anim.bytes)) return false;
+        status.setItem(t.size_anim > 0 ? t.pname : QStringLiteral("-"));
+        bodyProgress(status, done, body.size);
+        const QByteArrayView stream(t.anim.bytes.constData(), t.size_anim > 0 ? qsizetype(t.size_anim) : 0);
+        for (qsizetype at = 0; at < stream.size(); at += qsizetype(kLetThroughBytes)) {
+            const QByteArrayView piece = stream.sliced(at, std::min(stream.size() - at, qsizetype(kLetThroughBytes)));
+            if (!out.write(piece)) return false;
+            done += std::uint64_t(piece.size());
+            bodyProgress(status, done, body.size);
+        }
     }
     return true;
 }
 
-BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& status,
+BodyReadResult readBody(ByteSource& src, const ziparc::Entry& entry, ProjectBody& out, StatusPort& status,
                         const std::function<void(const QString&)>& debugLine, const BodyLimits& limits) {
     BodyReadResult result;
+    ziparc::EntryReader in(src, entry);
     const auto refuse = [&](int text, const QString& detail = {}) {
         result.refusal = text;
         result.detail = detail;
         return result;
     };
-    const auto broken = [&] {
-        result.archive = in.status() == ziparc::Status::Ok ? ziparc::Status::Crc : in.status();
+    const auto broken = [&](ziparc::Status s) {
+        result.archive = s == ziparc::Status::Ok ? ziparc::Status::Crc : s;
         return result;
     };
+    const std::uint64_t total = in.left();
     // A body that breaks its own layout is most often a damaged file: when the entry's CRC
-    // says so, that is the message.
+    // says so, that is the message. It is only asked when little is left to inflate.
     const auto refuseIntact = [&](int text, const QString& detail) {
-        QByteArray scratch(qsizetype(std::min<std::uint64_t>(in.left(), 256 * 1024)), Qt::Uninitialized);
-        while (in.left() > 0) {
-            const std::uint64_t n = std::min<std::uint64_t>(in.left(), std::uint64_t(scratch.size()));
-            if (!in.read(scratch.data(), n)) return broken();
+        if (in.left() <= kRefusalCheckBytes) {
+            QByteArray scratch(qsizetype(std::min<std::uint64_t>(in.left(), kLetThroughBytes)), Qt::Uninitialized);
+            while (in.left() > 0) {
+                const std::uint64_t n = std::min<std::uint64_t>(in.left(), std::uint64_t(scratch.size()));
+                if (!in.read(scratch.data(), n)) return broken(in.status());
+                bodyProgress(status, total - in.left(), total);
+            }
+            if (!in.finish()) return broken(in.status());
         }
-        if (!in.finish()) return broken();
         return refuse(text, detail);
     };
-    const std::uint64_t total = in.left();
     if (total > limits.maxBody || total < layout::kLinesOffset)
         return refuse(610, boundsDetail(total, limits.maxBody));
 
     QByteArray front(qsizetype(layout::kHeaderSize), Qt::Uninitialized);
-    if (!in.read(front.data(), layout::kHeaderSize)) return broken();
+    if (!in.read(front.data(), layout::kHeaderSize)) return broken(in.status());
     InfoHeaderResult header = decodeInfoHeader(front);
     if (!header.header) {
         if (header.refusal == 611) return refuse(611);
@@ -332,41 +354,78 @@ BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& s
     out.header = std::move(*header.header);
 
     front.resize(qsizetype(layout::kStoredRows * layout::kRowSize));
-    if (!in.read(front.data(), std::uint64_t(front.size()))) return broken();
+    if (!in.read(front.data(), std::uint64_t(front.size()))) return broken(in.status());
     for (int i = 0; i < layout::kStoredRows; ++i) {
         const auto at = qsizetype(std::size_t(i) * layout::kRowSize);
         const QByteArrayView stored = QByteArrayView(front).sliced(at, qsizetype(layout::kRowSize));
         if (const auto fault = rowFault(stored)) return refuseIntact(610, fieldDetail(i, *fault));
         if (!decodeRow(stored, out.rows[std::size_t(i)])) return refuseIntact(610, {});
     }
+    front.clear();
 
-    // Nothing more is allocated unless the rows account for the whole entry, to the byte.
+    // Nothing more is allocated unless the rows account for the whole entry, to the byte, and
+    // every row's lines keep to what a spot script can hold.
     if (const std::uint64_t declared = declaredBodySize(out.rows); declared != total)
         return refuseIntact(610, sizeDetail(total, declared));
+    std::int64_t lineMemory = 0;
+    for (int i = 0; i < layout::kStoredRows; ++i) {
+        const tTabPRG& t = out.rows[std::size_t(i)];
+        for (const auto& [field, sizes] : {std::pair{"size_list", &t.size_list}, std::pair{"size_view", &t.size_view}}) {
+            const std::int64_t bytes = rowLineBytes(*sizes);
+            if (bytes > kMaxRowLineBytes) return refuseIntact(610, linesDetail(i, field, bytes));
+            lineMemory += lineMemoryBytes(bytes, int(std::count_if(sizes->begin(), sizes->end(),
+                                                                   [](std::int32_t n) { return n > 0; })));
+        }
+    }
 
     std::uint64_t streams = 0;
     for (const tTabPRG& t : out.rows)
         streams += std::uint64_t(std::max<std::int32_t>(t.size_anim, 0));
-    if (streams > limits.maxStreams) {
-        result.bytes = streams;
+    if (streams + std::uint64_t(lineMemory) > limits.maxStreams) {
+        result.bytes = streams + std::uint64_t(lineMemory);
         return refuse(kStreamsOverBudget);
     }
 
     for (const bool reports : {false, true})
-        if (!readLines(in, out.rows, reports)) return broken();
+        if (!readLines(in, out.rows, reports, status, total)) return broken(in.status());
+
+    if (streams == 0) {
+        if (!in.finish()) return broken(in.status());
+        result.bytes = total;
+        return result;
+    }
+
+    // The frames: the entry once more, from its start, its streams straight into one block.
+    const std::uint64_t streamsStart = total - streams;
+    const std::uint64_t read = total - in.left(); // the bar does not go back for the second pass
+    FrameBlock block{std::int64_t(streams)};
+    int row = -1;
+    std::uint64_t rowEnd = streamsStart;
+    const ziparc::Status inflated =
+        ziparc::inflateEntry(src, entry, streamsStart, block.data(), [&](std::uint64_t done) {
+            // The status bar names the spot whose frames are being read.
+            while (done > rowEnd && row < layout::kStoredRows - 1) {
+                const tTabPRG& t = out.rows[std::size_t(++row)];
+                if (t.size_anim <= 0) continue;
+                rowEnd += std::uint64_t(t.size_anim);
+                status.setItem(t.pname);
+            }
+            bodyProgress(status, std::max(done, read), total);
+        });
+    if (inflated != ziparc::Status::Ok) return broken(inflated);
 
     const TLedType type = TLedType(out.header.LedType);
+    std::int64_t at = 0;
     for (int i = 0; i < layout::kStoredRows; ++i) {
         tTabPRG& t = out.rows[std::size_t(i)];
-        streamProgress(status, i, t);
         if (t.size_anim <= 0) continue;
         t.anim.width = out.header.LedX;
         t.anim.height = out.header.LedY;
         t.anim.type = type;
-        if (!readStream(in, t.anim.bytes, std::uint64_t(t.size_anim))) return broken();
+        t.anim.bytes = block.slice(at, t.size_anim);
+        at += t.size_anim;
         if (debugLine) debugLine(QStringLiteral("Anim: %1 ma: %2").arg(i).arg(t.size_anim));
     }
-    if (!in.finish()) return broken();
     result.bytes = total;
     return result;
 }

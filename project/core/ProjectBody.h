@@ -3,12 +3,14 @@
 //
 // Writing: prepareBody encodes everything but the frame streams into one small buffer
 // (about 300 kB) and checks what the format cannot hold; writeBody then sends that buffer
-// and each stream, untouched, through the ZIP writer. The streams are never copied.
+// and each stream, untouched, through the ZIP writer in pieces, letting events through
+// between them. The streams are never copied.
 //
-// Reading: readBody pulls the entry through the inflater straight into a ProjectBody,
-// checking every field, length and size as it goes; frame bytes are inflated directly into
-// their streams. Nothing is read into the caller's project: it gets a whole, checked
-// ProjectBody or a refusal.
+// Reading: readBody streams the header, the rows and the lines through zlib and checks every
+// field, length and size; only then, and only when the sizes add up to the entry and fit the
+// budget, is memory for the frames taken, and the entry is inflated once more, its frames
+// straight into one block that the rows' streams share (FrameBlock.h). Nothing is read into
+// the caller's project: it gets a whole, checked ProjectBody or a refusal.
 #pragma once
 
 #include "project/core/InfoHeader.h"
@@ -47,6 +49,24 @@ struct BodyLimits {
 // The refusal of a body whose streams pass maxStreams; the result's bytes are their sum.
 inline constexpr int kStreamsOverBudget = 1397;
 
+// A row's script, and its report, hold at most this many bytes of lines (Windows-1250,
+// without line ends): the most a script fetched from a display may hold, and far more than
+// the editors write (a script of at most 9 lines of up to 252 bytes, a report of at most 27
+// lines of up to 255).
+inline constexpr std::int64_t kMaxRowLineBytes = 16 * 1024;
+
+// What the lines of a body take in memory once read (QString, UTF-16, and its list entry):
+// counted in the budget with the streams.
+std::int64_t lineMemoryBytes(std::int64_t lineBytes, int lines);
+
+// Work is let through to the window after at most this many body bytes, inside a stream too.
+inline constexpr std::uint64_t kLetThroughBytes = 256 * 1024;
+
+// A refusal found in the header, the rows or the lines checks the entry's CRC first (a file
+// damaged on the way is told as damaged) only when no more than this is left to inflate: a
+// refusal costs little more than the reading it needed.
+inline constexpr std::uint64_t kRefusalCheckBytes = std::uint64_t(16) << 20;
+
 // One stored row from the row's fields as they stand (its size fields included).
 QByteArray encodeRow(const tTabPRG& row);
 
@@ -64,7 +84,7 @@ bool decodeRow(QByteArrayView bytes, tTabPRG& row);
 void fillStoredSizes(tTabPRG& row);
 
 struct PreparedBody {
-    enum class Refusal { None, TooManyLines, StreamTooLarge, BodyTooLarge };
+    enum class Refusal { None, TooManyLines, LinesTooLong, StreamTooLarge, BodyTooLarge };
     Refusal refusal = Refusal::None;
     int refusedRow = -1;
 
@@ -75,7 +95,8 @@ struct PreparedBody {
 // Fills each row's line lengths and stream size, then encodes header, rows and lines.
 PreparedBody prepareBody(const tInfoHeader& header, StoredRows& rows, const BodyLimits& limits = {});
 
-// Sends a prepared body and the rows' streams; the status bar shows the stream being written.
+// Sends a prepared body and the rows' streams; the status bar shows the stream being written
+// and the share of the body sent. Throws OperationCancelled when the operator cancels.
 bool writeBody(ziparc::Writer& out, const PreparedBody& body, const StoredRows& rows, StatusPort& status);
 
 struct BodyReadResult {
@@ -86,16 +107,11 @@ struct BodyReadResult {
     bool ok() const { return refusal == 0 && archive == ziparc::Status::Ok; }
 };
 
-// Frame streams are inflated in pieces of this size at most, each allocated as the data for
-// it arrives: a small file declaring a huge stream runs out of data before it makes the
-// program hold the stream.
-inline constexpr std::uint64_t kStreamPiece = std::uint64_t(64) * 1024 * 1024;
-
-// An entry larger than limits.maxBody is refused before anything is inflated, streams that
-// together pass limits.maxStreams before any of them is allocated; the script, report and frame
-// bytes are allocated only when the sizes the header and rows declare add up to the entry's
-// size. Throws OperationCancelled when the operator cancels (out is then partly filled: the
-// caller drops it).
-BodyReadResult readBody(ziparc::EntryReader& in, ProjectBody& out, StatusPort& status,
+// An entry larger than limits.maxBody is refused before anything is inflated, streams and
+// lines that together pass limits.maxStreams before any of them is allocated; the script,
+// report and frame bytes are allocated only when the sizes the header and rows declare add up
+// to the entry's size and keep to the line bounds. Throws OperationCancelled when the operator
+// cancels (out is then partly filled: the caller drops it).
+BodyReadResult readBody(ByteSource& src, const ziparc::Entry& entry, ProjectBody& out, StatusPort& status,
                         const std::function<void(const QString&)>& debugLine = {},
                         const BodyLimits& limits = {});

@@ -2,6 +2,7 @@
 
 #include "base/core/TextTable.h"
 #include "frames/core/FrameStream.h"
+#include "project/core/FrameBlock.h"
 #include "project/core/ProjectBody.h"
 #include "project/core/Schedule.h"
 
@@ -52,7 +53,8 @@ std::int64_t projectStreamBytes(const ScheduleModule& s) {
     std::int64_t sum = 0;
     for (int i = 0; s.isSpot(i); ++i)
         sum += s.TabPRG[std::size_t(i)].anim.bytes.size();
-    return sum;
+    // An opened project's streams share a block that stays whole while any of them is kept.
+    return sum + retainedFrameBytes(s.TabPRG.data(), layout::kStoredRows, std::min(s.TabPRG_Count, kMaxSpots));
 }
 
 std::int64_t streamRoomBytes(std::int64_t projectBytes, std::int64_t heldBytes) {

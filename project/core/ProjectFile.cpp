@@ -14,10 +14,16 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
+
+constexpr int tLinesTooLong = 1502;
 
 void debugLine(const MainState& st, const QString& line) {
     if (st.Schedule.hooks.debugLine) st.Schedule.hooks.debugLine(line);
@@ -30,6 +36,55 @@ void refuse(ask::QuestionPort& q, const QString& text) {
 QString withDetail(int text, const QString& detail) {
     return detail.isEmpty() ? TTranslator::Get(text)
                             : TTranslator::Get(text) + QStringLiteral(":\r\n") + detail;
+}
+
+// The project an open replaced is freed on a thread of its own: giving the memory of a large
+// project back to the system takes long enough to freeze the window. Its streams and texts
+// are owned by nothing else any more, and their shared data is counted atomically.
+class Releaser {
+public:
+    ~Releaser() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void release(std::unique_ptr<ProjectBody> body) {
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(body));
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
+            if (waiting_.empty()) return; // stopping, and nothing is left
+            std::unique_ptr<ProjectBody> body = std::move(waiting_.front());
+            waiting_.pop_front();
+            lock.unlock();
+            body.reset();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::unique_ptr<ProjectBody>> waiting_;
+    std::thread thread_;
+    bool stop_ = false;
+};
+
+void releaseLater(std::unique_ptr<ProjectBody> body) {
+    static Releaser releaser;
+    releaser.release(std::move(body));
 }
 
 bool framesMissing(const MainState& st) {
@@ -114,6 +169,10 @@ qint64 SaveProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
         refuse(q,
                TTranslator::Get(1241) + QStringLiteral(": ") + (*rows)[std::size_t(body.refusedRow)].pname);
         return 0;
+    case PreparedBody::Refusal::LinesTooLong:
+        refuse(q, TTranslator::Get(tLinesTooLong).arg(kMaxRowLineBytes / 1024) + QStringLiteral(": ") +
+                      (*rows)[std::size_t(body.refusedRow)].pname);
+        return 0;
     case PreparedBody::Refusal::StreamTooLarge:
         refuse(q,
                TTranslator::Get(1242) + QStringLiteral(": ") + (*rows)[std::size_t(body.refusedRow)].pname);
@@ -128,11 +187,17 @@ qint64 SaveProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     ziparc::Writer archive(sink);
     const QDateTime stamp = options.stamp.isValid() ? options.stamp : QDateTime::currentDateTime();
     bool written = false;
+    // The window breathes while the threads compress and while the disk takes the file.
+    archive.setWaitHook([&status] {
+        status.processEvents();
+        if (status.cancelled()) throw OperationCancelled{};
+    });
     try {
         CancellableWork work(&status);
         written = out.open(file) &&
                   archive.begin(cp1250::encode(projectEntryName(file)), std::uint32_t(body.size), stamp) &&
-                  writeBody(archive, body, *rows, status) && archive.finish() && out.commit();
+                  writeBody(archive, body, *rows, status) && archive.finish() &&
+                  out.commit([&status] { status.processEvents(); });
     } catch (const OperationCancelled&) {
         // The file on disk stays as it was; the operator asked for it, so no message.
         out.cancel();
@@ -212,6 +277,8 @@ qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     for (int i = 0; i < layout::kStoredRows; ++i)
         st.Schedule.TabPRG[i] = std::move(body->rows[std::size_t(i)]);
     InfoHeaderLoad(st);
+    // The rows swapped out hold the project that was open.
+    releaseLater(std::move(loaded));
     debugLine(st, QStringLiteral("Wielkość przeczytanego pliku projektu TabPRG: %1").arg(read.bytes));
     return qint64(read.bytes);
 }

@@ -5,9 +5,11 @@
 // whole until the new one is complete on disk, and a failed write leaves it untouched.
 // LoadProject reads into a project of its own and puts it in place only when the whole file
 // has been read and checked; a refusal changes nothing in the program's state. A project whose
-// streams pass the memory budget (ProjectBudget.h) is refused before they are read. Both can
-// be cancelled through the status port (nothing changes, nothing is said), report to the
-// operator themselves and return the body's byte count, 0 when nothing was done.
+// streams and lines pass the memory budget (ProjectBudget.h) is refused before they are read,
+// and the project it replaces is freed off the window's thread. Both let events through
+// within every stream, can be cancelled through the status port (nothing changes, nothing is
+// said), report to the operator themselves and return the body's byte count, 0 when nothing
+// was done.
 #pragma once
 
 #include "project/core/ProjectBody.h"

@@ -1,9 +1,8 @@
 #include "project/core/ZipContainer.h"
 
 #include "base/core/ByteIO.h"
+#include "base/core/Cp1250.h"
 
-#include <libdeflate.h>
-#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -32,58 +31,6 @@ Status damaged(QString* error, const char* what) {
     return Status::Damaged;
 }
 
-// Deflate turns one bit into at most 258 bytes, and a match takes two bits at the least.
-constexpr std::uint64_t kMaxDeflateRatio = 1032;
-// What zlib streams before libdeflate takes the entry whole. A project's header, rows and
-// lines come first and fit in it, so the loader has checked the sizes they declare before the
-// whole body is ever made: a small file announcing a huge body is refused without taking its
-// memory.
-constexpr std::uint64_t kStreamedPrefix = std::uint64_t(8) << 20;
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-
-// Memory straight from the system for a whole entry, in huge pages where the system has
-// them (a large body is first touched in far fewer faults): nothing is cleared before use,
-// and pages the caller has copied out go back to the system while the rest is still read.
-// Only whole huge pages go back: freeing part of one would split it into small pages, each
-// to be faulted in again while it is read.
-class PageBuffer {
-public:
-    explicit PageBuffer(std::size_t size) : mapSize_(size + kHugePage) {
-        void* p = ::mmap(nullptr, mapSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) return;
-        map_ = static_cast<char*>(p);
-        data_ = map_ + (kHugePage - std::uintptr_t(map_) % kHugePage) % kHugePage;
-        ::madvise(data_, size, MADV_HUGEPAGE);
-    }
-    ~PageBuffer() {
-        if (map_) ::munmap(map_, mapSize_);
-    }
-    PageBuffer(const PageBuffer&) = delete;
-    PageBuffer& operator=(const PageBuffer&) = delete;
-
-    char* data() const { return data_; }
-
-    // The bytes below upTo are no longer needed.
-    void release(std::size_t upTo) {
-        const std::size_t end = upTo / kHugePage * kHugePage;
-        if (end <= released_) return;
-        ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
-        released_ = end;
-    }
-
-private:
-    char* map_ = nullptr;
-    char* data_ = nullptr;
-    std::size_t mapSize_;
-    std::size_t released_ = 0;
-};
-
-struct Decompressor {
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    ~Decompressor() {
-        if (d) libdeflate_free_decompressor(d);
-    }
-};
 } // namespace
 
 std::uint16_t dosDate(const QDateTime& t) {
@@ -99,7 +46,7 @@ std::uint16_t dosTime(const QDateTime& t) {
     return std::uint16_t((c.hour() << 11) | (c.minute() << 5) | (c.second() / 2));
 }
 
-Status listEntries(ByteSource& src, std::vector<Entry>& entries, QString* error) {
+Status listEntries(ByteSource& src, std::vector<Entry>& entries, QString* error, Disagreement* disagreement) {
     entries.clear();
     const qint64 size = src.size();
     qint64 pos = 0;
@@ -116,7 +63,7 @@ Status listEntries(ByteSource& src, std::vector<Entry>& entries, QString* error)
         bytes::ByteReader r(buf);
         r.skip(4);
         Entry e;
-        r.u16(); // version needed
+        e.versionNeeded = r.u16();
         e.flags = r.u16();
         e.method = r.u16();
         e.dosTime = r.u16();
@@ -143,16 +90,44 @@ Status listEntries(ByteSource& src, std::vector<Entry>& entries, QString* error)
         if (!readBytes(src, pos, kCentralHeaderSize, buf)) return Status::ReadError;
         bytes::ByteReader r(buf);
         const std::uint32_t signature = r.u32();
-        const std::uint32_t compressedSize = r.u32At(20);
-        const std::uint32_t uncompressedSize = r.u32At(24);
         const std::uint16_t nameLength = r.u16At(28);
         const std::uint16_t extraLength = r.u16At(30);
         const std::uint16_t commentLength = r.u16At(32);
         const std::uint32_t localOffset = r.u32At(42);
         if (signature != kCentralSignature) return damaged(error, "central directory missing");
-        if (qint64(localOffset) != e.headerOffset || nameLength != e.name.size() ||
-            compressedSize != e.compressedSize || uncompressedSize != e.size)
-            return damaged(error, "central directory disagrees with the entries");
+        if (qint64(localOffset) != e.headerOffset) return damaged(error, "central directory disagrees with the entries");
+        if (size - pos - qint64(kCentralHeaderSize) < nameLength) return damaged(error, "central directory cut short");
+        QByteArray name;
+        if (!readBytes(src, pos + qint64(kCentralHeaderSize), nameLength, name)) return Status::ReadError;
+        // Every field the two headers share (the extra fields may differ by the note).
+        struct Shared {
+            const char* field;
+            std::uint32_t local, central;
+            int hexDigits; // 0: decimal
+        };
+        const Shared shared[] = {
+            {"version needed to extract", e.versionNeeded, r.u16At(6), 0},
+            {"general purpose bit flag", e.flags, r.u16At(8), 4},
+            {"compression method", e.method, r.u16At(10), 0},
+            {"last mod file time", e.dosTime, r.u16At(12), 4},
+            {"last mod file date", e.dosDate, r.u16At(14), 4},
+            {"CRC-32", e.crc, r.u32At(16), 8},
+            {"compressed size", e.compressedSize, r.u32At(20), 0},
+            {"uncompressed size", e.size, r.u32At(24), 0},
+            {"file name length", std::uint32_t(e.name.size()), nameLength, 0},
+        };
+        const auto text = [](std::uint32_t v, int hexDigits) {
+            return hexDigits ? QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(hexDigits, u'0')
+                             : QString::number(v);
+        };
+        const auto disagree = [&](const char* field, const QString& local, const QString& central) {
+            if (disagreement) *disagreement = Disagreement{e.name, QString::fromLatin1(field), local, central};
+            return damaged(error, "central directory disagrees with a local header");
+        };
+        for (const Shared& f : shared)
+            if (f.local != f.central) return disagree(f.field, text(f.local, f.hexDigits), text(f.central, f.hexDigits));
+        if (name != e.name)
+            return disagree("file name", u'"' + cp1250::decode(e.name) + u'"', u'"' + cp1250::decode(name) + u'"');
         const qint64 length = qint64(kCentralHeaderSize) + nameLength + extraLength + commentLength;
         if (size - pos < length) return damaged(error, "central directory cut short");
         pos += length;
@@ -179,22 +154,17 @@ struct EntryReader::Inflater {
     }
 };
 
-struct EntryReader::Whole {
-    explicit Whole(std::size_t size) : data(size) {}
-    PageBuffer data;
-    std::uint32_t crc = 0;
-};
-
 EntryReader::EntryReader(ByteSource& src, const Entry& entry) : src_(src), entry_(entry) {
     crc_ = std::uint32_t(crc32_z(0, nullptr, 0));
     if ((entry_.flags & kFlagEncrypted) || (entry_.method != kStored && entry_.method != kDeflated)) {
         status_ = Status::Unsupported;
         return;
     }
-    if (entry_.method == kStored) {
-        if (entry_.compressedSize != entry_.size) status_ = Status::Crc;
+    if (!sizesPossible(entry_.method, entry_.compressedSize, entry_.size)) {
+        status_ = Status::Crc;
         return;
     }
+    if (entry_.method == kStored) return;
     z_ = std::make_unique<Inflater>();
     const int r = inflateInit2(&z_->z, -MAX_WBITS);
     if (r == Z_MEM_ERROR) throw std::bad_alloc();
@@ -224,28 +194,6 @@ bool EntryReader::fill() {
     return true;
 }
 
-// libdeflate takes the whole entry at once, into memory of its announced size. False with
-// the status unchanged leaves the entry, untouched, to zlib: a size deflate cannot reach,
-// no memory for it, or data libdeflate refuses (zlib then tells how it is damaged).
-bool EntryReader::inflateWhole() {
-    wholeTried_ = true;
-    const std::uint64_t size = entry_.size;
-    const std::uint64_t packed = entry_.compressedSize;
-    if (size == 0 || packed == 0 || size / kMaxDeflateRatio > packed) return false;
-    PageBuffer in{std::size_t(packed)};
-    if (!in.data()) return false;
-    if (!src_.readAt(entry_.dataOffset, in.data(), qint64(packed))) return fail(Status::ReadError);
-    auto whole = std::make_unique<Whole>(std::size_t(size));
-    Decompressor d;
-    if (!whole->data.data() || !d.d ||
-        libdeflate_deflate_decompress(d.d, in.data(), std::size_t(packed), whole->data.data(), std::size_t(size),
-                                      nullptr) != LIBDEFLATE_SUCCESS)
-        return false;
-    whole->crc = libdeflate_crc32(0, whole->data.data(), std::size_t(size));
-    whole_ = std::move(whole);
-    return true;
-}
-
 bool EntryReader::read(char* dst, std::uint64_t n) {
     if (status_ != Status::Ok) return false;
     if (n > left()) return fail(Status::Crc);
@@ -257,18 +205,6 @@ bool EntryReader::read(char* dst, std::uint64_t n) {
         return true;
     }
     if (n == 0) return true;
-    if (!wholeTried_ && produced_ < kStreamedPrefix && n > kStreamedPrefix - produced_) {
-        // A read across the end of the streamed part: the rest of it comes whole.
-        const std::uint64_t head = kStreamedPrefix - produced_;
-        return read(dst, head) && read(dst + head, n - head);
-    }
-    if (!wholeTried_ && produced_ >= kStreamedPrefix && !inflateWhole() && status_ != Status::Ok) return false;
-    if (whole_) {
-        std::memcpy(dst, whole_->data.data() + produced_, std::size_t(n));
-        produced_ += n;
-        whole_->data.release(std::size_t(produced_));
-        return true;
-    }
     z_stream& z = z_->z;
     while (n > 0) {
         if (streamEnded_) return fail(Status::Crc); // the data ends before its announced size
@@ -295,7 +231,6 @@ bool EntryReader::read(char* dst, std::uint64_t n) {
 bool EntryReader::finish() {
     if (status_ != Status::Ok) return false;
     if (left() != 0) return fail(Status::Crc);
-    if (whole_) return whole_->crc == entry_.crc || fail(Status::Crc);
     if (entry_.method == kDeflated) {
         // The stream must end here: one byte more would be data beyond the announced size.
         z_stream& z = z_->z;
@@ -340,6 +275,7 @@ bool Writer::begin(const QByteArray& name, std::uint32_t size, const QDateTime& 
     z_ = std::make_unique<ParallelDeflate>(threads_, size, [this](QByteArrayView out) {
         return sink_.write(out) || fail(sink_.errorString());
     });
+    z_->setWaitHook(waitHook_);
 
     // CRC and compressed size are filled in by finish().
     QByteArray header;

@@ -9,12 +9,12 @@
 // the CRC is known; nothing holds the body or the compressed data whole.
 //
 // Reading walks the local headers from the start, then checks the central directory and
-// the end record against them. A deflated entry's first few megabytes are streamed by zlib
-// (a project's header, rows and lines, which the loader checks before it asks for more); the
-// rest is inflated whole by libdeflate, into pages that are handed back as the caller copies
-// them out (so the entry and the caller's copy never both hold all of it); what libdeflate
-// refuses is inflated by zlib straight into the caller's buffers. Either way an entry never yields more than its
-// local header announces, and its CRC-32 and size are checked at the end.
+// the end record against them: every field a central header shares with its local header
+// must agree. EntryReader streams an entry through zlib in the caller's pieces (the header,
+// rows and lines of a project, which the loader checks before it asks for more);
+// inflateEntry (BlockInflate.h) inflates a whole entry into the caller's memory. Either way
+// an entry never yields more than its local header announces, and its CRC-32 and size are
+// checked at the end.
 #pragma once
 
 #include "base/core/ByteStream.h"
@@ -41,6 +41,12 @@ inline constexpr std::uint16_t kStored = 0;
 inline constexpr std::uint16_t kDeflated = 8;
 // The largest entry the 32-bit size fields (no ZIP64) can describe.
 inline constexpr std::uint64_t kMaxEntrySize = 0xFFFFFFFFu;
+// Deflate turns two bits into at most 258 bytes: an entry announcing more than this many
+// bytes for each compressed byte cannot hold them, and is damaged before a byte is inflated.
+inline constexpr std::uint64_t kMaxDeflateRatio = 1032;
+constexpr bool sizesPossible(std::uint16_t method, std::uint64_t compressed, std::uint64_t size) {
+    return method == kStored ? compressed == size : size <= (compressed + 1) * kMaxDeflateRatio;
+}
 
 enum class Status {
     Ok,
@@ -52,6 +58,7 @@ enum class Status {
 
 struct Entry {
     QByteArray name; // as stored: Windows-1250 bytes
+    std::uint16_t versionNeeded = 0;
     std::uint16_t flags = 0;
     std::uint16_t method = 0;
     std::uint16_t dosTime = 0;
@@ -67,8 +74,17 @@ struct Entry {
 std::uint16_t dosDate(const QDateTime& t);
 std::uint16_t dosTime(const QDateTime& t);
 
-// Lists the entries of an archive in the order of their local headers.
-Status listEntries(ByteSource& src, std::vector<Entry>& entries, QString* error = nullptr);
+// A field that an entry's central header gives another value than its local header.
+struct Disagreement {
+    QByteArray entryName; // as the local header names it
+    QString field;        // as the ZIP note calls it: "CRC-32", "compression method", ...
+    QString local, central;
+};
+
+// Lists the entries of an archive in the order of their local headers. Damaged, with
+// *disagreement filled, when a central header disagrees with its local header.
+Status listEntries(ByteSource& src, std::vector<Entry>& entries, QString* error = nullptr,
+                   Disagreement* disagreement = nullptr);
 
 // Streams one entry's uncompressed bytes.
 class EntryReader {
@@ -90,15 +106,11 @@ public:
 private:
     bool fill();
     bool fail(Status s);
-    bool inflateWhole();
 
     ByteSource& src_;
     Entry entry_;
     struct Inflater;
     std::unique_ptr<Inflater> z_;
-    struct Whole;
-    std::unique_ptr<Whole> whole_; // the entry inflated at once; empty: zlib streams it
-    bool wholeTried_ = false;
     QByteArray in_;
     std::uint64_t consumed_ = 0; // compressed bytes taken from the source
     std::uint64_t produced_ = 0;
@@ -121,6 +133,8 @@ public:
     bool write(QByteArrayView data);
     // Flushes the entry, fills in its local header and writes the central directory.
     bool finish();
+    // Called while write() and finish() wait for the compressing threads (ParallelDeflate).
+    void setWaitHook(ParallelDeflate::WaitHook hook) { waitHook_ = std::move(hook); }
 
     QString errorString() const { return error_; }
 
@@ -130,6 +144,7 @@ private:
 
     ByteSink& sink_;
     int threads_;
+    ParallelDeflate::WaitHook waitHook_;
     std::unique_ptr<ParallelDeflate> z_;
     Entry entry_;
     std::uint64_t written_ = 0; // uncompressed bytes given

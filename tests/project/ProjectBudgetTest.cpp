@@ -27,8 +27,16 @@ protected:
 };
 
 TEST_F(ProjectBudgetFile, AProjectOverTheBudgetIsRefusedBeforeItsFramesAreRead) {
-    const std::int64_t streams =
-        projectStreamBytes(source.Schedule) + source.Schedule.TabPRG[10].anim.bytes.size();
+    // The frames, and the lines beside them.
+    std::int64_t streams = projectStreamBytes(source.Schedule) + source.Schedule.TabPRG[10].anim.bytes.size();
+    for (const tTabPRG& t : source.Schedule.TabPRG)
+        for (const QStringList* lines : {&t.list, &t.view}) {
+            std::int64_t bytes = 0;
+            for (const QString& l : *lines)
+                bytes += cp1250::encode(l).size();
+            streams += lineMemoryBytes(bytes, int(std::count_if(lines->begin(), lines->end(),
+                                                                [](const QString& l) { return !l.isEmpty(); })));
+        }
     const Snapshot before(open);
     setProjectBudgetForTest(streams - 1);
     EXPECT_EQ(load(open, path), 0);
@@ -39,6 +47,48 @@ TEST_F(ProjectBudgetFile, AProjectOverTheBudgetIsRefusedBeforeItsFramesAreRead) 
     setProjectBudgetForTest(streams);
     EXPECT_GT(load(open, path), 0);
     EXPECT_EQ(open.Schedule.TabPRG[0].anim.bytes, source.Schedule.TabPRG[0].anim.bytes);
+}
+
+// An opened project's streams share the block they were read into: a stream that changes gets
+// memory of its own and leaves the others as they were, and until every stream of the block
+// has gone the budget counts the whole block.
+TEST_F(ProjectBudgetFile, AnOpenedProjectCountsTheBlockItsStreamsShare) {
+    MainState back;
+    ASSERT_GT(load(back, path), 0);
+    ScheduleModule& s = back.Schedule;
+    std::int64_t spots = 0;
+    for (int i = 0; s.isSpot(i); ++i)
+        spots += s.TabPRG[i].anim.bytes.size();
+    const std::int64_t beyond = s.TabPRG[10].anim.bytes.size(); // a row past the count holds frames too
+    const std::int64_t opened = projectStreamBytes(s);
+    EXPECT_GE(opened, spots + beyond);
+    EXPECT_LT(opened, spots + beyond + 4096);
+
+    // Written in place, a stream is copied first: the one beside it keeps its bytes.
+    const QByteArray second = s.TabPRG[2].anim.bytes;
+    s.TabPRG[1].anim.bytes[0] = char(s.TabPRG[1].anim.bytes[0] ^ 0x0F);
+    EXPECT_EQ(s.TabPRG[2].anim.bytes, second);
+    EXPECT_EQ(s.TabPRG[2].anim.bytes, source.Schedule.TabPRG[2].anim.bytes);
+    EXPECT_NE(s.TabPRG[1].anim.bytes, source.Schedule.TabPRG[1].anim.bytes);
+    const std::int64_t copied = s.TabPRG[1].anim.bytes.size();
+    EXPECT_EQ(projectStreamBytes(s), opened + copied);
+
+    // A new stream for a spot: the block still holds the old one.
+    const FrameStream fresh = framesFor(back, 4, 77);
+    s.TabPRG[0].anim = fresh;
+    EXPECT_EQ(projectStreamBytes(s), opened + copied + fresh.bytes.size());
+
+    // Once no row holds a part of it, the block is gone from the count.
+    for (int i = 0; i < layout::kStoredRows; ++i)
+        if (i != 0 && i != 1) s.TabPRG[i].anim = FrameStream{};
+    EXPECT_EQ(projectStreamBytes(s), copied + fresh.bytes.size());
+
+    // What is left saves and opens as any project.
+    ASSERT_GT(save(back, dir.file("again.led")), 0);
+    MainState third;
+    ASSERT_GT(load(third, dir.file("again.led")), 0);
+    EXPECT_EQ(third.Schedule.TabPRG[0].anim.bytes, fresh.bytes);
+    EXPECT_EQ(third.Schedule.TabPRG[1].anim.bytes, s.TabPRG[1].anim.bytes);
 }
 
 TEST_F(ProjectBudgetFile, CancelledOpenChangesNothingAndSaysNothing) {

@@ -5,6 +5,7 @@
 #include "base/core/Cp1250.h"
 #include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
+#include "project/core/InfoHeader.h"
 #include "project/core/MainState.h"
 #include "project/core/ProjectFile.h"
 #include "project/core/Schedule.h"
@@ -17,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace projecttest {
 
@@ -137,6 +141,43 @@ inline QByteArray archiveOf(const QByteArray& entryName, const QByteArray& body)
     const bool ok = w.begin(entryName, std::uint32_t(body.size()), kStamp) && w.write(body) && w.finish();
     EXPECT_TRUE(ok);
     return sink.bytes();
+}
+
+// An archive of one entry whose body is `front` and then `rest` bytes of `fill`, written in
+// pieces so that a body of a gigabyte never stands in memory.
+inline QByteArray archiveOfFilled(const QByteArray& entryName, const QByteArray& front, std::uint64_t rest,
+                                  char fill = 'A') {
+    MemorySink sink;
+    ziparc::Writer w(sink);
+    bool ok = w.begin(entryName, std::uint32_t(front.size() + rest), kStamp) && w.write(front);
+    const QByteArray piece(4 << 20, fill);
+    for (std::uint64_t left = rest; ok && left > 0;) {
+        const std::uint64_t n = std::min<std::uint64_t>(left, std::uint64_t(piece.size()));
+        ok = w.write(QByteArrayView(piece).first(qsizetype(n)));
+        left -= n;
+    }
+    EXPECT_TRUE(ok && w.finish());
+    return sink.bytes();
+}
+
+// The header and 256 rows of a body: `rows` as given, the others empty.
+inline QByteArray frontOf(const tInfoHeader& h, const std::map<int, tTabPRG>& rows) {
+    QByteArray front = encodeInfoHeader(h);
+    for (int i = 0; i < layout::kStoredRows; ++i)
+        front += encodeRow(rows.count(i) ? rows.at(i) : tTabPRG{});
+    return front;
+}
+
+// The process's resident-set high-water mark, and its reset to what is resident now.
+inline qint64 peakResident() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+inline void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Records what the status bar was told.

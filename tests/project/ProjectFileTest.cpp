@@ -3,6 +3,9 @@
 #include "project/core/ProjectArchive.h"
 #include "tests/support/FileSizeLimit.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 
 using namespace projecttest;
@@ -375,6 +378,28 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndChangeNothing) {
         cases.push_back({"field damaged under the CRC", changed, crc});
     }
     {
+        // The central directory and the local header disagree: other ZIP readers refuse such a
+        // file or call it inconsistent, and so does this one, naming the field.
+        const QByteArray good = archiveOf("t.led", body);
+        const std::size_t central = std::size_t(good.size()) - 22 - 46 - 5;
+        const std::uint32_t sum = bytes::ByteReader(good).u32At(14);
+        const auto disagreement = [&](const char* field, const QString& local, const QString& other) {
+            return because(TTranslator::Get(1216) + QStringLiteral(": ") +
+                           TTranslator::Get(1501).arg("t.led", field, local, other));
+        };
+        QByteArray crcDiffers = good, methodDiffers = good, nameDiffers = good;
+        bytes::ByteWriter(crcDiffers).u32At(central + 16, sum ^ 1);
+        bytes::ByteWriter(methodDiffers).u16At(central + 10, 0);
+        nameDiffers[qsizetype(central + 46)] = 'T';
+        const auto hex = [](std::uint32_t v) {
+            return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(8, u'0');
+        };
+        cases.push_back({"central CRC disagrees", crcDiffers, disagreement("CRC-32", hex(sum), hex(sum ^ 1))});
+        cases.push_back({"central method disagrees", methodDiffers, disagreement("compression method", "8", "0")});
+        cases.push_back({"central name disagrees", nameDiffers,
+                         disagreement("file name", QStringLiteral("\"t.led\""), QStringLiteral("\"T.led\""))});
+    }
+    {
         // The local header says 4 GiB; nothing may be inflated for it.
         QByteArray bomb = archiveOf("t.led", body);
         const std::size_t central = std::size_t(bomb.size()) - 22 - 46 - 5;
@@ -464,51 +489,255 @@ TEST_F(ProjectFileTest, TheLastEntryWithTheExtensionIsRead) {
     EXPECT_EQ(st.InfoHeader.LedType, ltR8);
 }
 
-// A small file can declare a stream of a gigabyte. The program must not hold that memory on
-// the file's word: the sizes must add up first, and then the stream's bytes are allocated only
-// as its data arrives.
-TEST_F(ProjectFileTest, AHugeDeclaredStreamIsNotHeldBeforeItsDataArrives) {
-    MainState source;
-    fillProject(source, ltRGB4096);
-    ASSERT_GT(save(source, dir.file("good.led")), 0);
-    const QByteArray body = bodyOf(readAll(dir.file("good.led")));
-    ASSERT_FALSE(body.isEmpty());
-    const std::size_t row0 = layout::kRowsOffset;
-    const qint64 anim0 = bytes::ByteReader(body).i32At(row0 + lr::size_anim);
-    constexpr qint64 huge = qint64(1) << 30;
-    QByteArray claims = body;
-    bytes::ByteWriter(claims).i32At(row0 + lr::size_anim, std::int32_t(huge));
-    const qint64 declared = body.size() - anim0 + huge;
+// A small file can declare a body of a gigabyte. The program must not hold that memory on the
+// file's word, nor spend the time to inflate it, to refuse the file: refusals come after the
+// few bytes they need, and the frames' memory is only touched as their data arrives.
+TEST_F(ProjectFileTest, ASmallFileAnnouncingAHugeBodyIsRefusedWithoutItsMemory) {
+    constexpr std::uint64_t huge = std::uint64_t(1) << 30;
+    tInfoHeader h;
+    h.LedX = 64;
+    h.LedY = 16;
+    h.TabDirCount = h.SpotCount = 1;
+    tTabPRG spot;
+    spot.pname = QStringLiteral("1 spot");
+    spot.SpotType = stAnim;
+    spot.size_anim = std::int32_t(huge);
+    const QByteArray front = frontOf(h, {{0, spot}});
+    tInfoHeader noWidth = h;
+    noWidth.LedX = 0;
 
-    const auto held = [](const ProjectBody& b) {
-        qint64 n = 0;
-        for (const tTabPRG& t : b.rows)
-            n += t.anim.bytes.capacity();
-        return n;
+    struct Case {
+        const char* what;
+        QByteArray file;
+        std::function<void(const ArchiveReadResult&)> check;
     };
-    const auto read = [&](const QByteArray& file, ProjectBody& out) {
-        MemorySource src(file);
-        return readProjectArchive(src, QStringLiteral("t.led"), out, status);
-    };
-
-    // The rows claim a gigabyte the entry does not have: refused before any stream is made.
-    {
-        auto out = std::make_unique<ProjectBody>();
-        const ArchiveReadResult r = read(archiveOf("t.led", claims), *out);
-        EXPECT_EQ(r.outcome, ArchiveReadResult::Outcome::Refused);
-        EXPECT_EQ(r.detail, TTranslator::Get(1214).arg(body.size()).arg(declared));
-        EXPECT_EQ(held(*out), 0);
-    }
-    // The entry's header claims it too, so the sizes add up; the data runs out long before.
-    {
-        QByteArray file = archiveOf("t.led", claims);
+    std::vector<Case> cases;
+    // An honest gigabyte behind a header this program cannot show.
+    cases.push_back({"LedX 0", archiveOfFilled("t.led", frontOf(noWidth, {{0, spot}}), huge),
+                     [](const ArchiveReadResult& r) {
+                         EXPECT_EQ(r.outcome, ArchiveReadResult::Outcome::Refused);
+                         EXPECT_EQ(r.detail, TTranslator::Get(1212).arg("LedX, LedY", "0, 16"));
+                     }});
+    // Rows that claim a gigabyte the entry does not hold.
+    cases.push_back({"rows claim more than the entry", archiveOfFilled("t.led", front, 1000),
+                     [&](const ArchiveReadResult& r) {
+                         EXPECT_EQ(r.outcome, ArchiveReadResult::Outcome::Refused);
+                         EXPECT_EQ(r.detail, TTranslator::Get(1214)
+                                                 .arg(front.size() + 1000)
+                                                 .arg(qint64(front.size() + huge)));
+                     }});
+    // The entry's header claims it too, so the sizes add up: a thousand bytes of data cannot
+    // inflate to a gigabyte, two megabytes could but run out long before.
+    QByteArray noise(2 << 20, Qt::Uninitialized);
+    std::uint32_t x = 7;
+    for (char& c : noise)
+        c = char((x = x * 1103515245u + 12345u) >> 24);
+    for (const auto& [what, data] :
+         {std::pair{"data too small to hold it", QByteArray(1000, 'A')}, std::pair{"data runs out", noise}}) {
+        const QByteArray body = front + data;
+        QByteArray file = archiveOf("t.led", body);
         const std::size_t central = std::size_t(file.size()) - 22 - 46 - 5;
         bytes::ByteWriter w(file);
-        w.u32At(22, std::uint32_t(declared));
-        w.u32At(central + 24, std::uint32_t(declared));
-        auto out = std::make_unique<ProjectBody>();
-        const ArchiveReadResult r = read(file, *out);
-        EXPECT_EQ(r.outcome, ArchiveReadResult::Outcome::Crc);
-        EXPECT_LE(held(*out), qint64(2 * kStreamPiece)) << "held " << held(*out) / (1024 * 1024) << " MiB";
+        w.u32At(22, std::uint32_t(front.size() + huge));
+        w.u32At(central + 24, std::uint32_t(front.size() + huge));
+        cases.push_back({what, file, [](const ArchiveReadResult& r) {
+                             EXPECT_EQ(r.outcome, ArchiveReadResult::Outcome::Crc);
+                         }});
     }
+    // An honest gigabyte over the budget.
+    cases.push_back({"over the budget", archiveOfFilled("t.led", front, huge), [](const ArchiveReadResult& r) {
+                         EXPECT_EQ(r.outcome, ArchiveReadResult::Outcome::Refused);
+                         EXPECT_EQ(r.refusal, kStreamsOverBudget);
+                     }});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.file.size(), 3 << 20);
+        MemorySource src(c.file);
+        auto out = std::make_unique<ProjectBody>();
+        BodyLimits limits;
+        limits.maxStreams = std::string(c.what) == "over the budget" ? huge - 1 : huge;
+        resetPeakResident();
+        const qint64 before = peakResident();
+        const auto t0 = std::chrono::steady_clock::now();
+        const ArchiveReadResult r = readProjectArchive(src, QStringLiteral("t.led"), *out, status, {}, limits);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const qint64 peak = peakResident() - before;
+        c.check(r);
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizer writes a shadow byte for every 8 bytes of a block it hands out.
+        const qint64 shadow = qint64(huge / 8);
+#else
+        const qint64 shadow = 0;
+#endif
+        EXPECT_LT(peak, (qint64(64) << 20) + shadow) << (peak >> 20) << " MiB";
+        std::printf("[ measured ] %s: refused in %.3f s, %lld MiB above before it\n", c.what, seconds,
+                    static_cast<long long>(peak >> 20));
+    }
+}
+
+// A script or report of a row holds at most what a spot script can: more is refused before
+// its bytes are read, a row at the bound opens, and the lines count in the budget.
+TEST_F(ProjectFileTest, LinesAreBoundedByWhatASpotScriptHolds) {
+    tInfoHeader h;
+    h.LedX = 64;
+    h.LedY = 16;
+    h.TabDirCount = h.SpotCount = 1;
+    const auto rowWith = [](std::initializer_list<std::int32_t> script, std::initializer_list<std::int32_t> report) {
+        tTabPRG t;
+        t.pname = QStringLiteral("1 spot");
+        t.SpotType = stText;
+        std::copy(script.begin(), script.end(), t.size_list.begin());
+        std::copy(report.begin(), report.end(), t.size_view.begin());
+        return t;
+    };
+    const auto lineBytes = [](const tTabPRG& t) {
+        std::uint64_t n = 0;
+        for (std::size_t k = 0; k < t.size_list.size(); ++k)
+            n += std::uint64_t(t.size_list[k]) + std::uint64_t(t.size_view[k]);
+        return n;
+    };
+    struct Case {
+        const char* what;
+        std::map<int, tTabPRG> rows;
+        QString detail; // empty: opens
+    };
+    std::initializer_list<std::int32_t> longLines = {64 << 10, 64 << 10, 64 << 10, 64 << 10, 64 << 10, 64 << 10,
+                                                      64 << 10, 64 << 10, 64 << 10, 64 << 10, 64 << 10, 64 << 10,
+                                                      64 << 10, 64 << 10, 64 << 10, 64 << 10, 64 << 10, 64 << 10,
+                                                      64 << 10, 64 << 10, 64 << 10, 64 << 10, 64 << 10, 64 << 10,
+                                                      64 << 10, 64 << 10, 64 << 10, 64 << 10, 64 << 10, 64 << 10,
+                                                      64 << 10};
+    const std::map<int, tTabPRG> allAtTheBound = [&] {
+        std::map<int, tTabPRG> m;
+        for (int i = 0; i < layout::kStoredRows; ++i)
+            m[i] = rowWith({8192, 8192}, {16384});
+        return m;
+    }();
+    const Case cases[] = {
+        {"31 script lines of 64 KiB", {{0, rowWith(longLines, {})}},
+         TTranslator::Get(1500).arg(1).arg("size_list").arg(31 << 16).arg(16384)},
+        {"one report line past the bound", {{3, rowWith({4}, {16385})}},
+         TTranslator::Get(1500).arg(4).arg("size_view").arg(16385).arg(16384)},
+        {"two script lines past the bound together", {{0, rowWith({9000, 9000}, {})}},
+         TTranslator::Get(1500).arg(1).arg("size_list").arg(18000).arg(16384)},
+        {"every row at the bound", allAtTheBound, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint64_t lines = 0;
+        for (const auto& [i, t] : c.rows)
+            lines += lineBytes(t);
+        const QByteArray file = archiveOfFilled("t.led", frontOf(h, c.rows), lines, 'x');
+        MemorySource src(file);
+        auto out = std::make_unique<ProjectBody>();
+        resetPeakResident();
+        const qint64 before = peakResident();
+        const ArchiveReadResult r = readProjectArchive(src, QStringLiteral("t.led"), *out, status);
+        const qint64 peak = peakResident() - before;
+        EXPECT_LT(peak, qint64(96) << 20) << (peak >> 20) << " MiB";
+        if (c.detail.isEmpty()) {
+            ASSERT_EQ(r.outcome, ArchiveReadResult::Outcome::Loaded) << r.detail.toStdString();
+            EXPECT_EQ(out->rows[255].list, (QStringList{QString(8192, u'x'), QString(8192, u'x')}));
+            EXPECT_EQ(out->rows[255].view, QStringList{QString(16384, u'x')});
+        } else {
+            EXPECT_EQ(r.outcome, ArchiveReadResult::Outcome::Refused);
+            EXPECT_EQ(r.detail, c.detail);
+            EXPECT_TRUE(out->rows[0].list.isEmpty());
+        }
+    }
+
+    // The lines take memory of their own: the budget counts them with the frames.
+    const QByteArray file = archiveOfFilled("t.led", frontOf(h, allAtTheBound), 256 * 32768, 'x');
+    const std::int64_t lineMemory = 256 * (lineMemoryBytes(16384, 2) + lineMemoryBytes(16384, 1));
+    for (const std::int64_t budget : {lineMemory - 1, lineMemory}) {
+        MemorySource src(file);
+        auto out = std::make_unique<ProjectBody>();
+        BodyLimits limits;
+        limits.maxStreams = std::uint64_t(budget);
+        const ArchiveReadResult r = readProjectArchive(src, QStringLiteral("t.led"), *out, status, {}, limits);
+        EXPECT_EQ(r.outcome, budget < lineMemory ? ArchiveReadResult::Outcome::Refused
+                                                 : ArchiveReadResult::Outcome::Loaded)
+            << budget;
+    }
+}
+
+TEST_F(ProjectFileTest, TheWriterKeepsToTheLineBound) {
+    MainState st;
+    fillProject(st, ltRGB4096);
+    const QString path = dir.file("lines.led");
+    // A fetched script may hold 16 KiB: it is saved and opened again.
+    st.Schedule.TabPRG[3].list = QStringList{QString(16384 - 6, u'n'), QStringLiteral("SIZE=0")};
+    ASSERT_GT(save(st, path), 0);
+    MainState back;
+    ASSERT_GT(load(back, path), 0);
+    EXPECT_EQ(back.Schedule.TabPRG[3].list, st.Schedule.TabPRG[3].list);
+
+    // One byte more would be refused by the reader, so it is not written.
+    q.clear();
+    const QByteArray before = readAll(path);
+    st.Schedule.TabPRG[3].list[0] += u'n';
+    EXPECT_EQ(save(st, path), 0);
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(q.asked()[0].text, TTranslator::Get(1502).arg(16) + QStringLiteral(": 4 Parametr"));
+    EXPECT_EQ(readAll(path), before);
+}
+
+// Records the body's share at every let-through of events, the item shown then, and the longest
+// pause between two of them.
+class PacedStatus final : public StatusPort {
+public:
+    void setActivity(const QString&) override {}
+    void setProgress(int p) override { progress = p; }
+    void setItem(const QString& t) override { item = t; }
+    void processEvents() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (!percents.empty()) longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+        last = now;
+        percents.push_back(progress);
+        items.push_back(item);
+    }
+    int largestStep() const {
+        int step = 0;
+        for (std::size_t i = 1; i < percents.size(); ++i)
+            step = std::max(step, percents[i] - percents[i - 1]);
+        return step;
+    }
+    int pausesIn(const QString& name) const { return int(std::count(items.begin(), items.end(), name)); }
+
+    int progress = 0;
+    QString item;
+    std::vector<int> percents;
+    QStringList items;
+    std::chrono::steady_clock::time_point last;
+    double longest = 0;
+};
+
+// Saving and opening let events through after every kLetThroughBytes of the body, inside a
+// spot's stream as well as between spots, and the share shown only grows.
+TEST_F(ProjectFileTest, EventsAreLetThroughWithinAStream) {
+    MainState st;
+    fillProject(st, ltRGB4096);
+    st.Schedule.TabPRG[1].anim = noiseFor(st, 2000); // 6 MB in one stream
+    const qsizetype stream = st.Schedule.TabPRG[1].anim.bytes.size();
+    const QString path = dir.file("paced.led");
+    const auto check = [&](const PacedStatus& paced, qint64 body, const char* what) {
+        SCOPED_TRACE(what);
+        const int bound = int((kLetThroughBytes * 100 + std::uint64_t(body) - 1) / std::uint64_t(body)) + 1;
+        EXPECT_LE(paced.largestStep(), bound);
+        EXPECT_GE(paced.pausesIn(QStringLiteral("2 Obrazek")), int(stream / qsizetype(kLetThroughBytes)) - 1);
+        EXPECT_TRUE(std::is_sorted(paced.percents.begin(), paced.percents.end()));
+        std::printf("[ measured ] %s: %zu let-throughs, the longest pause %.3f s\n", what, paced.percents.size(),
+                    paced.longest);
+    };
+    PacedStatus saving;
+    const qint64 body = SaveProject(st, path, q, saving, options());
+    ASSERT_GT(body, stream);
+    check(saving, body, "save");
+
+    MainState back;
+    PacedStatus opening;
+    ASSERT_EQ(LoadProject(back, path, q, opening, options()), body);
+    check(opening, body, "open");
+    EXPECT_EQ(back.Schedule.TabPRG[1].anim.bytes, st.Schedule.TabPRG[1].anim.bytes);
 }

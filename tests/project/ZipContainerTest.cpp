@@ -1,5 +1,6 @@
 #include "project/core/ZipContainer.h"
 #include "base/core/ByteIO.h"
+#include "project/core/BlockInflate.h"
 
 #include "tests/support/TempDir.h"
 
@@ -117,6 +118,64 @@ void patch32(QByteArray& a, qsizetype at, std::uint32_t v) {
 }
 void patch16(QByteArray& a, qsizetype at, std::uint16_t v) {
     bytes::ByteWriter(a).u16At(std::size_t(at), v);
+}
+
+// A one-entry archive of `body` whose data is the raw deflate stream `data`, however made.
+QByteArray archiveWithData(const QByteArray& name, const QByteArray& body, const QByteArray& data) {
+    QByteArray a = archiveOf(name, QByteArray());
+    const qsizetype local = 30 + name.size();
+    const qsizetype oldData = bytes::ByteReader(a).u32At(18);
+    a = a.left(local) + data + a.mid(local + oldData);
+    const qsizetype central = local + data.size();
+    for (const qsizetype at : {qsizetype(14), central + 16})
+        patch32(a, at, crcOf(body));
+    for (const qsizetype at : {qsizetype(18), central + 20})
+        patch32(a, at, std::uint32_t(data.size()));
+    for (const qsizetype at : {qsizetype(22), central + 24})
+        patch32(a, at, std::uint32_t(body.size()));
+    patch32(a, central + 46 + name.size() + 16, std::uint32_t(central));
+    return a;
+}
+
+// Raw deflate that ends the first `flushed` blocks on a sync flush, as our writer ends every
+// block, and goes on as one zlib stream after them.
+QByteArray partlyFlushed(const QByteArray& body, int flushed) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(body.size()))) + 64 * flushed, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    for (int i = 0; i < flushed; ++i) {
+        z.avail_in = uInt(kBlock);
+        EXPECT_EQ(deflate(&z, Z_SYNC_FLUSH), Z_OK);
+    }
+    z.avail_in = uInt(body.size() - flushed * kBlock);
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+struct Inflated {
+    ziparc::Status status = ziparc::Status::Ok;
+    QByteArray kept; // bytes [from, size)
+    std::vector<std::uint64_t> progress;
+};
+
+Inflated inflateFrom(const QByteArray& archive, std::uint64_t from) {
+    Inflated out;
+    MemorySource src(archive);
+    std::vector<ziparc::Entry> entries;
+    if (ziparc::listEntries(src, entries) != ziparc::Status::Ok) {
+        out.status = ziparc::Status::Damaged;
+        return out;
+    }
+    const ziparc::Entry& e = entries.front();
+    out.kept = QByteArray(qsizetype(e.size - std::min<std::uint64_t>(from, e.size)), '\0');
+    out.status = ziparc::inflateEntry(src, e, from, out.kept.isEmpty() ? nullptr : out.kept.data(),
+                                      [&](std::uint64_t done) { out.progress.push_back(done); });
+    return out;
 }
 
 } // namespace
@@ -445,4 +504,168 @@ TEST(ZipContainer, AWriteErrorStopsEveryThread) {
         EXPECT_EQ(w.errorString(), QStringLiteral("disk full")) << threads;
         EXPECT_FALSE(w.write("more")) << threads;
     }
+}
+
+TEST(ZipContainer, TheCentralDirectoryAgreesWithTheLocalHeaderOnEveryField) {
+    const QByteArray good = archiveOf("d.led", sampleBody());
+    const qsizetype central = 30 + 5 + bytes::ByteReader(good).u32At(18);
+    const std::uint32_t crc = crcOf(sampleBody());
+    struct Case {
+        qsizetype at; // in the central header
+        int width;
+        std::uint32_t value;
+        const char* field;
+        QString local, other;
+    };
+    const auto hex = [](std::uint32_t v, int digits) {
+        return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(digits, u'0');
+    };
+    const std::uint32_t compressed = bytes::ByteReader(good).u32At(18);
+    const Case cases[] = {
+        {6, 16, 10, "version needed to extract", "20", "10"},
+        {8, 16, 0x0800, "general purpose bit flag", "0x0000", "0x0800"},
+        {10, 16, 0, "compression method", "8", "0"},
+        {12, 16, 0, "last mod file time", hex(bytes::ByteReader(good).u16At(10), 4), "0x0000"},
+        {14, 16, 0x21, "last mod file date", hex(bytes::ByteReader(good).u16At(12), 4), "0x0021"},
+        {16, 32, crc ^ 0x80000000u, "CRC-32", hex(crc, 8), hex(crc ^ 0x80000000u, 8)},
+        {20, 32, compressed + 1, "compressed size", QString::number(compressed), QString::number(compressed + 1)},
+        {24, 32, 4999, "uncompressed size", "5000", "4999"},
+        {46 + 4, 8, 'x', "file name", "\"d.led\"", "\"d.lex\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        QByteArray a = good;
+        if (c.width == 32)
+            patch32(a, central + c.at, c.value);
+        else if (c.width == 16)
+            patch16(a, central + c.at, std::uint16_t(c.value));
+        else
+            a[central + c.at] = char(c.value);
+        MemorySource src(a);
+        std::vector<ziparc::Entry> entries;
+        ziparc::Disagreement d;
+        EXPECT_EQ(ziparc::listEntries(src, entries, nullptr, &d), ziparc::Status::Damaged);
+        EXPECT_EQ(d.entryName, "d.led");
+        EXPECT_EQ(d.field, QLatin1String(c.field));
+        EXPECT_EQ(d.local, c.local);
+        EXPECT_EQ(d.central, c.other);
+    }
+    // What the note lets differ: the extra field and the comment of the central header.
+    MemorySource src(good);
+    std::vector<ziparc::Entry> entries;
+    ziparc::Disagreement d;
+    EXPECT_EQ(ziparc::listEntries(src, entries, nullptr, &d), ziparc::Status::Ok);
+    EXPECT_TRUE(d.field.isEmpty());
+}
+
+// A whole entry inflated into place gives the same bytes as zlib, whether it was cut into
+// blocks by our writer, is one zlib stream or both, and wherever the kept part begins.
+TEST(ZipContainer, AWholeEntryInflatesStraightIntoPlace) {
+    // Flush markers by chance in the data: they must not be taken for the end of a block.
+    QByteArray markers;
+    while (markers.size() < 3 * kBlock)
+        markers += noise(997, std::uint32_t(markers.size())) + QByteArray::fromHex("0000ffff") +
+                   QByteArray::fromHex("0000ffff0000ffff");
+    struct Case {
+        const char* what;
+        QByteArray archive;
+        QByteArray body;
+    };
+    const QByteArray frames = multiBlockBody(7);
+    const QByteArray repeated = [] {
+        QByteArray r;
+        const QByteArray pattern = noise(20000, 3);
+        while (r.size() < 4 * kBlock + 100)
+            r += pattern;
+        return r;
+    }();
+    const Case cases[] = {
+        {"our blocks", archiveOf("p.led", frames), frames},
+        {"our blocks, an exact number", archiveOf("p.led", QByteArray(3 * kBlock, 'z')), QByteArray(3 * kBlock, 'z')},
+        {"our blocks with chance markers", archiveOf("p.led", markers), markers},
+        {"our blocks reaching back across every cut", archiveOf("p.led", repeated), repeated},
+        {"one block", archiveOf("p.led", sampleBody()), sampleBody()},
+        {"empty", archiveOf("p.led", QByteArray()), QByteArray()},
+        {"one zlib stream", archiveWithData("p.led", frames, zlibDeflate(frames)), frames},
+        {"two blocks of ours, then one stream", archiveWithData("p.led", repeated, partlyFlushed(repeated, 2)),
+         repeated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t size = std::uint64_t(c.body.size());
+        for (const std::uint64_t from : {std::uint64_t(0), std::uint64_t(1), std::uint64_t(kBlock - 1),
+                                         std::uint64_t(kBlock), std::uint64_t(kBlock + 40000), size}) {
+            if (from > size) continue;
+            SCOPED_TRACE(from);
+            const Inflated got = inflateFrom(c.archive, from);
+            ASSERT_EQ(got.status, ziparc::Status::Ok);
+            EXPECT_TRUE(got.kept == c.body.mid(qsizetype(from)));
+            // Progress after every block at most, up to the whole entry.
+            std::uint64_t last = 0;
+            for (const std::uint64_t done : got.progress) {
+                EXPECT_GT(done, last);
+                EXPECT_LE(done - last, std::uint64_t(kBlock));
+                last = done;
+            }
+            EXPECT_EQ(last, size);
+        }
+    }
+}
+
+// Whatever is wrong with an entry, inflating it whole says what streaming it says.
+TEST(ZipContainer, AWholeEntryHasTheStreamedVerdict) {
+    const QByteArray body = multiBlockBody(4);
+    const QByteArray good = archiveOf("d.led", body);
+    const qsizetype compressed = bytes::ByteReader(good).u32At(18);
+    const qsizetype central = 30 + 5 + compressed;
+    using S = ziparc::Status;
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+        ziparc::Status status;
+    };
+    const auto both = [&](qsizetype local, qsizetype inCentral, std::uint32_t v) {
+        return [=](QByteArray& a) {
+            patch32(a, local, v);
+            patch32(a, central + inCentral, v);
+        };
+    };
+    const Case cases[] = {
+        {"intact", [](QByteArray&) {}, S::Ok},
+        {"bad CRC", both(14, 16, crcOf(body) ^ 1), S::Crc},
+        {"announced one byte short", both(22, 24, std::uint32_t(body.size() - 1)), S::Crc},
+        {"announced one byte long", both(22, 24, std::uint32_t(body.size() + 1)), S::Crc},
+        {"a block garbled", [&](QByteArray& a) { a[35 + compressed / 2] = char(a[35 + compressed / 2] ^ 0x55); },
+         S::Crc},
+        {"the last block garbled", [&](QByteArray& a) { a[35 + compressed - 3] = char(a[35 + compressed - 3] ^ 0x55); },
+         S::Crc},
+        {"a flush marker broken", [&](QByteArray& a) {
+             const qsizetype at = a.indexOf(QByteArray::fromHex("0000ffff"), 35);
+             ASSERT_GT(at, 0);
+             a[at + 3] = 0;
+         },
+         S::Crc},
+        {"encrypted", [&](QByteArray& a) { patch16(a, 6, 1), patch16(a, central + 8, 1); }, S::Unsupported},
+        {"other method", [&](QByteArray& a) { patch16(a, 8, 12), patch16(a, central + 10, 12); }, S::Unsupported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray a = good;
+        c.damage(a);
+        const ReadResult streamed = readFirst(a);
+        ASSERT_EQ(streamed.list, S::Ok);
+        EXPECT_EQ(streamed.entry, c.status);
+        for (const std::uint64_t from : {std::uint64_t(0), std::uint64_t(kBlock + 7)})
+            EXPECT_EQ(inflateFrom(a, from).status, c.status) << from;
+    }
+
+    // A stored entry: its bytes as they are.
+    const QByteArray stored = archiveWithData("s.led", sampleBody(), sampleBody());
+    QByteArray s = stored;
+    const qsizetype storedCentral = 30 + 5 + sampleBody().size();
+    patch16(s, 8, 0);
+    patch16(s, storedCentral + 10, 0);
+    const Inflated got = inflateFrom(s, 100);
+    EXPECT_EQ(got.status, S::Ok);
+    EXPECT_TRUE(got.kept == sampleBody().mid(100));
 }
