@@ -83,9 +83,9 @@ void TextFadeRenderer::reserveFrames(std::int64_t frames, std::int64_t writeEnd)
     QByteArray room = newFrameBytes(std::max(frames * fb, targetBytes));
     const std::int64_t keepBefore = std::min(Frame * fb, targetBytes);
     const std::int64_t keepFrom = std::min(std::max(writeEnd, Frame) * fb, targetBytes);
-    std::memcpy(room.data(), ctx_.target.constData(), std::size_t(keepBefore));
-    std::memcpy(room.data() + keepFrom, ctx_.target.constData() + keepFrom,
-                std::size_t(targetBytes - keepFrom));
+    copyLettingThrough(room.data(), ctx_.target.constData(), keepBefore, ctx_.status);
+    copyLettingThrough(room.data() + keepFrom, ctx_.target.constData() + keepFrom, targetBytes - keepFrom,
+                       ctx_.status);
     room.resize(qsizetype(targetBytes)); // keeps the room: the frames grow into it
     fms_ = std::move(room);
     writeEnd_ = std::max(writeEnd, Frame);
@@ -97,8 +97,7 @@ QByteArray TextFadeRenderer::takeOutput() {
         const std::int64_t targetBytes = std::int64_t(ctx_.target.size());
         const std::int64_t from = std::min(Frame * fb, targetBytes);
         const std::int64_t to = std::min(writeEnd_ * fb, targetBytes);
-        if (to > from)
-            std::memcpy(fms_.data() + from, ctx_.target.constData() + from, std::size_t(to - from));
+        if (to > from) copyLettingThrough(fms_.data() + from, ctx_.target.constData() + from, to - from, ctx_.status);
     }
     writeEnd_ = -1;
     return std::move(fms_);

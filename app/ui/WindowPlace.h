@@ -1,0 +1,35 @@
+// The main window's place as the settings file keeps it: left and top of the window's frame
+// (title bar included: what QWidget::move sets), width and height of its client area (what
+// QWidget::resize sets). Saving and restoring the same pair keeps the window where it was
+// under a window manager that draws title bars; mixing the frame's position with the
+// client's would move it down by the title bar at every start.
+//
+// While the window is maximised or full screen the place to save is its normal one (Qt's
+// normalGeometry, a client area), moved by the frame's offset the object last saw in the
+// normal state.
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+class QWidget;
+
+class WindowPlace : public QObject {
+public:
+    explicit WindowPlace(QWidget& window);
+
+    // Puts the window at saved, kept on the available screens at no less than the window's
+    // real minimum size (its layout's, or one set on it), whatever was saved.
+    void restore(const QRect& saved);
+    // The normal place now: frame's top left, client size.
+    QRect saved() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool inNormalState() const;
+
+    QWidget& w_;
+    QPoint frameOffset_; // client area's top left less the frame's, in the normal state
+};
