@@ -69,8 +69,10 @@ inline void letThrough(StatusPort* s) {
     if (s->cancelled()) throw OperationCancelled{};
 }
 
-// Bytes copied between two let-throughs: a few milliseconds of copying into fresh memory.
-inline constexpr std::int64_t kLetThroughSliceBytes = std::int64_t(16) << 20;
+// Bytes copied between two let-throughs: about a frame at the largest display. Copying into
+// fresh memory costs its page faults, which on a loaded virtual machine come to tens of
+// milliseconds a megabyte.
+inline constexpr std::int64_t kLetThroughSliceBytes = std::int64_t(2) << 20;
 
 // memcpy of `bytes` bytes in slices with a let-through between them (a whole stream is up
 // to a gigabyte: half a second in one piece). Throws OperationCancelled like checkCancel.

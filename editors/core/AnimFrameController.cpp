@@ -368,7 +368,8 @@ FrameStream AnimFrameController::CreateAnimtoStream() {
                     anim::writeLedFrame(m_.vImage, s_.LedType, out);
                     // Every frame: a movie's frame is drawn when asked for, and at a large
                     // display a few of them take longer than the window may wait.
-                    checkCancel(status, last > first ? int(std::int64_t(f - first) * 100 / (last - first)) : 100);
+                    checkCancel(status,
+                                last > first ? int(std::int64_t(f - first) * 100 / (last - first)) : 100);
                 }
             }
         } catch (const OperationCancelled&) {

@@ -97,7 +97,8 @@ QByteArray TextFadeRenderer::takeOutput() {
         const std::int64_t targetBytes = std::int64_t(ctx_.target.size());
         const std::int64_t from = std::min(Frame * fb, targetBytes);
         const std::int64_t to = std::min(writeEnd_ * fb, targetBytes);
-        if (to > from) copyLettingThrough(fms_.data() + from, ctx_.target.constData() + from, to - from, ctx_.status);
+        if (to > from)
+            copyLettingThrough(fms_.data() + from, ctx_.target.constData() + from, to - from, ctx_.status);
     }
     writeEnd_ = -1;
     return std::move(fms_);
@@ -173,7 +174,9 @@ void TextFadeRenderer::CreateFontOnBase2Buf(QImage& bmp) {
 void TextFadeRenderer::CreateAnim_Initialize() {
     const std::int64_t fb = ctx_.frameBytes();
     fms_ = ctx_.target;
+    // Each of these goes over every pixel of the display: tens of milliseconds at 1024 x 512.
     CreateFont2Buf();
+    letThrough(ctx_.status);
     Frame = std::max<std::int32_t>(def_.OdRamki, 0);
     std::int64_t p = fb * Frame;
     const std::int64_t size = fms_.size();
@@ -183,7 +186,9 @@ void TextFadeRenderer::CreateAnim_Initialize() {
         Frame = fb > 0 ? p / fb : 0;
     }
     CreateBase2Buf(bmp_);
+    letThrough(ctx_.status);
     CreateFontOnBase2Buf(bmp_);
+    letThrough(ctx_.status);
     Step2Buf.assign(MaskBuf.size(), TPixStep{});
     prepared_ = true;
 }

@@ -181,7 +181,11 @@ GifSave SaveGifAnimation(const QString& fileName, const FrameStream& s, StatusPo
     CancellableWork work(status);
     try {
         QString why;
-        if (!encodeGif(s, &out, appendToFile, status, &why) || !out.commit()) {
+        bool written = encodeGif(s, &out, appendToFile, status, &why);
+        // The disk's own flush comes next, one call that cannot be cut short.
+        if (written) letThrough(status);
+        written = written && out.commit();
+        if (!written) {
             // A failed write is the file's reason, not giflib's.
             if (error) *error = !out.errorString().isEmpty() ? out.errorString() : why;
             out.cancel();

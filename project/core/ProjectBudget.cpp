@@ -68,7 +68,8 @@ namespace {
 std::int64_t limitValue(const std::optional<QByteArray>& text) {
     if (!text) return 0;
     const QByteArray v = text->trimmed();
-    if (v.isEmpty() || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
+    if (v.isEmpty() || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
     bool ok = false;
     const qulonglong n = v.toULongLong(&ok);
     if (!ok || n == 0 || n >= (qulonglong(1) << 60)) return 0;
@@ -76,7 +77,7 @@ std::int64_t limitValue(const std::optional<QByteArray>& text) {
 }
 
 struct CgroupMount {
-    QByteArray root;  // the part of the hierarchy mounted there
+    QByteArray root; // the part of the hierarchy mounted there
     QString point;
 };
 
@@ -127,8 +128,10 @@ std::int64_t cgroupLimit(const MemorySeam& seam) {
         const QByteArray path = line.mid(b + 1).trimmed();
         const bool v2 = line.left(a) == "0" && controllers.isEmpty();
         if (!v2 && !controllers.split(',').contains("memory")) continue;
-        const CgroupMount mount = cgroupMount(mountinfo, v2).value_or(
-            CgroupMount{"/", v2 ? QStringLiteral("/sys/fs/cgroup") : QStringLiteral("/sys/fs/cgroup/memory")});
+        const CgroupMount mount =
+            cgroupMount(mountinfo, v2)
+                .value_or(CgroupMount{"/", v2 ? QStringLiteral("/sys/fs/cgroup")
+                                              : QStringLiteral("/sys/fs/cgroup/memory")});
         const std::int64_t v = groupLimit(seam, mount, path, v2 ? "memory.max" : "memory.limit_in_bytes");
         if (v > 0 && (limit == 0 || v < limit)) limit = v;
     }
@@ -170,7 +173,7 @@ MemorySeam systemMemorySeam() {
         rlimit r{};
         if (getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return std::int64_t(0);
         return r.rlim_cur > rlim_t(std::numeric_limits<std::int64_t>::max()) ? std::int64_t(0)
-                                                                              : std::int64_t(r.rlim_cur);
+                                                                             : std::int64_t(r.rlim_cur);
     };
     s.readFile = readSystemFile;
     return s;
@@ -227,7 +230,8 @@ OpenFit openFit(std::int64_t openProjectBytes, std::int64_t newStreamBytes) {
     const std::int64_t budget = projectBudget();
     if (newStreamBytes > budget) return OpenFit::Never;
     const std::int64_t held = std::max<std::int64_t>(openProjectBytes, 0);
-    return held + openPeakBytes(newStreamBytes) <= openPeakBytes(budget) ? OpenFit::Fits : OpenFit::AfterClosing;
+    return held + openPeakBytes(newStreamBytes) <= openPeakBytes(budget) ? OpenFit::Fits
+                                                                         : OpenFit::AfterClosing;
 }
 
 std::int64_t openStreamLimit(std::int64_t openProjectBytes) {

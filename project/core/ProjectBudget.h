@@ -75,9 +75,9 @@ std::int64_t projectStreamBytes(const ScheduleModule& s);
 std::int64_t openPeakBytes(std::int64_t streamBytes);
 
 enum class OpenFit {
-    Fits,          // beside the open project
-    AfterClosing,  // only once the open project is closed
-    Never,         // not even alone: over the budget
+    Fits,         // beside the open project
+    AfterClosing, // only once the open project is closed
+    Never,        // not even alone: over the budget
 };
 OpenFit openFit(std::int64_t openProjectBytes, std::int64_t newStreamBytes);
 

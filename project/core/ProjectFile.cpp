@@ -195,7 +195,8 @@ qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
         if (read.refusal == kStreamsOverBudget) {
             const std::int64_t streams = std::int64_t(std::min<std::uint64_t>(read.bytes, INT64_MAX));
             if (openFit(held, streams) != OpenFit::AfterClosing || options.limits.maxStreams < read.bytes) {
-                const std::uint64_t limit = std::min(options.limits.maxStreams, std::uint64_t(projectBudget()));
+                const std::uint64_t limit =
+                    std::min(options.limits.maxStreams, std::uint64_t(projectBudget()));
                 refuse(q, TTranslator::Get(kStreamsOverBudget).arg(read.bytes >> 20).arg(limit >> 20));
             } else if (!options.closeOpenProject) {
                 refuse(q, openBesideRefusalText(streams, held));

@@ -62,11 +62,9 @@ std::optional<DisplayAddress> parseDisplayAddress(const QString& text) {
 
 QRect clampToScreens(const QRect& saved, const QList<QRect>& screens, const QSize& minimum) {
     QRect r(saved.topLeft(), saved.size().expandedTo(minimum.expandedTo(QSize(1, 1))));
-    if (screens.isEmpty())
-        return r;
+    if (screens.isEmpty()) return r;
     for (const QRect& s : screens)
-        if (s.contains(r))
-            return r;
+        if (s.contains(r)) return r;
     // The screen holding most of the window, else the first.
     const QRect* best = &screens.front();
     qint64 bestArea = -1;

@@ -84,7 +84,8 @@ TEST_F(MainFormTest, SavedPlaceIsKeptOnTheScreenAtTheRealMinimumSize) {
     const QRect screen = form->screen()->availableGeometry();
     ASSERT_GT(minimum.height(), 30);
     form.reset();
-    for (const char* saved : {"left=10\r\ntop=99999\r\nwidth=780\r\nheight=30", "left=-99999\r\ntop=-5\r\nwidth=1\r\nheight=1"}) {
+    for (const char* saved :
+         {"left=10\r\ntop=99999\r\nwidth=780\r\nheight=30", "left=-99999\r\ntop=-5\r\nwidth=1\r\nheight=1"}) {
         SCOPED_TRACE(saved);
         QFile ini(dir.file("pelorit_rgb.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));

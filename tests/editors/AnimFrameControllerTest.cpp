@@ -515,6 +515,6 @@ TEST_F(AnimFrameTest, ALoadKeepsRoomForItsApplyAndIsRefusedInSeconds) {
 
     // Past the program's own cap the refusal speaks seconds too.
     ASSERT_TRUE(options.tooLongText);
-    EXPECT_EQ(options.tooLongText(40'000, kMaxAnimFrames), TTranslator::Get(1523).arg(QStringLiteral("1600"),
-                                                                                       QStringLiteral("1200")));
+    EXPECT_EQ(options.tooLongText(40'000, kMaxAnimFrames),
+              TTranslator::Get(1523).arg(QStringLiteral("1600"), QStringLiteral("1200")));
 }

@@ -68,7 +68,8 @@ TEST_F(LetThrough, TextOverALongerTargetInEveryFrameAndCopy) {
         ASSERT_TRUE(r.ok);
         ASSERT_EQ(r.stream.frameCount(), kTarget);
         // The copied frames are the target's own.
-        EXPECT_EQ(frameBytes(r.stream.bytes, kW, kH, kTarget - 1), frameBytes(ctx.target, kW, kH, kTarget - 1));
+        EXPECT_EQ(frameBytes(r.stream.bytes, kW, kH, kTarget - 1),
+                  frameBytes(ctx.target, kW, kH, kTarget - 1));
         EXPECT_GE(status.pumped, kTarget - 2);
     }
 }

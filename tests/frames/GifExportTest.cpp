@@ -242,7 +242,8 @@ TEST_F(GifExportTest, CancelledExportKeepsTheFileThatWasThereAndSaysNothing) {
 TEST_F(GifExportTest, ExportLetsEventsThroughEveryFrame) {
     TempDir dir;
     CancellingStatus status;
-    ASSERT_EQ(SaveGifAnimation(dir.file(QStringLiteral("long.gif")), smallSpot(300), &status), GifSave::Written);
+    ASSERT_EQ(SaveGifAnimation(dir.file(QStringLiteral("long.gif")), smallSpot(300), &status),
+              GifSave::Written);
     EXPECT_GE(status.pumped, 300);
     EXPECT_EQ(status.spans, 0);
 }

@@ -55,9 +55,9 @@ TEST_F(ProjectBudgetFile, AnOpenThatFitsOnlyWithoutTheOpenProjectAsksToCloseIt) 
 
     const struct Case {
         const char* name;
-        bool canClose;    // the caller offers a close
-        int answer;       // to the question; -1: none is asked
-        bool letsGo;      // the close goes ahead (the unsaved edits are given up)
+        bool canClose; // the caller offers a close
+        int answer;    // to the question; -1: none is asked
+        bool letsGo;   // the close goes ahead (the unsaved edits are given up)
         bool opened;
     } cases[] = {
         {"no close offered: refused with the sizes", false, -1, false, false},

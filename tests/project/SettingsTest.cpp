@@ -199,8 +199,11 @@ TEST(Settings, WindowPlaceIsClampedWithTheMinimumSize) {
         {"grown to the minimum past the bottom", screen, QRect(100, 900, 1000, 100), minimum,
          QRect(100, 594, 1000, 430)},
         {"larger than the screen", screen, QRect(50, 50, 5000, 5000), minimum, QRect(0, 0, 1280, 1024)},
-        {"a screen below the minimum shows the top left", {QRect(0, 0, 800, 400)}, QRect(300, 300, 780, 480),
-         minimum, QRect(0, 0, 900, 430)},
+        {"a screen below the minimum shows the top left",
+         {QRect(0, 0, 800, 400)},
+         QRect(300, 300, 780, 480),
+         minimum,
+         QRect(0, 0, 900, 430)},
         {"on the second screen, over its bottom", two, QRect(2000, 900, 780, 10), minimum,
          QRect(2000, 594, 900, 430)},
         {"no minimum known", screen, QRect(10, 99999, 780, 30), QSize(), QRect(10, 994, 780, 30)},
@@ -234,8 +237,9 @@ TEST(Settings, FileNamesReadBackAsTheyWereOrKeepTheOldOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SessionSecretStore secrets;
-        const QByteArray start = "[LED]\r\nIP1=MTkyLjE2OC4xLjEwMA==\r\n[File]\r\nLoad=" + cp1250::encode(old) +
-                                 "\r\nSave=" + cp1250::encode(old) + "\r\nSaveGIF=/g.gif\r\n";
+        const QByteArray start =
+            "[LED]\r\nIP1=MTkyLjE2OC4xLjEwMA==\r\n[File]\r\nLoad=" + cp1250::encode(old) +
+            "\r\nSave=" + cp1250::encode(old) + "\r\nSaveGIF=/g.gif\r\n";
         IniFile ini = IniFile::parse(start);
         MainState s;
         LoadIni(s, ini, secrets, "/d");

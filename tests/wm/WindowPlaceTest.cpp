@@ -84,7 +84,8 @@ protected:
         st.MainPath = dir.path();
         SessionSecretStore secrets;
         ScriptedQuestions q;
-        T_MainForm form(st, secrets, q, T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
+        T_MainForm form(st, secrets, q,
+                        T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
         form.show();
         EXPECT_TRUE(settled(form)) << "no window manager framed the window";
         // A title bar: the frame's top is above the client's, which is what made the window creep.
