@@ -8,20 +8,41 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace {
+
+QList<QRect> availableScreens() {
+    QList<QRect> screens;
+    for (const QScreen* sc : QGuiApplication::screens())
+        screens << sc->availableGeometry();
+    return screens;
+}
+
+} // namespace
+
 WindowPlace::WindowPlace(QWidget& window) : QObject(&window), w_(window) {
     w_.installEventFilter(this);
 }
 
 void WindowPlace::restore(const QRect& saved) {
-    // The layout sets the window's minimum size only when it is activated, at the latest
-    // before the window is first shown: now is earlier.
+    saved_ = saved;
+    apply();
+}
+
+void WindowPlace::apply() {
+    // The layout sets the window's minimum size when it is activated.
     if (QLayout* l = w_.layout()) l->activate();
-    QList<QRect> screens;
-    for (const QScreen* sc : QGuiApplication::screens())
-        screens << sc->availableGeometry();
-    const QRect g = clampToScreens(saved, screens, w_.minimumSize());
+    const QRect g = clampToScreens(saved_, availableScreens(), w_.minimumSize());
     w_.move(g.topLeft());
     w_.resize(g.size());
+    applied_ = QRect(w_.pos(), w_.size());
+}
+
+void WindowPlace::keepFrameOnScreen() {
+    // The window manager may report the frame before the window has grown to its minimum.
+    const QRect frame = w_.frameGeometry();
+    const QRect whole(frame.topLeft(), frame.size() + (w_.minimumSize() - w_.size()).expandedTo(QSize(0, 0)));
+    const QRect kept = clampToScreens(whole, availableScreens(), whole.size());
+    if (kept.topLeft() != frame.topLeft()) w_.move(kept.topLeft());
 }
 
 bool WindowPlace::inNormalState() const {
@@ -35,7 +56,27 @@ QRect WindowPlace::saved() const {
 }
 
 bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &w_ && event->type() == QEvent::Move && inNormalState())
-        frameOffset_ = w_.geometry().topLeft() - w_.pos();
+    if (watched != &w_) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!shown_) {
+            shown_ = true;
+            // Unless something placed the window since, now with the minimum it really has.
+            if (QRect(w_.pos(), w_.size()) == applied_ && inNormalState()) apply();
+            checkFrame_ = true;
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (!inNormalState()) break;
+        if (checkFrame_ && w_.frameGeometry() != w_.geometry()) {
+            checkFrame_ = false;
+            keepFrameOnScreen();
+        }
+        if (event->type() == QEvent::Move) frameOffset_ = w_.geometry().topLeft() - w_.pos();
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }

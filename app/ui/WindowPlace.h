@@ -4,6 +4,11 @@
 // under a window manager that draws title bars; mixing the frame's position with the
 // client's would move it down by the title bar at every start.
 //
+// The place is kept on the screen at the window's real minimum size, which is known only
+// when the window is first shown (its texts and style are in by then): it is set when the
+// window is made and set again then. The frame's own size is known only once the window
+// manager has framed the window; a frame that then reaches past the screen is moved onto it.
+//
 // While the window is maximised or full screen the place to save is its normal one (Qt's
 // normalGeometry, a client area), moved by the frame's offset the object last saw in the
 // normal state.
@@ -19,7 +24,7 @@ public:
     explicit WindowPlace(QWidget& window);
 
     // Puts the window at saved, kept on the available screens at no less than the window's
-    // real minimum size (its layout's, or one set on it), whatever was saved.
+    // minimum size (its layout's, or one set on it), whatever was saved.
     void restore(const QRect& saved);
     // The normal place now: frame's top left, client size.
     QRect saved() const;
@@ -29,7 +34,13 @@ protected:
 
 private:
     bool inNormalState() const;
+    void apply();
+    void keepFrameOnScreen();
 
     QWidget& w_;
-    QPoint frameOffset_; // client area's top left less the frame's, in the normal state
+    QRect saved_;        // as the settings file had it
+    QRect applied_;      // where apply() put the window
+    bool shown_ = false;
+    bool checkFrame_ = false; // shown, not yet framed
+    QPoint frameOffset_;      // client area's top left less the frame's, in the normal state
 };

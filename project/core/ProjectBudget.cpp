@@ -310,5 +310,8 @@ QString outOfMemoryText() {
 }
 
 QString budgetUseText(std::int64_t usedBytes, std::int64_t budgetBytes) {
-    return TTranslator::Get(tUse).arg(megabytes(usedBytes)).arg(megabytes(budgetBytes));
+    const QString text = TTranslator::Get(tUse);
+    // The status bar asks before the text table is filled at start-up.
+    if (text.isEmpty()) return text;
+    return text.arg(megabytes(usedBytes)).arg(megabytes(budgetBytes));
 }

@@ -92,12 +92,18 @@ TEST_F(MainFormTest, SavedPlaceIsKeptOnTheScreenAtTheRealMinimumSize) {
         ini.write(QByteArray("[Main]\r\n") + saved + "\r\n");
         ini.close();
         openWindow();
+        // As at start-up: the texts, then the window shown, its minimum size now the real one.
+        form->retranslate();
+        form->show();
+        QCoreApplication::processEvents();
+        const QSize shownMinimum = form->minimumSize();
+        EXPECT_GE(shownMinimum.width(), minimum.width());
         const QRect g(form->pos(), form->size());
-        EXPECT_GE(g.width(), minimum.width());
-        EXPECT_GE(g.height(), minimum.height());
+        EXPECT_GE(g.width(), shownMinimum.width());
+        EXPECT_GE(g.height(), shownMinimum.height());
         EXPECT_GE(g.left(), screen.left());
         EXPECT_GE(g.top(), screen.top());
-        if (minimum.height() <= screen.height()) {
+        if (shownMinimum.height() <= screen.height()) {
             EXPECT_LE(g.bottom(), screen.bottom());
         }
         questions.answerTask(100);

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,8 @@ protected:
         ScriptedQuestions q;
         T_MainForm form(st, secrets, q,
                         T_MainForm::Options{dir.file("pelorit_rgb.ini"), dir.file("Documents")});
+        // As at start-up: the texts go in before the window is shown.
+        form.retranslate();
         form.show();
         EXPECT_TRUE(settled(form)) << "no window manager framed the window";
         // A title bar: the frame's top is above the client's, which is what made the window creep.
@@ -123,3 +126,23 @@ TEST_F(WindowManagerPlace, AWindowMovedByTheOperatorComesBackWhereItWas) {
     EXPECT_EQ(start(), moved);
     EXPECT_EQ(savedPlace(), moved);
 }
+
+// Saved far below the screen and lower than the window can be: it opens whole on the screen,
+// title bar and all, at its real minimum size, and comes back there.
+TEST_F(WindowManagerPlace, APlaceOffTheScreenOpensWholeOnItAtTheRealMinimumSize) {
+    writeSettings(QRect(300, 99999, 780, 30));
+    QRect frame, screen;
+    QSize minimum, client;
+    const QRect shown = start([&](T_MainForm& f) {
+        frame = f.frameGeometry();
+        screen = f.screen()->availableGeometry();
+        minimum = f.minimumSize();
+        client = f.size();
+    });
+    EXPECT_TRUE(screen.contains(frame)) << frame.top() << " " << frame.bottom();
+    EXPECT_GE(client.height(), minimum.height());
+    EXPECT_GE(client.width(), minimum.width());
+    EXPECT_EQ(savedPlace(), shown);
+    EXPECT_EQ(start(), shown);
+}
+
