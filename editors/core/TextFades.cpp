@@ -189,7 +189,15 @@ void TextFadeRenderer::CreateAnim_Initialize() {
     letThrough(ctx_.status);
     CreateFontOnBase2Buf(bmp_);
     letThrough(ctx_.status);
-    Step2Buf.assign(MaskBuf.size(), TPixStep{});
+    // Megabytes at a large display, in fresh memory whose page faults are slow on a loaded
+    // machine: filled a slice at a time.
+    const std::size_t slice = std::size_t(kLetThroughSliceBytes) / sizeof(TPixStep);
+    Step2Buf.clear();
+    Step2Buf.reserve(MaskBuf.size());
+    while (Step2Buf.size() < MaskBuf.size()) {
+        Step2Buf.resize(std::min(MaskBuf.size(), Step2Buf.size() + slice));
+        letThrough(ctx_.status);
+    }
     prepared_ = true;
 }
 
