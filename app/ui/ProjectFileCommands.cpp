@@ -48,17 +48,27 @@ void ProjectFileCommands::Otwrz1Click() {
         TTranslator::Get(672) + QStringLiteral(" (*.led);;") + TTranslator::Get(673) + QStringLiteral(" (*)");
     const auto path = ask_.file(q);
     if (!path) return;
-    openFile(*path);
+    openFile(*path, true);
 }
 
-bool ProjectFileCommands::openFile(const QString& path) {
+bool ProjectFileCommands::closeForOpen(bool editsAsked) {
+    if (!editsAsked && !CheckIfEdited(s_, ask_)) return false;
+    // The player's copy of a spot would keep its frames alive past the close.
+    call(s_.Schedule.hooks.resetPlayer);
+    ProgramClearAll(s_);
+    return true;
+}
+
+bool ProjectFileCommands::openFile(const QString& path, bool editsAsked) {
     if (busy_) return false;
     const BusyGuard guard(busy_);
     ScheduleHooks& h = s_.Schedule.hooks;
     call(h.stopPlayedAnimation);
     if (!TestFileLoadProject(path, ask_)) return false;
     // Nothing of the program's state changes until the whole file has been read.
-    if (LoadProject(s_, path, ask_, form_) == 0) return false;
+    ProjectFileOptions options;
+    options.closeOpenProject = [this, editsAsked] { return closeForOpen(editsAsked); };
+    if (LoadProject(s_, path, ask_, form_, options) == 0) return false;
     s_.Edycja = false;
     s_.LoadFile = path;
     s_.SaveFile = path;

@@ -21,13 +21,17 @@ public:
 
     // "Otwórz": the unsaved-edits question, the open dialog, then openFile.
     void Otwrz1Click();
-    // Opens a chosen file; false when it was refused (the project stays as it was).
-    bool openFile(const QString& path);
+    // Opens a chosen file; false when it was refused (the project stays as it was). A file
+    // that fits only without the open project asks whether to close it first; editsAsked:
+    // the operator already let its unsaved edits go, so that is not asked again.
+    bool openFile(const QString& path, bool editsAsked = false);
     // Writes the project to path and tells the operator; false when nothing was written.
     bool saveTo(const QString& path);
 
 private:
     void openSpot0();
+    // The open project closed to make room for the one being opened.
+    bool closeForOpen(bool editsAsked);
 
     T_MainForm& form_;
     MainState& s_;

@@ -6,6 +6,7 @@
 #include "app/core/TextDump.h"
 #include "app/ui/TFormInfo.h"
 #include "app/ui/TFormNewProject.h"
+#include "app/ui/WindowPlace.h"
 #include "Languages/ui/LanguageMenu.h"
 #include "base/core/Hook.h"
 #include "base/core/IniFile.h"
@@ -37,7 +38,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -150,12 +150,8 @@ void T_MainForm::FormCreate() {
     s_.Schedule.hooks.resetPlayer = [this] { preview_->ResetPlayView(); };
     s_.Schedule.hooks.resizePreview = [this] { _InForm->SetNewSize(); };
 
-    QList<QRect> screens;
-    for (const QScreen* sc : QGuiApplication::screens())
-        screens << sc->availableGeometry();
-    const QRect g = clampToScreens(s_.MainWindowGeometry, screens);
-    move(g.topLeft());
-    resize(g.size());
+    place_ = new WindowPlace(*this);
+    place_->restore(s_.MainWindowGeometry);
 }
 
 void T_MainForm::buildMenus() {
@@ -667,7 +663,7 @@ void T_MainForm::FormClose() {
         return;
     closed_ = true;
     preview_->StopPlayedAnimation();
-    s_.MainWindowGeometry = normalGeometry().isValid() ? normalGeometry() : geometry();
+    s_.MainWindowGeometry = place_->saved();
     QString error;
     IniFile ini = IniFile::load(options_.settingsPath, &error).value_or(IniFile());
     SaveIni(s_, ini, secrets_);

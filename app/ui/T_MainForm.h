@@ -37,6 +37,7 @@ class TFormColorDialog;
 class TFormInfo;
 class TFormNewProject;
 class T_InForm;
+class WindowPlace;
 
 class T_MainForm : public QMainWindow, public StatusPort {
     Q_OBJECT
@@ -221,6 +222,7 @@ private:
     bool projectExists_ = false;
     bool closing_ = false;
     bool closed_ = false;
+    WindowPlace* place_ = nullptr; // the window's place as saved and restored
     ProjectFileHooks fileHooks_;
     ScheduleHooks scheduleHooks_;
     NewProjectDialogState newProject_;

@@ -121,7 +121,7 @@ bool IniFile::canStore(const QString& value) {
         if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator)
             return false;
-    return true;
+    return cp1250::canEncode(value);
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {

@@ -34,7 +34,9 @@ public:
     // A value reads back exactly as written: one with blanks at either end, or in quotes, is
     // stored in a pair of quotes (which the reader takes off, as Windows' own reader does). A
     // value holding a line break or another control character (a tab aside) would start lines
-    // of its own in the file, so it is refused: false, and the key keeps its old value.
+    // of its own in the file, and one with a letter Windows-1250 has no byte for (Cyrillic,
+    // CJK, emoji) would come back as question marks, another value: either is refused (false,
+    // and the key keeps its old value).
     bool writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class StatusPort {
 public:
     virtual ~StatusPort() = default;
@@ -55,6 +57,30 @@ inline void checkCancel(StatusPort* s, int percent) {
     s->processEvents();
     if (s->cancelled()) throw OperationCancelled{};
 }
+
+// A let-through of events and a look at the cancel that leaves the progress as it is: for
+// work inside one step of a loop (a frame that takes long, a long copy). Long work lets
+// events through at least every 0.2 s of its own time: loops call checkCancel every frame
+// (the window throttles what that costs), and a step that can take longer than that at
+// the largest display calls this within itself.
+inline void letThrough(StatusPort* s) {
+    if (!s) return;
+    s->processEvents();
+    if (s->cancelled()) throw OperationCancelled{};
+}
+
+// Bytes copied between two let-throughs: about a frame at the largest display. Copying into
+// fresh memory costs its page faults, which on a loaded virtual machine come to tens of
+// milliseconds a megabyte.
+inline constexpr std::int64_t kLetThroughSliceBytes = std::int64_t(2) << 20;
+
+// memcpy of `bytes` bytes in slices with a let-through between them (a whole stream is up
+// to a gigabyte: half a second in one piece). Throws OperationCancelled like checkCancel.
+void copyLettingThrough(void* to, const void* from, std::int64_t bytes, StatusPort* s);
+
+// Tests: slices of this many bytes (a few frames' worth, so a small stream shows them);
+// <= 0 goes back to kLetThroughSliceBytes.
+void setLetThroughSliceForTest(std::int64_t bytes);
 
 class NullStatus final : public StatusPort {
 public:

@@ -34,6 +34,8 @@ constexpr int tNothingLoaded = 1340;
 constexpr int tLoading = 1341;
 constexpr int tSingleFrame = 1343;
 constexpr int tRangeAdvice = 1401;
+constexpr int tShorterAnimation = 1522;
+constexpr int tOverFrameCap = 1523;
 
 // Frames beyond which the operator is told the spot runs over a minute.
 constexpr int kMinuteOfFrames = 1500;
@@ -158,9 +160,20 @@ void AnimFrameController::btnLoadAnimClick() {
 FrameSourceOptions AnimFrameController::loadOptions() {
     FrameSourceOptions o;
     o.display = QSize(s_.LedX, s_.LedY);
-    // The frames kept are as large as the spot they become: what a spot may hold bounds both.
-    o.memoryBudget = streamRoomBytes(projectStreamBytes(s_.Schedule));
+    // Applying holds the decoded frames and the stream made of them, each as large as the
+    // other for the whole animation: a load keeps to half the room, so what loads applies.
+    const std::int64_t used = projectStreamBytes(s_.Schedule);
+    const std::int64_t room = std::max<std::int64_t>(projectBudget() - used, 0) / 2;
+    o.memoryBudget = std::clamp<std::int64_t>(room, 1, kMaxStreamBytes);
     o.maxFrames = kMaxAnimFrames;
+    o.tooLongText = [this, used](std::int64_t frames, int cap) {
+        const std::int64_t frameBytes = std::int64_t(s_.LedX) * s_.LedY * 3;
+        if (frameBytes > 0 && cap < kMaxAnimFrames) {
+            BudgetVerdict v{false, cap, used, projectBudget()};
+            return budgetRefusalText(v, frames, s_.LedX, s_.LedY, TTranslator::Get(tShorterAnimation));
+        }
+        return TTranslator::Get(tOverFrameCap).arg(secondsText(frames), secondsText(kMaxAnimFrames));
+    };
     o.progress = [status = ports_.status](int percent) {
         if (status) {
             status->setProgress(percent);
@@ -354,9 +367,10 @@ FrameStream AnimFrameController::CreateAnimtoStream() {
                 for (int f = first; f <= last; ++f, out += frameBytes) {
                     grab(f);
                     anim::writeLedFrame(m_.vImage, s_.LedType, out);
-                    // The bar moves in whole percent; the window repaints only when it does.
-                    if (f == last || (f - first) % 25 == 0)
-                        checkCancel(status, last > first ? int(std::int64_t(f - first) * 100 / (last - first)) : 100);
+                    // Every frame: a movie's frame is drawn when asked for, and at a large
+                    // display a few of them take longer than the window may wait.
+                    checkCancel(status,
+                                last > first ? int(std::int64_t(f - first) * 100 / (last - first)) : 100);
                 }
             }
         } catch (const OperationCancelled&) {

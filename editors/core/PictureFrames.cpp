@@ -70,7 +70,6 @@ FrameStream cutPictureFrames(const QImage& picture, const std::vector<TrackRect>
     const std::int64_t frameBytes = plane * 3;
     out.bytes = newFrameBytes(frameBytes * std::int64_t(rects.size()));
     auto* base = reinterpret_cast<std::uint8_t*>(out.bytes.data());
-    int shown = -1;
     for (std::size_t i = 0; i < rects.size(); ++i) {
         std::uint8_t* frame = base + std::int64_t(i) * frameBytes;
         const TrackRect& t = rects[i];
@@ -100,10 +99,8 @@ FrameStream cutPictureFrames(const QImage& picture, const std::vector<TrackRect>
                 }
             }
         }
-        if (status) {
-            const int percent = int((std::int64_t(i) + 1) * 100 / std::int64_t(rects.size()));
-            if (percent != shown) checkCancel(status, shown = percent);
-        }
+        // Every frame: a percent of a long spot is many frames at a large display.
+        checkCancel(status, int((std::int64_t(i) + 1) * 100 / std::int64_t(rects.size())));
     }
     return out;
 }

@@ -83,9 +83,9 @@ void TextFadeRenderer::reserveFrames(std::int64_t frames, std::int64_t writeEnd)
     QByteArray room = newFrameBytes(std::max(frames * fb, targetBytes));
     const std::int64_t keepBefore = std::min(Frame * fb, targetBytes);
     const std::int64_t keepFrom = std::min(std::max(writeEnd, Frame) * fb, targetBytes);
-    std::memcpy(room.data(), ctx_.target.constData(), std::size_t(keepBefore));
-    std::memcpy(room.data() + keepFrom, ctx_.target.constData() + keepFrom,
-                std::size_t(targetBytes - keepFrom));
+    copyLettingThrough(room.data(), ctx_.target.constData(), keepBefore, ctx_.status);
+    copyLettingThrough(room.data() + keepFrom, ctx_.target.constData() + keepFrom, targetBytes - keepFrom,
+                       ctx_.status);
     room.resize(qsizetype(targetBytes)); // keeps the room: the frames grow into it
     fms_ = std::move(room);
     writeEnd_ = std::max(writeEnd, Frame);
@@ -98,7 +98,7 @@ QByteArray TextFadeRenderer::takeOutput() {
         const std::int64_t from = std::min(Frame * fb, targetBytes);
         const std::int64_t to = std::min(writeEnd_ * fb, targetBytes);
         if (to > from)
-            std::memcpy(fms_.data() + from, ctx_.target.constData() + from, std::size_t(to - from));
+            copyLettingThrough(fms_.data() + from, ctx_.target.constData() + from, to - from, ctx_.status);
     }
     writeEnd_ = -1;
     return std::move(fms_);
@@ -174,7 +174,9 @@ void TextFadeRenderer::CreateFontOnBase2Buf(QImage& bmp) {
 void TextFadeRenderer::CreateAnim_Initialize() {
     const std::int64_t fb = ctx_.frameBytes();
     fms_ = ctx_.target;
+    // Each of these goes over every pixel of the display: tens of milliseconds at 1024 x 512.
     CreateFont2Buf();
+    letThrough(ctx_.status);
     Frame = std::max<std::int32_t>(def_.OdRamki, 0);
     std::int64_t p = fb * Frame;
     const std::int64_t size = fms_.size();
@@ -184,8 +186,18 @@ void TextFadeRenderer::CreateAnim_Initialize() {
         Frame = fb > 0 ? p / fb : 0;
     }
     CreateBase2Buf(bmp_);
+    letThrough(ctx_.status);
     CreateFontOnBase2Buf(bmp_);
-    Step2Buf.assign(MaskBuf.size(), TPixStep{});
+    letThrough(ctx_.status);
+    // Megabytes at a large display, in fresh memory whose page faults are slow on a loaded
+    // machine: filled a slice at a time.
+    const std::size_t slice = std::size_t(kLetThroughSliceBytes) / sizeof(TPixStep);
+    Step2Buf.clear();
+    Step2Buf.reserve(MaskBuf.size());
+    while (Step2Buf.size() < MaskBuf.size()) {
+        Step2Buf.resize(std::min(MaskBuf.size(), Step2Buf.size() + slice));
+        letThrough(ctx_.status);
+    }
     prepared_ = true;
 }
 

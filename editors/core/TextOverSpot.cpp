@@ -206,7 +206,7 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
         for (std::int64_t i = 0; i < n; ++i)
             compose(i, under(i), i);
         // The target's remaining frames, as they are.
-        if (af > tf && n < af) std::memcpy(dst + n * fb, target + n * fb, size_t((af - n) * fb));
+        if (af > tf && n < af) copyLettingThrough(dst + n * fb, target + n * fb, (af - n) * fb, ctx.status);
         for (std::int64_t i = n; i < tf && tf > af; ++i)
             compose(i, under(i), targetFrames - 1);
     }

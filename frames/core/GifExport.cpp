@@ -128,7 +128,6 @@ bool encodeGif(const FrameStream& s, void* user, OutputFunc output, StatusPort* 
     const bool known = isValidLedType(s.type);
     const std::int64_t plane = s.planeSize();
     std::vector<GifByteType> line(std::size_t(s.width));
-    int shown = -1;
     for (std::int64_t f = 0; f < frames; ++f) {
         const auto* frame = reinterpret_cast<const std::uint8_t*>(s.bytes.constData()) + f * s.frameSize();
         if (EGifPutExtension(w.gif, GRAPHICS_EXT_FUNC_CODE, sizeof gcbBytes, gcbBytes) != GIF_OK ||
@@ -143,8 +142,8 @@ bool encodeGif(const FrameStream& s, void* user, OutputFunc output, StatusPort* 
                     known ? GifByteType(index.red[r[x]] + index.green[g[x]] + index.blue[b[x]]) : 0;
             if (EGifPutLine(w.gif, line.data(), s.width) != GIF_OK) return fail(gifError(w.gif->Error));
         }
-        const int percent = int((f + 1) * 100 / frames);
-        if (percent != shown) checkCancel(status, shown = percent);
+        // Every frame: a percent of a long spot is many frames at a large display.
+        checkCancel(status, int((f + 1) * 100 / frames));
     }
     if (!w.close(&err)) return fail(gifError(err));
     return true;
@@ -182,7 +181,11 @@ GifSave SaveGifAnimation(const QString& fileName, const FrameStream& s, StatusPo
     CancellableWork work(status);
     try {
         QString why;
-        if (!encodeGif(s, &out, appendToFile, status, &why) || !out.commit()) {
+        bool written = encodeGif(s, &out, appendToFile, status, &why);
+        // The disk's own flush comes next, one call that cannot be cut short.
+        if (written) letThrough(status);
+        written = written && out.commit();
+        if (!written) {
             // A failed write is the file's reason, not giflib's.
             if (error) *error = !out.errorString().isEmpty() ? out.errorString() : why;
             out.cancel();

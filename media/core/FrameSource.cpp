@@ -47,10 +47,11 @@ std::optional<FrameSourceResult> checkFrameCount(const FrameSourceOptions& optio
     const int cap = frameCap(options);
     if (frames > cap) {
         FrameSourceResult r;
-        r.message = TTranslator::Get(tTooManyFrames)
-                        .arg(options.display.width())
-                        .arg(options.display.height())
-                        .arg(cap);
+        r.message = options.tooLongText ? options.tooLongText(frames, cap)
+                                        : TTranslator::Get(tTooManyFrames)
+                                              .arg(options.display.width())
+                                              .arg(options.display.height())
+                                              .arg(cap);
         return r;
     }
     if (frames > kLongAnimationFrames && options.confirmLong && !options.confirmLong(int(frames)))

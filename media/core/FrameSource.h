@@ -56,6 +56,9 @@ struct FrameSourceOptions {
     int maxFrames = kMaxAnimFrames;             // hard cap; above it the file is refused with a message
     std::function<bool(int percent)> progress;  // false: the operator cancelled
     std::function<bool(int frames)> confirmLong; // the long-animation question; false: do not load
+    // The refusal of `frames` frames over the cap, as the editor words it (in seconds, with
+    // the project's memory); unset: the count of frames.
+    std::function<QString(std::int64_t frames, int cap)> tooLongText;
 };
 
 // An opener's answer: a source, or why there is none. An empty message with no source means

@@ -236,9 +236,10 @@ qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
         return 0;
     }
     std::unique_ptr<ProjectBody> loaded;
-    // The new project must fit the budget alone: the old one goes once the new is in place.
+    // The open project goes only once the new one is in place: until then both are held.
+    const std::int64_t held = projectStreamBytes(st.Schedule);
     BodyLimits limits = options.limits;
-    limits.maxStreams = std::min<std::uint64_t>(limits.maxStreams, std::uint64_t(projectBudget()));
+    limits.maxStreams = std::min<std::uint64_t>(limits.maxStreams, std::uint64_t(openStreamLimit(held)));
     ArchiveReadResult read;
     try {
         CancellableWork work(&status);
@@ -256,11 +257,25 @@ qint64 LoadProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     case ArchiveReadResult::Outcome::Loaded:
         break;
     case ArchiveReadResult::Outcome::Refused:
-        if (read.refusal == kStreamsOverBudget)
-            refuse(q, TTranslator::Get(kStreamsOverBudget).arg(read.bytes >> 20).arg(limits.maxStreams >> 20));
-        else
+        if (read.refusal == kStreamsOverBudget) {
+            const std::int64_t streams = std::int64_t(std::min<std::uint64_t>(read.bytes, INT64_MAX));
+            if (openFit(held, streams) != OpenFit::AfterClosing || options.limits.maxStreams < read.bytes) {
+                const std::uint64_t limit =
+                    std::min(options.limits.maxStreams, std::uint64_t(projectBudget()));
+                refuse(q, TTranslator::Get(kStreamsOverBudget).arg(read.bytes >> 20).arg(limit >> 20));
+            } else if (!options.closeOpenProject) {
+                refuse(q, openBesideRefusalText(streams, held));
+            } else if (ask::yesNo(q, closeBeforeOpenQuestion(streams, held), TTranslator::Get(132)) &&
+                       options.closeOpenProject()) {
+                // Read again, the file from its start, with nothing held beside it.
+                ProjectFileOptions again = options;
+                again.closeOpenProject = nullptr;
+                return LoadProject(st, file, q, status, again);
+            }
+        } else {
             // The refusal's own line, and what was wrong below it.
             refuse(q, withDetail(read.refusal, read.detail));
+        }
         return 0;
     case ArchiveReadResult::Outcome::Crc:
         refuse(q, crcErrorText(read.entryName));

@@ -4,18 +4,21 @@
 // SaveProject streams the body through deflate into an atomic file: the previous file stays
 // whole until the new one is complete on disk, and a failed write leaves it untouched.
 // LoadProject reads into a project of its own and puts it in place only when the whole file
-// has been read and checked; a refusal changes nothing in the program's state. A project whose
-// streams and lines pass the memory budget (ProjectBudget.h) is refused before they are read,
-// and the project it replaces is freed off the window's thread. Both let events through
-// within every stream, can be cancelled through the status port (nothing changes, nothing is
-// said), report to the operator themselves and return the body's byte count, 0 when nothing
-// was done.
+// has been read and checked; a refusal changes nothing in the program's state. The open
+// project stays alive while the new one is read, so both count: a project whose streams and
+// lines do not fit beside it (ProjectBudget.h, openFit) is refused before they are read, or
+// read once the operator let the open project be closed (ProjectFileOptions::closeOpenProject);
+// the project it replaces is freed off the window's thread. Both let events through within
+// every stream, can be cancelled through the status port (nothing changes, nothing is said),
+// report to the operator themselves and return the body's byte count, 0 when nothing was done.
 #pragma once
 
 #include "project/core/ProjectBody.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 struct MainState;
 class StatusPort;
@@ -26,6 +29,10 @@ class QuestionPort;
 struct ProjectFileOptions {
     BodyLimits limits;
     QDateTime stamp; // the archive's time; invalid: now
+    // Opening: closes the open project when the new one fits only without it (the operator
+    // agreed to that first); false when the operator keeps it after all. Unset: such a
+    // project is refused with the sizes.
+    std::function<bool()> closeOpenProject;
 };
 
 // The header from the program's state. LedType, Empty, Port and Source keep what the header

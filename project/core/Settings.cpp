@@ -60,28 +60,28 @@ std::optional<DisplayAddress> parseDisplayAddress(const QString& text) {
     return a;
 }
 
-QRect clampToScreens(const QRect& saved, const QList<QRect>& screens) {
-    if (screens.isEmpty())
-        return saved;
+QRect clampToScreens(const QRect& saved, const QList<QRect>& screens, const QSize& minimum) {
+    QRect r(saved.topLeft(), saved.size().expandedTo(minimum.expandedTo(QSize(1, 1))));
+    if (screens.isEmpty()) return r;
     for (const QRect& s : screens)
-        if (s.contains(saved))
-            return saved;
+        if (s.contains(r)) return r;
     // The screen holding most of the window, else the first.
     const QRect* best = &screens.front();
     qint64 bestArea = -1;
     for (const QRect& s : screens) {
-        const QRect i = s.intersected(saved);
+        const QRect i = s.intersected(r);
         const qint64 area = i.isValid() ? qint64(i.width()) * i.height() : 0;
         if (area > bestArea) {
             bestArea = area;
             best = &s;
         }
     }
-    QRect r = saved;
-    r.setWidth(std::clamp(r.width(), 1, best->width()));
-    r.setHeight(std::clamp(r.height(), 1, best->height()));
-    r.moveLeft(std::clamp(r.left(), best->left(), best->right() - r.width() + 1));
-    r.moveTop(std::clamp(r.top(), best->top(), best->bottom() - r.height() + 1));
+    const int minW = std::max(minimum.width(), 1), minH = std::max(minimum.height(), 1);
+    r.setWidth(std::max(std::min(r.width(), best->width()), minW));
+    r.setHeight(std::max(std::min(r.height(), best->height()), minH));
+    // Past the right or bottom edge first, then the left and top edges win.
+    r.moveLeft(std::max(std::min(r.left(), best->right() - r.width() + 1), best->left()));
+    r.moveTop(std::max(std::min(r.top(), best->bottom() - r.height() + 1), best->top()));
     return r;
 }
 

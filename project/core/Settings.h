@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -42,7 +43,10 @@ struct DisplayAddress {
 std::optional<DisplayAddress> parseDisplayAddress(const QString& text);
 
 // The saved window place, moved and shrunk onto the available screens when it lies off them.
-QRect clampToScreens(const QRect& saved, const QList<QRect>& screens);
+// The window is never smaller than minimum (its real minimum size, which a saved size below it
+// does not make smaller): that size is what is kept on the screen. A screen smaller than the
+// minimum shows the window's top left corner.
+QRect clampToScreens(const QRect& saved, const QList<QRect>& screens, const QSize& minimum = {});
 
 // Reads the settings into s. documentsFolder is the user's documents folder.
 void LoadIni(MainState& s, const IniFile& ini, SecretStore& secrets, const QString& documentsFolder);

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,45 @@ TEST_F(MainFormTest, LeavingWritesTheSettings) {
     EXPECT_EQ(ini->readInteger("Main", "width", 0), 780);
     EXPECT_EQ(ini->readString("File", "Path", {}), dir.path());
     EXPECT_FALSE(ini->hasKey("LED", "Supervisor"));
+}
+
+// A saved place off the screen, and a height below the window's own minimum: the window opens
+// on the screen at its real minimum size, and closing writes back what it opened with.
+TEST_F(MainFormTest, SavedPlaceIsKeptOnTheScreenAtTheRealMinimumSize) {
+    const QSize minimum = form->minimumSize();
+    const QRect screen = form->screen()->availableGeometry();
+    ASSERT_GT(minimum.height(), 30);
+    form.reset();
+    for (const char* saved :
+         {"left=10\r\ntop=99999\r\nwidth=780\r\nheight=30", "left=-99999\r\ntop=-5\r\nwidth=1\r\nheight=1"}) {
+        SCOPED_TRACE(saved);
+        QFile ini(dir.file("pelorit_rgb.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[Main]\r\n") + saved + "\r\n");
+        ini.close();
+        openWindow();
+        // As at start-up: the texts, then the window shown, its minimum size now the real one.
+        form->retranslate();
+        form->show();
+        QCoreApplication::processEvents();
+        const QSize shownMinimum = form->minimumSize();
+        EXPECT_GE(shownMinimum.width(), minimum.width());
+        const QRect g(form->pos(), form->size());
+        EXPECT_GE(g.width(), shownMinimum.width());
+        EXPECT_GE(g.height(), shownMinimum.height());
+        EXPECT_GE(g.left(), screen.left());
+        EXPECT_GE(g.top(), screen.top());
+        if (shownMinimum.height() <= screen.height()) {
+            EXPECT_LE(g.bottom(), screen.bottom());
+        }
+        questions.answerTask(100);
+        ASSERT_TRUE(form->close());
+        const auto back = IniFile::load(dir.file("pelorit_rgb.ini"));
+        EXPECT_EQ(QRect(back->readInteger("Main", "left", 0), back->readInteger("Main", "top", 0),
+                        back->readInteger("Main", "width", 0), back->readInteger("Main", "height", 0)),
+                  g);
+        form.reset();
+    }
 }
 
 // The window's own settings, not the program-wide state, give the caption and the about box's language.

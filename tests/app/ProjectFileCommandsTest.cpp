@@ -2,6 +2,7 @@
 
 #include "app/ui/ProjectFileCommands.h"
 #include "app/ui/ScheduleBinding.h"
+#include "project/core/ProjectBudget.h"
 #include "project/core/ProjectFile.h"
 #include "project/core/Schedule.h"
 #include "tests/support/FileSizeLimit.h"
@@ -189,4 +190,63 @@ TEST_F(ProjectFileCommandsTest, KeepingTheEditsOpensNothing) {
     form->Otwrz1Click();
     ASSERT_EQ(questions.asked().size(), 1u);
     EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(620));
+}
+
+// The open project counts while another is read: a file that fits only without it asks
+// whether to close it first. Keeping it loses nothing; closing it asks about its unsaved
+// edits only where "Otwórz" has not asked already.
+TEST_F(ProjectFileCommandsTest, OpenOverAProjectThatWouldNotFitBesideItAsksToCloseIt) {
+    newEditedProject(2); // R 8, two frames
+    const QString path = dir.file("Duzy.led");
+    questions.answerFile(path);
+    questions.answerMessage(ask::Ok);
+    ASSERT_TRUE(form->Zapiszjako1Click());
+    const std::int64_t fileStreams = projectStreamBytes(state.Schedule);
+
+    // The open project: one colour spot of four frames, edited.
+    newEditedProject(0);
+    tTabPRG& spot = state.Schedule.TabPRG[0];
+    spot.anim.bytes = QByteArray(state.LedX * state.LedY * 3 * 4, char(9));
+    const tTabPRG kept = spot;
+    const std::int64_t held = projectStreamBytes(state.Schedule);
+    struct Budget {
+        explicit Budget(std::int64_t b) { setProjectBudgetForTest(b); }
+        ~Budget() { setProjectBudgetForTest(0); }
+    } budget(fileStreams);
+    ASSERT_EQ(openFit(held, fileStreams), OpenFit::AfterClosing);
+
+    // Kept: the project, its edits and its file stay.
+    questions.clear();
+    questions.answerMessage(ask::Yes); // lose the edits
+    questions.answerFile(path);
+    questions.answerMessage(ask::No); // do not close it
+    form->Otwrz1Click();
+    ASSERT_EQ(questions.asked().size(), 3u);
+    EXPECT_EQ(lastText(), closeBeforeOpenQuestion(fileStreams, held));
+    EXPECT_EQ(state.Schedule.TabPRG[0], kept);
+    EXPECT_TRUE(state.Edycja);
+    EXPECT_EQ(state.LedType, ltRGB4096);
+
+    // Straight to the file, the edits not yet asked about: kept again at that question.
+    questions.clear();
+    questions.answerMessage(ask::Yes); // close it
+    questions.answerMessage(ask::No);  // but keep the edits
+    EXPECT_FALSE(commands->openFile(path));
+    ASSERT_EQ(questions.asked().size(), 2u);
+    EXPECT_EQ(lastText(), TTranslator::Get(620));
+    EXPECT_EQ(state.Schedule.TabPRG[0], kept);
+    EXPECT_TRUE(state.Edycja);
+
+    // Closed: the file's project in its place, the edits asked about once.
+    questions.clear();
+    questions.answerMessage(ask::Yes); // lose the edits
+    questions.answerFile(path);
+    questions.answerMessage(ask::Yes); // close it
+    form->Otwrz1Click();
+    ASSERT_EQ(questions.asked().size(), 3u);
+    EXPECT_EQ(state.LedType, ltR8);
+    EXPECT_EQ(state.LoadFile, path);
+    EXPECT_EQ(projectStreamBytes(state.Schedule), fileStreams);
+    EXPECT_FALSE(state.Edycja);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorit - projekt z dysku - Duzy.led"));
 }

@@ -13,6 +13,7 @@
 #include "project/core/MainState.h"
 #include "project/core/PreviewController.h"
 #include "project/core/PreviewTimer.h"
+#include "project/core/ProjectBudget.h"
 #include "project/core/Schedule.h"
 
 #include <gtest/gtest.h>
@@ -461,4 +462,59 @@ TEST_F(AnimFrameTest, SwfMovieOpensThroughTheRenderer) {
     EXPECT_EQ(r.anim.bytes, rowBefore);
     EXPECT_EQ(r.list, scriptBefore);
     EXPECT_FALSE(st.Edycja);
+}
+
+TEST_F(AnimFrameTest, ApplyingLetsEventsThroughEveryFrame) {
+    load(120);
+    status.pumped = 0;
+    editor->btnZastosujClick();
+    ASSERT_EQ(row(0).anim.frameCount(), 120);
+    EXPECT_GE(status.pumped, 120);
+}
+
+// What loads can be applied: the check at load counts the decoded frames and the stream that
+// applying makes of them, and its refusal speaks seconds as the other refusals do.
+TEST_F(AnimFrameTest, ALoadKeepsRoomForItsApplyAndIsRefusedInSeconds) {
+    struct Budget {
+        ~Budget() { setProjectBudgetForTest(0); }
+    } restore;
+    TempDir dir;
+    constexpr int kFrames = 50;
+    fixture::GifSpec spec{64, 16, {qRgb(0, 0, 0), qRgb(255, 0, 0)}, {}};
+    for (int i = 0; i < kFrames; ++i)
+        spec.images.push_back(fixture::solid(QRect(0, 0, 64, 16), std::uint8_t(i % 2)));
+    const QString path = dir.file("fifty.gif");
+    ASSERT_TRUE(fixture::writeGif(path, spec));
+    nextFrames = -1; // the program's own opener
+
+    // Another spot's frames count against the room.
+    TabPRG_AddNew(st, stAnim, QStringLiteral("2 inny"));
+    st.Schedule.TabPRG[1].anim = FrameStream{32, 8, ltRGB4096, numberedFrames(7, 32, 8)};
+    st.Schedule.TabPRG_Select = 0;
+    const std::int64_t used = projectStreamBytes(st.Schedule);
+    const std::int64_t fb = frameBytes();
+
+    // One byte short of the frames twice over: refused, in seconds, nothing loaded.
+    setProjectBudgetForTest(used + 2 * kFrames * fb - 1);
+    editor->loadFile(path);
+    ASSERT_EQ(questions.asked().size(), 1u);
+    const BudgetVerdict v{false, kFrames - 1, used, projectBudget()};
+    EXPECT_EQ(questions.asked()[0].text, budgetRefusalText(v, kFrames, 32, 8, TTranslator::Get(1522)));
+    EXPECT_TRUE(questions.asked()[0].text.startsWith(QString::fromUtf8("Spot byłby za długi: 2 s.")));
+    EXPECT_FALSE(editor->loaded());
+
+    // Room for both: it loads, and applying it is not refused.
+    questions.clear();
+    setProjectBudgetForTest(used + 2 * kFrames * fb);
+    editor->loadFile(path);
+    ASSERT_TRUE(editor->loaded());
+    EXPECT_EQ(options.memoryBudget, kFrames * fb);
+    editor->btnZastosujClick();
+    EXPECT_TRUE(questions.asked().empty());
+    EXPECT_EQ(row(0).anim.frameCount(), kFrames);
+
+    // Past the program's own cap the refusal speaks seconds too.
+    ASSERT_TRUE(options.tooLongText);
+    EXPECT_EQ(options.tooLongText(40'000, kMaxAnimFrames),
+              TTranslator::Get(1523).arg(QStringLiteral("1600"), QStringLiteral("1200")));
 }

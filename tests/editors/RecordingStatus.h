@@ -12,8 +12,10 @@ public:
     void setActivity(const QString& text) override { activities << text; }
     void setProgress(int percent) override { progress.push_back(percent); }
     void setItem(const QString& text) override { items << text; }
+    void processEvents() override { ++pumped; }
 
     QStringList activities;
     QStringList items;
     std::vector<int> progress;
+    int pumped = 0;
 };

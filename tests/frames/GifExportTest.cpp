@@ -237,3 +237,13 @@ TEST_F(GifExportTest, CancelledExportKeepsTheFileThatWasThereAndSaysNothing) {
         EXPECT_EQ(readAll(path), before);
     }
 }
+
+// A percent of a long spot is many frames: the export lets events through after each one.
+TEST_F(GifExportTest, ExportLetsEventsThroughEveryFrame) {
+    TempDir dir;
+    CancellingStatus status;
+    ASSERT_EQ(SaveGifAnimation(dir.file(QStringLiteral("long.gif")), smallSpot(300), &status),
+              GifSave::Written);
+    EXPECT_GE(status.pumped, 300);
+    EXPECT_EQ(status.spans, 0);
+}

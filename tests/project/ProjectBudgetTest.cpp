@@ -44,9 +44,80 @@ TEST_F(ProjectBudgetFile, AProjectOverTheBudgetIsRefusedBeforeItsFramesAreRead) 
     EXPECT_EQ(q.asked()[0].text, TTranslator::Get(1397).arg(streams >> 20).arg((streams - 1) >> 20));
     before.expectUnchanged(open, "over the budget");
 
+    // At the budget it opens where no other project is held.
     setProjectBudgetForTest(streams);
-    EXPECT_GT(load(open, path), 0);
-    EXPECT_EQ(open.Schedule.TabPRG[0].anim.bytes, source.Schedule.TabPRG[0].anim.bytes);
+    MainState empty;
+    EXPECT_GT(load(empty, path), 0);
+    EXPECT_EQ(empty.Schedule.TabPRG[0].anim.bytes, source.Schedule.TabPRG[0].anim.bytes);
+}
+
+// A file that fits the budget alone but not beside the open project: the operator is asked
+// whether to close the open one first; anything but a close that happened leaves it whole.
+TEST_F(ProjectBudgetFile, AnOpenThatFitsOnlyWithoutTheOpenProjectAsksToCloseIt) {
+    const std::int64_t streams =
+        projectStreamBytes(source.Schedule) + source.Schedule.TabPRG[10].anim.bytes.size();
+    const std::int64_t held = projectStreamBytes(open.Schedule);
+    setProjectBudgetForTest(streams);
+    ASSERT_EQ(openFit(held, streams), OpenFit::AfterClosing);
+    const Snapshot before(open);
+
+    const struct Case {
+        const char* name;
+        bool canClose; // the caller offers a close
+        int answer;    // to the question; -1: none is asked
+        bool letsGo;   // the close goes ahead (the unsaved edits are given up)
+        bool opened;
+    } cases[] = {
+        {"no close offered: refused with the sizes", false, -1, false, false},
+        {"the operator keeps the open project", true, ask::No, false, false},
+        {"the operator keeps its unsaved edits", true, ask::Yes, false, false},
+        {"closed, then opened", true, ask::Yes, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainState st = open;
+        q.clear();
+        int closes = 0;
+        ProjectFileOptions o = options();
+        if (c.canClose)
+            o.closeOpenProject = [&] {
+                ++closes;
+                if (!c.letsGo) return false;
+                TabPRG_AllClear(st, stText, QStringLiteral("1"));
+                return true;
+            };
+        if (c.answer >= 0) q.answerMessage(c.answer);
+        const qint64 read = LoadProject(st, path, q, status, o);
+        ASSERT_EQ(q.asked().size(), 1u);
+        if (c.canClose) {
+            EXPECT_EQ(q.asked()[0].text, closeBeforeOpenQuestion(streams, held));
+            EXPECT_EQ(q.asked()[0].message.buttons, ask::Buttons::YesNo);
+        } else {
+            EXPECT_EQ(q.asked()[0].text, openBesideRefusalText(streams, held));
+        }
+        EXPECT_EQ(closes, c.answer == ask::Yes ? 1 : 0);
+        if (c.opened) {
+            EXPECT_GT(read, 0);
+            EXPECT_EQ(st.Schedule.TabPRG_Count, source.Schedule.TabPRG_Count);
+            EXPECT_EQ(st.Schedule.TabPRG[0].anim.bytes, source.Schedule.TabPRG[0].anim.bytes);
+            EXPECT_EQ(st.InfoHeader.LedType, source.InfoHeader.LedType);
+        } else {
+            EXPECT_EQ(read, 0);
+            before.expectUnchanged(st, c.name);
+        }
+    }
+
+    // With room for both, nothing is asked and nothing closed.
+    setProjectBudgetForTest(2 * (streams + held));
+    q.clear();
+    MainState st = open;
+    ProjectFileOptions o = options();
+    o.closeOpenProject = [] {
+        ADD_FAILURE() << "closed with room for both";
+        return false;
+    };
+    EXPECT_GT(LoadProject(st, path, q, status, o), 0);
+    EXPECT_TRUE(q.asked().empty());
 }
 
 // An opened project's streams share the block they were read into: a stream that changes gets

@@ -1,5 +1,6 @@
 #include "project/core/Settings.h"
 
+#include "base/core/Cp1250.h"
 #include "base/core/TextTable.h"
 
 #include "tests/support/TempDir.h"
@@ -175,6 +176,90 @@ TEST(Settings, WindowPlaceIsKeptOnTheScreens) {
     EXPECT_EQ(clampToScreens(QRect(-5000, -5000, 780, 480), screens), QRect(0, 0, 780, 480));
     EXPECT_EQ(clampToScreens(QRect(3000, 900, 780, 480), screens), QRect(2420, 544, 780, 480));
     EXPECT_EQ(clampToScreens(QRect(0, 0, 5000, 5000), screens), QRect(0, 0, 1920, 1080));
+}
+
+// The saved place is kept on the screen at the window's real minimum size: a saved height
+// below it must not leave the window hanging off the bottom.
+TEST(Settings, WindowPlaceIsClampedWithTheMinimumSize) {
+    const QList<QRect> screen{QRect(0, 0, 1280, 1024)};
+    const QList<QRect> two{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const QSize minimum(900, 430);
+    const struct {
+        const char* name;
+        QList<QRect> screens;
+        QRect saved;
+        QSize minimum;
+        QRect expected;
+    } cases[] = {
+        {"far below, 30 high", screen, QRect(10, 99999, 780, 30), minimum, QRect(10, 594, 900, 430)},
+        {"far above and left", screen, QRect(-99999, -99999, 1000, 600), minimum, QRect(0, 0, 1000, 600)},
+        {"far right, too narrow", screen, QRect(99999, 10, 100, 500), minimum, QRect(380, 10, 900, 500)},
+        {"on the screen but smaller than the minimum", screen, QRect(100, 100, 10, 10), minimum,
+         QRect(100, 100, 900, 430)},
+        {"grown to the minimum past the bottom", screen, QRect(100, 900, 1000, 100), minimum,
+         QRect(100, 594, 1000, 430)},
+        {"larger than the screen", screen, QRect(50, 50, 5000, 5000), minimum, QRect(0, 0, 1280, 1024)},
+        {"a screen below the minimum shows the top left",
+         {QRect(0, 0, 800, 400)},
+         QRect(300, 300, 780, 480),
+         minimum,
+         QRect(0, 0, 900, 430)},
+        {"on the second screen, over its bottom", two, QRect(2000, 900, 780, 10), minimum,
+         QRect(2000, 594, 900, 430)},
+        {"no minimum known", screen, QRect(10, 99999, 780, 30), QSize(), QRect(10, 994, 780, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect r = clampToScreens(c.saved, c.screens, c.minimum);
+        EXPECT_EQ(r, c.expected);
+        EXPECT_GE(r.width(), c.minimum.width());
+        EXPECT_GE(r.height(), c.minimum.height());
+    }
+}
+
+// A file name the code page cannot carry would come back as question marks, another name:
+// it is not stored, and the key keeps the name it had. What the code page carries, and every
+// other value, is written as before.
+TEST(Settings, FileNamesReadBackAsTheyWereOrKeepTheOldOne) {
+    const QString old = QStringLiteral("/home/op/Projekty/stary.led");
+    const struct {
+        const char* name;
+        QString file;
+        bool stored;
+    } cases[] = {
+        {"Polish", QString::fromUtf8("/home/op/Projekty/Reklama żółta gęś.led"), true},
+        {"German and Czech", QString::fromUtf8("/home/op/Übersicht/čeština ß.led"), true},
+        {"Cyrillic", QString::fromUtf8("/home/op/Проекты/реклама.led"), false},
+        {"CJK", QString::fromUtf8("/home/op/项目/广告.led"), false},
+        {"emoji", QString::fromUtf8("/home/op/spot 🎉.led"), false},
+        {"French grave accent", QString::fromUtf8("/home/op/à faire.led"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionSecretStore secrets;
+        const QByteArray start =
+            "[LED]\r\nIP1=MTkyLjE2OC4xLjEwMA==\r\n[File]\r\nLoad=" + cp1250::encode(old) +
+            "\r\nSave=" + cp1250::encode(old) + "\r\nSaveGIF=/g.gif\r\n";
+        IniFile ini = IniFile::parse(start);
+        MainState s;
+        LoadIni(s, ini, secrets, "/d");
+        s.LoadFile = c.file;
+        s.SaveFile = c.file;
+        s.GifSaveFile = c.file + QStringLiteral(".gif");
+        SaveIni(s, ini, secrets);
+        const QByteArray bytes = ini.serialize();
+
+        MainState back;
+        LoadIni(back, IniFile::parse(bytes), secrets, "/d");
+        EXPECT_EQ(back.LoadFile, c.stored ? c.file : old);
+        EXPECT_EQ(back.SaveFile, c.stored ? c.file : old);
+        EXPECT_EQ(back.GifSaveFile, c.stored ? c.file + QStringLiteral(".gif") : QStringLiteral("/g.gif"));
+        EXPECT_FALSE(bytes.contains('?'));
+        // The values around them as they always are.
+        EXPECT_TRUE(bytes.startsWith("[LED]\r\nIP1=MTkyLjE2OC4xLjEwMA==\r\nNewX=5\r\nNewY=3\r\n"));
+        EXPECT_TRUE(bytes.contains("\r\n[Main]\r\nleft=10\r\ntop=10\r\nwidth=780\r\nheight=480\r\n"));
+        EXPECT_EQ(back.ObrazLoadFile, s.ObrazLoadFile);
+    }
 }
 
 // A project named with a line break (legal on Linux) once planted settings of its own.
