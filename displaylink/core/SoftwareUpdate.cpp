@@ -4,6 +4,7 @@
 #include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
 #include "displaylink/core/DisplayCommands.h"
+#include "displaylink/core/FindLed.h"
 #include "displaylink/core/ProjectUpload.h"
 #include "displaylink/core/UpdateServer.h"
 #include "project/core/MainState.h"
@@ -96,6 +97,7 @@ VersionCheck btnTestNewSoftwareClick(UpdateContext& c) {
     }
     v.newSoftware = v.softwareRead && software > kSoftwareVersion;
     v.newFirmware = displayKnown && v.firmwareRead && c.st.VersionLed < firmware;
+    c.link.firmwareOffered = v.newFirmware ? firmware : 0;
 
     QStringList notChecked;
     if (!displayKnown)
@@ -162,7 +164,11 @@ bool btnPobierzFirmwareDeviceClick(UpdateContext& c) {
         return done(false);
     }
     progress(c, 1);
-    const QString question = T(1109) + kCrLf + kCrLf + T(1277).arg(image.size()).arg(sha256Hex(image));
+    QString question = T(1109) + kCrLf + kCrLf;
+    // The operator sees what is replaced by what.
+    if (c.link.firmwareOffered > 0)
+        question += T(1464).arg(versionText(c.st.VersionLed), versionText(c.link.firmwareOffered)) + kCrLf;
+    question += T(1277).arg(image.size()).arg(sha256Hex(image));
     if (!ask::yesNo(c.questions, question, T(132))) return done(false);
 
     QString why;

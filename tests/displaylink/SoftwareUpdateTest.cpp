@@ -264,6 +264,22 @@ TEST_F(SoftwareUpdateTest, AFullUpgrade) {
     EXPECT_FALSE(state.Edycja);
 }
 
+// After a check the upgrade question says which version replaces which.
+TEST_F(SoftwareUpdateTest, TheUpgradeQuestionNamesBothVersions) {
+    server.setVersions(106, kSoftwareVersion);
+    EXPECT_TRUE(check().newFirmware);
+    q.answerMessage(ask::No); // 1109
+    EXPECT_FALSE(upgrade());
+    EXPECT_EQ(lastText(), text(1109) + QStringLiteral("\r\n\r\n") +
+                              text(1464).arg(QStringLiteral("1.04"), QStringLiteral("1.06")) + QStringLiteral("\r\n") +
+                              text(1277).arg(140000).arg(sha256Hex(image)));
+    // A check that finds nothing newer leaves no version to offer.
+    server.setVersions(104, kSoftwareVersion);
+    q.answerMessage(ask::Ok);
+    EXPECT_FALSE(check().newFirmware);
+    EXPECT_EQ(link.firmwareOffered, 0);
+}
+
 TEST_F(SoftwareUpdateTest, TheEnglishImageForOtherLanguages) {
     state.Language = 1;
     server.setFile("/pelorit/rivudare.pl.bin", upd::madeUpImage(120000, 3));
