@@ -83,14 +83,16 @@ VersionCheck btnTestNewSoftwareClick(UpdateContext& c) {
         ask::inform(c.questions, bad.isEmpty() ? T(1270) : T(1460).arg(bad), ask::Icon::Warning);
         return v;
     }
-    // Both files in one span of the progress window.
-    const CancellableWork work(c.status);
     // Nothing can be newer than a version that is not known: no image is offered for it.
     const bool displayKnown = c.st.VersionLed > 0;
     int firmware = 0, software = 0;
-    QString data;
-    if (displayKnown) v.firmwareRead = GetFirmwareVersion(c, firmware, data, &v.cancelled);
-    if (!v.cancelled) v.softwareRead = GetSoftwareVersion(c, software, data, &v.cancelled);
+    {
+        // Both files in one span of the progress window.
+        const CancellableWork work(c.status);
+        QString data;
+        if (displayKnown) v.firmwareRead = GetFirmwareVersion(c, firmware, data, &v.cancelled);
+        if (!v.cancelled) v.softwareRead = GetSoftwareVersion(c, software, data, &v.cancelled);
+    }
     if (v.cancelled) {
         cancelledNote(c);
         return {false, false, false, false, true};
