@@ -123,8 +123,8 @@ double curlSameRequests() {
         const bool command = target.startsWith("/ask.cgi?");
         const QByteArray out =
             command ? QByteArray("/dev/null") : QDir(dir.path()).filePath(QString::number(n)).toLocal8Bit();
-        config += "url = \"" + base + target + "\"\nuser = \"bench:bench-pass\"\nhttp1.0\nsilent\nfail\noutput = \"" +
-                  out + "\"\n";
+        config += "url = \"" + base + target +
+                  "\"\nuser = \"bench:bench-pass\"\nhttp1.0\nsilent\nfail\noutput = \"" + out + "\"\n";
     }
     return dir.isValid() && n > 0 ? bench::runCurl(config, 300000) : -1;
 }
@@ -200,10 +200,11 @@ int main(int argc, char** argv) {
                     ratios.size(), median(ours) * 1e3, median(curls) * 1e3, median(clients) * 1e3);
         std::printf("ratio fetch and download / curl: %.2f (goal: at most 1.3); our client / curl: %.2f\n",
                     median(ratios), median(clientRatios));
-        std::printf("curl making the same %lld requests as our fetch: %.0f ms (the protocol's floor: %.2f of curl "
-                    "for the files alone); fetch and download / that: %.2f\n",
-                    static_cast<long long>(ourRequests().size()), median(floors) * 1e3,
-                    median(floors) / median(curls), median(floorRatios));
+        std::printf(
+            "curl making the same %lld requests as our fetch: %.0f ms (the protocol's floor: %.2f of curl "
+            "for the files alone); fetch and download / that: %.2f\n",
+            static_cast<long long>(ourRequests().size()), median(floors) * 1e3,
+            median(floors) / median(curls), median(floorRatios));
     }
     emulator().stop();
     return 0;

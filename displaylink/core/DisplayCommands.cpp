@@ -117,8 +117,9 @@ QString macProblem(const QString& mac) {
     if (hex == QStringLiteral("FFFFFFFFFFFF"))
         return QStringLiteral("FF-FF-FF-FF-FF-FF is the broadcast address, not a network card's.");
     if (hex.left(2).toInt(nullptr, 16) & 1)
-        return QStringLiteral("%1 is a multicast address (the lowest bit of its first byte is set): no network "
-                              "card may carry it.")
+        return QStringLiteral(
+                   "%1 is a multicast address (the lowest bit of its first byte is set): no network "
+                   "card may carry it.")
             .arg(mac);
     return {};
 }
@@ -267,7 +268,8 @@ bool DisplayCommands::GetUniversalIPFromLED(const QString& key, std::array<std::
     ip = {0, 0, 0, 0};
     const auto fourBytes = [&key](const QStringList& l) { return addressValueProblem(key, l[1]); };
     QStringList lines;
-    if (!run({cp1250::encode(key) + "=0", true, QStringLiteral("OK"), 635, {}, fourBytes}, &lines)) return false;
+    if (!run({cp1250::encode(key) + "=0", true, QStringLiteral("OK"), 635, {}, fourBytes}, &lines))
+        return false;
     const auto n = numbersIn(lines[1], 4, 0, 255);
     for (std::size_t i = 0; i < 4; ++i)
         ip[i] = std::uint8_t((*n)[i]);
@@ -527,9 +529,9 @@ bool DisplayCommands::ChangePasswordGetInfo(const QString& current, const QStrin
     const auto started = std::chrono::steady_clock::now();
     qint64 paused = 0;
     const auto timeLeft = [&] {
-        const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                started)
-                              .count();
+        const auto real =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                .count();
         return std::max<qint64>(real, paused) < timings_.request.totalMs;
     };
     for (;;) {

@@ -187,8 +187,9 @@ DownloadReport DownloadAllBodyAnims(TransferContext& c) {
                                         ask::Icon::Information);
                         }
                         // Whole frames of a full-colour display are the stream itself: kept, not copied.
-                        FrameStream stream = type == ltRGB4096 ? FrameStream{ledX, ledY, type, std::move(body)}
-                                                               : unpackFromDisplay(body, ledX, ledY, type);
+                        FrameStream stream = type == ltRGB4096
+                                                 ? FrameStream{ledX, ledY, type, std::move(body)}
+                                                 : unpackFromDisplay(body, ledX, ledY, type);
                         spot.anim = std::move(stream);
                         spot.size_anim = std::int32_t(spot.anim.bytes.size());
                         ++report.stored;

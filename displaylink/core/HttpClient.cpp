@@ -79,7 +79,8 @@ enum class Wait { Ready, TimedOut, Cancelled };
 
 // Waits for events on fd, timeoutMs at most and never past the exchange's deadline. EINTR
 // restarts the wait with what is left; keepWaiting (when set) is asked between short slices.
-Wait waitFor(int fd, short events, int timeoutMs, Clock::time_point exchangeDeadline = Clock::time_point::max(),
+Wait waitFor(int fd, short events, int timeoutMs,
+             Clock::time_point exchangeDeadline = Clock::time_point::max(),
              const std::function<bool()>* keepWaiting = nullptr) {
     const auto deadline = std::min(Clock::now() + std::chrono::milliseconds(timeoutMs), exchangeDeadline);
     const bool sliced = keepWaiting && *keepWaiting;
@@ -106,12 +107,15 @@ HttpResponse failure(HttpError e, HttpReason why, HttpResponse r = {}, int sysEr
 
 HttpReason connectReason(int err) {
     switch (err) {
-    case ECONNREFUSED: return HttpReason::ConnectRefused;
+    case ECONNREFUSED:
+        return HttpReason::ConnectRefused;
     case EHOSTUNREACH:
     case ENETUNREACH:
     case EHOSTDOWN:
-    case ENETDOWN: return HttpReason::Unreachable;
-    default: return HttpReason::ConnectFailed;
+    case ENETDOWN:
+        return HttpReason::Unreachable;
+    default:
+        return HttpReason::ConnectFailed;
     }
 }
 
@@ -140,7 +144,8 @@ bool resolve(const HttpRequest& r, sockaddr_storage& out, socklen_t& length, Htt
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     const QByteArray port = QByteArray::number(r.port);
-    if (::getaddrinfo(resolvableName(r.hostName).constData(), port.constData(), &hints, &found) != 0 || !found) {
+    if (::getaddrinfo(resolvableName(r.hostName).constData(), port.constData(), &hints, &found) != 0 ||
+        !found) {
         why = HttpReason::NoName;
         return false;
     }
@@ -274,28 +279,50 @@ QString reasonText(HttpReason reason, LinkPeer peer, int sysError, qsizetype cap
     const QString who = peerName(peer);
     const QString sys = QString::fromLocal8Bit(std::strerror(sysError));
     switch (reason) {
-    case HttpReason::None: return {};
-    case HttpReason::NoAddress: return T(1427);
-    case HttpReason::BadRequest: return T(1430);
-    case HttpReason::UserColon: return T(1428);
-    case HttpReason::Uncarriable: return T(1429);
-    case HttpReason::BadFileName: return T(1431);
-    case HttpReason::NoName: return T(1426);
-    case HttpReason::ConnectRefused: return T(1412).arg(who);
-    case HttpReason::Unreachable: return T(1413).arg(who);
-    case HttpReason::ConnectFailed: return T(1414).arg(who, sys);
-    case HttpReason::ConnectTimeout: return T(1415).arg(who);
-    case HttpReason::SendTimeout: return T(1416).arg(who);
-    case HttpReason::Broken: return T(1417).arg(who, sys);
-    case HttpReason::NoReplyInTime: return T(1418).arg(who);
-    case HttpReason::TooSlow: return T(1419).arg(who);
-    case HttpReason::ClosedWithoutReply: return T(1420).arg(who);
-    case HttpReason::EndedEarly: return T(1421).arg(who);
-    case HttpReason::NotHttp: return T(1422).arg(who);
-    case HttpReason::BadLength: return T(1423).arg(who);
-    case HttpReason::HeadTooLarge: return T(1424).arg(who);
-    case HttpReason::TooLarge: return T(1425).arg(who).arg(cap);
-    case HttpReason::Cancelled: return T(1432);
+    case HttpReason::None:
+        return {};
+    case HttpReason::NoAddress:
+        return T(1427);
+    case HttpReason::BadRequest:
+        return T(1430);
+    case HttpReason::UserColon:
+        return T(1428);
+    case HttpReason::Uncarriable:
+        return T(1429);
+    case HttpReason::BadFileName:
+        return T(1431);
+    case HttpReason::NoName:
+        return T(1426);
+    case HttpReason::ConnectRefused:
+        return T(1412).arg(who);
+    case HttpReason::Unreachable:
+        return T(1413).arg(who);
+    case HttpReason::ConnectFailed:
+        return T(1414).arg(who, sys);
+    case HttpReason::ConnectTimeout:
+        return T(1415).arg(who);
+    case HttpReason::SendTimeout:
+        return T(1416).arg(who);
+    case HttpReason::Broken:
+        return T(1417).arg(who, sys);
+    case HttpReason::NoReplyInTime:
+        return T(1418).arg(who);
+    case HttpReason::TooSlow:
+        return T(1419).arg(who);
+    case HttpReason::ClosedWithoutReply:
+        return T(1420).arg(who);
+    case HttpReason::EndedEarly:
+        return T(1421).arg(who);
+    case HttpReason::NotHttp:
+        return T(1422).arg(who);
+    case HttpReason::BadLength:
+        return T(1423).arg(who);
+    case HttpReason::HeadTooLarge:
+        return T(1424).arg(who);
+    case HttpReason::TooLarge:
+        return T(1425).arg(who).arg(cap);
+    case HttpReason::Cancelled:
+        return T(1432);
     }
     return {};
 }
@@ -399,8 +426,8 @@ HttpResponse exchange(const HttpRequest& r) {
     }
 
     HttpResponse sendFailure;
-    if (!sendAll(s.fd, QList<QByteArray>{head0, r.body} + r.bodyParts, r.timeouts.readMs, deadline, keepWaiting,
-                 sendFailure))
+    if (!sendAll(s.fd, QList<QByteArray>{head0, r.body} + r.bodyParts, r.timeouts.readMs, deadline,
+                 keepWaiting, sendFailure))
         return sendFailure;
 
     HttpResponse resp;
@@ -435,8 +462,8 @@ HttpResponse exchange(const HttpRequest& r) {
             if (w == Wait::Ready) continue;
             if (complete()) break;
             if (w == Wait::Cancelled) return failure(HttpError::Cancelled, HttpReason::Cancelled, partial());
-            return failure(HttpError::Timeout, pastDeadline() ? HttpReason::TooSlow : HttpReason::NoReplyInTime,
-                           partial());
+            return failure(HttpError::Timeout,
+                           pastDeadline() ? HttpReason::TooSlow : HttpReason::NoReplyInTime, partial());
         }
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -446,7 +473,8 @@ HttpResponse exchange(const HttpRequest& r) {
             if (bodyStart < 0)
                 return head.isEmpty() ? failure(HttpError::Closed, HttpReason::ClosedWithoutReply)
                                       : failure(HttpError::BadReply, HttpReason::NotHttp);
-            if (expected >= 0 && !complete()) return failure(HttpError::Closed, HttpReason::EndedEarly, partial());
+            if (expected >= 0 && !complete())
+                return failure(HttpError::Closed, HttpReason::EndedEarly, partial());
             break;
         }
         if (bodyStart >= 0) {
@@ -458,7 +486,8 @@ HttpResponse exchange(const HttpRequest& r) {
             bodyStart = headEnd(head, &headLength);
             if (bodyStart < 0) {
                 // Room for the longest header block and the blank line after it.
-                if (head.size() > kMaxReplyHead + 3) return failure(HttpError::TooLarge, HttpReason::HeadTooLarge);
+                if (head.size() > kMaxReplyHead + 3)
+                    return failure(HttpError::TooLarge, HttpReason::HeadTooLarge);
                 // Not even the start of a status line: do not wait for more.
                 if (head.size() >= 5 && !head.startsWith("HTTP/"))
                     return failure(HttpError::BadReply, HttpReason::NotHttp);
@@ -528,6 +557,7 @@ QByteArray buildRequestHead(const HttpRequest& r, QString* why) {
 HttpResponse sendRequest(const HttpRequest& r) {
     HttpResponse resp = exchange(r);
     if (!resp.ok())
-        resp.why = reasonText(resp.cause, r.peer, resp.sysError, std::clamp<qsizetype>(r.maxReplyBody, 0, kMaxFileReply));
+        resp.why = reasonText(resp.cause, r.peer, resp.sysError,
+                              std::clamp<qsizetype>(r.maxReplyBody, 0, kMaxFileReply));
     return resp;
 }

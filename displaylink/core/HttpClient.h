@@ -77,13 +77,13 @@ struct HttpRequest {
 
 enum class HttpError {
     None,
-    Refused,  // the request was not built: bad target, credentials or address
-    Resolve,  // the server's name has no address
-    Connect,  // connection refused or unreachable
-    Timeout,  // a wait ran out
-    Closed,   // the peer closed before the reply was complete
-    BadReply, // not an HTTP reply
-    TooLarge, // a reply beyond what we accept
+    Refused,   // the request was not built: bad target, credentials or address
+    Resolve,   // the server's name has no address
+    Connect,   // connection refused or unreachable
+    Timeout,   // a wait ran out
+    Closed,    // the peer closed before the reply was complete
+    BadReply,  // not an HTTP reply
+    TooLarge,  // a reply beyond what we accept
     Cancelled, // keepWaiting said stop
 };
 
@@ -101,9 +101,9 @@ enum class HttpReason {
     ConnectFailed,  // another connect error (sysError)
     ConnectTimeout,
     SendTimeout,
-    Broken,         // the connection broke (sysError)
+    Broken, // the connection broke (sysError)
     NoReplyInTime,
-    TooSlow,        // the exchange's deadline passed
+    TooSlow, // the exchange's deadline passed
     ClosedWithoutReply,
     EndedEarly,
     NotHttp,
@@ -121,13 +121,12 @@ struct HttpResponse {
     QByteArray body; // what arrived, also after a failure (never past Content-Length)
     qsizetype received = 0; // body bytes that arrived, those past Content-Length included
     HttpReason cause = HttpReason::None; // why it failed
-    int sysError = 0; // errno behind ConnectFailed and Broken
-    QString why;      // for a failure: the operator's reason (text table), without any credential
+    int sysError = 0;                    // errno behind ConnectFailed and Broken
+    QString why; // for a failure: the operator's reason (text table), without any credential
 
     bool ok() const { return error == HttpError::None; }
     QByteArray header(QByteArrayView name) const; // first header of that name, case-insensitive
 };
-
 
 // The peer as a reason names it ("wyświetlacz", "serwer aktualizacji").
 QString peerName(LinkPeer peer);

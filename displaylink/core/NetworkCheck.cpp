@@ -44,6 +44,7 @@ std::optional<QString> networkProblem(const IPv4Bytes& ip, const IPv4Bytes& mask
         return TTranslator::Get(1252).arg(dottedText(gateway), dottedText(ip), dottedText(mask));
     if (!hostOf(g, m) || g == a) return TTranslator::Get(1253).arg(dottedText(gateway));
     const bool sameNetwork = (d & m) == (a & m);
-    if (!unicast(d) || (sameNetwork && !hostOf(d, m)) || d == a) return TTranslator::Get(1451).arg(dottedText(dns));
+    if (!unicast(d) || (sameNetwork && !hostOf(d, m)) || d == a)
+        return TTranslator::Get(1451).arg(dottedText(dns));
     return std::nullopt;
 }

@@ -140,7 +140,9 @@ bool DownloadFile(UpdateContext& c, QByteArray& image, bool* cancelled) {
 bool HTTP_UploadFile(UpdateContext& c, const QString& fileName, const QByteArray& data, QString* why) {
     const UploadResult r = HTTP_put(data, c.st.LEDIPStr, fileName, c.st.UserName, c.st.Password, c.timeouts);
     // The client's reason names the display itself; a status is the display's answer.
-    if (why) *why = r.error == HttpError::None ? T(1278).arg(QStringLiteral("HTTP %1").arg(r.status)) : sentence(r.why);
+    if (why)
+        *why = r.error == HttpError::None ? T(1278).arg(QStringLiteral("HTTP %1").arg(r.status))
+                                          : sentence(r.why);
     return r.ok;
 }
 

@@ -199,14 +199,16 @@ ImageDownload fetchFirmwareImage(const UpdateSettings& s, int language, const Ht
 QString imageProblemText(const ImageDownload& d, qsizetype maxBytes) {
     switch (d.check) {
     case ImageCheck::Ok: return {};
-    case ImageCheck::Cancelled: return TTranslator::Get(1432);
+    case ImageCheck::Cancelled:
+        return TTranslator::Get(1432);
     case ImageCheck::NoReply: return TTranslator::Get(1273).arg(d.why);
     case ImageCheck::NotOk: return TTranslator::Get(1273).arg(QStringLiteral("HTTP %1").arg(d.status));
     case ImageCheck::NoLength: return TTranslator::Get(1274);
     case ImageCheck::WrongLength: return TTranslator::Get(1279).arg(d.received).arg(d.announced);
     case ImageCheck::Size:
         // A reply cut off at the largest size taken is larger than what arrived of it.
-        if (d.announced < 0 && d.received > maxBytes) return TTranslator::Get(1463).arg(maxBytes).arg(maxBytes);
+        if (d.announced < 0 && d.received > maxBytes)
+            return TTranslator::Get(1463).arg(maxBytes).arg(maxBytes);
         return TTranslator::Get(1275).arg(d.received).arg(maxBytes);
     case ImageCheck::Text: return TTranslator::Get(1276);
     }

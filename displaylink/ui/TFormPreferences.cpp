@@ -502,12 +502,17 @@ bool TFormPreferences::eventFilter(QObject* watched, QEvent* event) {
 void TFormPreferences::withUpdateContext(const std::function<void(UpdateContext&)>& f) {
     const CommandTimings t = services_.timings ? services_.timings() : CommandTimings::production();
     DisplayCommands commands(st_, ask_, t);
-    UpdateContext c{st_, link_, commands, ask_, t.request,
+    UpdateContext c{st_,
+                    link_,
+                    commands,
+                    ask_,
+                    t.request,
                     [this](int step) {
                         ProgressBar->setValue(step);
                         ProgressBar->repaint();
                     },
-                    services_.openWebPage, longWorkStatus_.get()};
+                    services_.openWebPage,
+                    longWorkStatus_.get()};
     f(c);
 }
 

@@ -360,8 +360,9 @@ TEST_F(DisplayFixture, HoursAndBrightnessDefaults) {
     q.answerMessage(ask::No);
     EXPECT_FALSE(commands->GetLight(lo, hi));
     EXPECT_EQ(std::pair(lo, hi), std::pair(10, 100));
-    EXPECT_EQ(q.asked()[1].text, text(1433).arg(text(1437), QStringLiteral("1e2"), text(1446).arg(1).arg(100)) +
-                                     QStringLiteral("\r\n") + text(641));
+    EXPECT_EQ(q.asked()[1].text,
+              text(1433).arg(text(1437), QStringLiteral("1e2"), text(1446).arg(1).arg(100)) +
+                  QStringLiteral("\r\n") + text(641));
     q.clear();
     // The ends of the ranges are values.
     emu.injectFault("gettim", emu::Fault::body("gettim\r\n0\r\n23\r\nOK\r\n"));

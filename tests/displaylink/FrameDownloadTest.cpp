@@ -223,9 +223,11 @@ TEST_F(FrameDownload, TheRowKeepsTheFramesItsScriptAnnounces) {
     EXPECT_EQ(first.size_anim, first.pSize.AnimSize);
     EXPECT_TRUE(st.Schedule.TabPRG[1].anim.isEmpty());
     ASSERT_EQ(q.asked().size(), 2u);
-    EXPECT_EQ(q.asked()[0].text, text(1458).arg(QStringLiteral("001.ANM"), QStringLiteral("Spot 1")).arg(3).arg(2));
-    EXPECT_EQ(q.asked()[1].text,
-              text(1229).arg(QStringLiteral("002.ANM"), QStringLiteral("Spot 2")).arg(kFrame).arg(2 * kFrame));
+    EXPECT_EQ(q.asked()[0].text,
+              text(1458).arg(QStringLiteral("001.ANM"), QStringLiteral("Spot 1")).arg(3).arg(2));
+    EXPECT_EQ(
+        q.asked()[1].text,
+        text(1229).arg(QStringLiteral("002.ANM"), QStringLiteral("Spot 2")).arg(kFrame).arg(2 * kFrame));
 }
 
 TEST_F(FrameDownload, ADisplayThatStopsAnsweringEndsTheDownloadWithTheDisplayAskedToSwitchOn) {

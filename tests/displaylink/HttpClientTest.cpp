@@ -1,5 +1,5 @@
-#include "base/core/TextTable.h"
 #include "displaylink/core/HttpClient.h"
+#include "base/core/TextTable.h"
 #include "displaylink/core/HttpRoutines.h"
 #include "tools/emulator/ControllerEmulator.h"
 

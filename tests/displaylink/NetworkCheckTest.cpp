@@ -27,9 +27,10 @@ TEST_F(NetworkCheck, UsableNetworksPass) {
 // The DNS server may lie in another network, but must be an address a host can have.
 TEST_F(NetworkCheck, TheDnsServerIsCheckedAsAnAddress) {
     const IPv4Bytes ip{192, 168, 1, 100}, mask{255, 255, 255, 0}, gate{192, 168, 1, 1};
-    for (const IPv4Bytes dns : {IPv4Bytes{0, 0, 0, 0}, IPv4Bytes{255, 255, 255, 255}, IPv4Bytes{127, 0, 0, 53},
-                                IPv4Bytes{224, 0, 0, 251}, IPv4Bytes{240, 0, 0, 1}, IPv4Bytes{192, 168, 1, 0},
-                                IPv4Bytes{192, 168, 1, 255}, IPv4Bytes{192, 168, 1, 100}}) {
+    for (const IPv4Bytes dns :
+         {IPv4Bytes{0, 0, 0, 0}, IPv4Bytes{255, 255, 255, 255}, IPv4Bytes{127, 0, 0, 53},
+          IPv4Bytes{224, 0, 0, 251}, IPv4Bytes{240, 0, 0, 1}, IPv4Bytes{192, 168, 1, 0},
+          IPv4Bytes{192, 168, 1, 255}, IPv4Bytes{192, 168, 1, 100}}) {
         const auto problem = networkProblem(ip, mask, gate, dns);
         ASSERT_TRUE(problem) << dottedText(dns).toStdString();
         EXPECT_EQ(*problem, TTranslator::Get(1451).arg(dottedText(dns)));

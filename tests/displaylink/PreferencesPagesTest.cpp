@@ -170,9 +170,9 @@ TEST_F(PreferencesTest, AFailedClockReadSaysSoAndShowsTheComputersClock) {
     q.answerMessage(ask::Ok);
     run(ReadClock);
     ASSERT_EQ(q.asked().size(), 1u);
-    EXPECT_EQ(lastText(), text(1255) + QStringLiteral("\r\n") + text(1256) + QStringLiteral("\r\n") +
-                              text(1433).arg(text(1444), QStringLiteral("fast"),
-                                             text(1446).arg(INT_MIN).arg(INT_MAX)));
+    EXPECT_EQ(lastText(),
+              text(1255) + QStringLiteral("\r\n") + text(1256) + QStringLiteral("\r\n") +
+                  text(1433).arg(text(1444), QStringLiteral("fast"), text(1446).arg(INT_MIN).arg(INT_MAX)));
     EXPECT_EQ(inf().Year, 2024);
     EXPECT_EQ(inf().Day, 29);
     EXPECT_EQ(inf().Hour, 8);
@@ -393,9 +393,9 @@ struct BadValue {
     const char* command; // the emulator's key
     const char* lines;   // lines 2 and 3 of a reply that passes the status rule
     SettingsPage page;
-    int value;    // the value's name in the message
+    int value;     // the value's name in the message
     QString shown; // the line as the operator is shown it
-    int retry;    // the retry question's text, 0 for a read that tries once
+    int retry;     // the retry question's text, 0 for a read that tries once
 };
 
 class SettingsReadTable : public PreferencesTest, public ::testing::WithParamInterface<BadValue> {};
@@ -411,7 +411,8 @@ TEST_P(SettingsReadTable, FailsTheReadNamingTheValue) {
 
     ASSERT_EQ(q.asked().size(), 1u);
     const QString& told = q.asked()[0].text;
-    EXPECT_TRUE(told.contains(text(1433).arg(text(c.value), c.shown, QStringLiteral("@")).section(u'@', 0, 0)))
+    EXPECT_TRUE(
+        told.contains(text(1433).arg(text(c.value), c.shown, QStringLiteral("@")).section(u'@', 0, 0)))
         << told.toStdString();
     if (c.retry) {
         EXPECT_TRUE(told.endsWith(QStringLiteral("\r\n") + text(c.retry))) << told.toStdString();
@@ -427,16 +428,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadValue{"AddressOfThreeNumbers", "getip", "10 1 2\r\n", SettingsPage::PageEthernet, 1438,
                  QStringLiteral("10 1 2"), 635},
-        BadValue{"MaskNotANumber", "getmask", "x\r\n", SettingsPage::PageEthernet, 1439, QStringLiteral("x"), 635},
+        BadValue{"MaskNotANumber", "getmask", "x\r\n", SettingsPage::PageEthernet, 1439, QStringLiteral("x"),
+                 635},
         BadValue{"GatewayPartOver255", "getgate", "192 168 1 256\r\n", SettingsPage::PageEthernet, 1440,
                  QStringLiteral("192 168 1 256"), 635},
         BadValue{"DnsOfFiveNumbers", "getdnsp", "8 8 4 4 4\r\n", SettingsPage::PageEthernet, 1441,
                  QStringLiteral("8 8 4 4 4"), 635},
         BadValue{"AddressWithAWordAfter", "getip", "10 1 2 3x\r\n", SettingsPage::PageEthernet, 1438,
                  QStringLiteral("10 1 2 3x"), 635},
-        BadValue{"OnHourNotANumber", "gettim", "x\r\n21", SettingsPage::PagePraca, 1434, QStringLiteral("x"), 636},
+        BadValue{"OnHourNotANumber", "gettim", "x\r\n21", SettingsPage::PagePraca, 1434, QStringLiteral("x"),
+                 636},
         BadValue{"OffHour24", "gettim", "7\r\n24", SettingsPage::PagePraca, 1435, QStringLiteral("24"), 636},
-        BadValue{"OnHourNegative", "gettim", "-1\r\n22", SettingsPage::PagePraca, 1434, QStringLiteral("-1"), 636},
+        BadValue{"OnHourNegative", "gettim", "-1\r\n22", SettingsPage::PagePraca, 1434, QStringLiteral("-1"),
+                 636},
         BadValue{"MinimumBrightness0", "getlight", "0\r\n100", SettingsPage::PageJasnosc, 1436,
                  QStringLiteral("0"), 641},
         BadValue{"MaximumBrightness101", "getlight", "10\r\n101", SettingsPage::PageJasnosc, 1437,
@@ -464,8 +468,8 @@ TEST_F(EthernetTest, ReadNumbersAreTakenWhole) {
 TEST_F(EthernetTest, ADnsServerNoHostMayHaveIsNotSent) {
     run(ReadEthernet);
     emu.clearRequests();
-    for (const IPv4Bytes dns : {IPv4Bytes{0, 0, 0, 0}, IPv4Bytes{255, 255, 255, 255}, IPv4Bytes{192, 168, 7, 255},
-                                IPv4Bytes{192, 168, 7, 20}}) {
+    for (const IPv4Bytes dns : {IPv4Bytes{0, 0, 0, 0}, IPv4Bytes{255, 255, 255, 255},
+                                IPv4Bytes{192, 168, 7, 255}, IPv4Bytes{192, 168, 7, 20}}) {
         inf().DNS = dns;
         q.answerMessage(ask::Ok);
         EXPECT_FALSE(run(SendEthernet));

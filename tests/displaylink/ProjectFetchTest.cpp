@@ -53,7 +53,8 @@ TEST(Listing, OnlyLinesThatNameFilesMakeAListing) {
         {"  <!DOCTYPE html>\r\n<html><body>001.PRG|88</body></html>", TTranslator::Get(1454)},
         {"001.PRG|88|0\r\n<br>\r\n", TTranslator::Get(1456).arg(2).arg(QStringLiteral("<br>"))},
         {"Not Found\r\n", TTranslator::Get(1456).arg(1).arg(QStringLiteral("Not Found"))},
-        {"001.PRG|88|0\r\n002.PRG|-1|0\r\n", TTranslator::Get(1456).arg(2).arg(QStringLiteral("002.PRG|-1|0"))},
+        {"001.PRG|88|0\r\n002.PRG|-1|0\r\n",
+         TTranslator::Get(1456).arg(2).arg(QStringLiteral("002.PRG|-1|0"))},
         {"001.PRG|88|0\r\n |5\r\n", TTranslator::Get(1456).arg(2).arg(QStringLiteral(" |5"))},
     };
     for (const auto& c : cases) {
@@ -488,7 +489,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ListingFailure{"NoReply", emu::Fault::of(emu::Fault::Kind::NoReply)},
                       ListingFailure{"Truncated", emu::Fault::of(emu::Fault::Kind::Truncated)},
                       // Complete replies with status 200 that are no listing.
-                      ListingFailure{"HtmlPage", emu::Fault::body("<html><body><h1>Panel</h1></body></html>\r\n")},
+                      ListingFailure{"HtmlPage",
+                                     emu::Fault::body("<html><body><h1>Panel</h1></body></html>\r\n")},
                       ListingFailure{"Empty", emu::Fault::body("")},
                       ListingFailure{"Prose", emu::Fault::body("Service temporarily unavailable\r\n")},
                       ListingFailure{"BadSize", emu::Fault::body("001.PRG|88|0\r\n002.PRG|big|0\r\n")}),
@@ -575,7 +577,8 @@ TEST_F(ProjectFetch, AScriptLargerThanListedSaysSo) {
     qsizetype size = 0;
     for (const auto& [name, data] : emu.state().files) {
         if (name == "002.PRG") size = data.size();
-        listing += name + '|' + QByteArray::number(name == "002.PRG" ? data.size() - 5 : data.size()) + "|0\r\n";
+        listing +=
+            name + '|' + QByteArray::number(name == "002.PRG" ? data.size() - 5 : data.size()) + "|0\r\n";
     }
     emu.injectFault("dir.cgi", emu::Fault::body(listing));
     q.answerMessage(ask::Ok); // the note

@@ -218,7 +218,8 @@ TEST_F(SoftwareUpdateTest, AReasonNamesTheUpdateServer) {
     q.answerMessage(ask::No); // 1108
     q.answerMessage(ask::Ok); // 1113
     EXPECT_FALSE(upgrade());
-    EXPECT_EQ(q.asked()[0].text, text(1273).arg(text(1420).arg(text(1411))) + QStringLiteral("\r\n") + text(1108));
+    EXPECT_EQ(q.asked()[0].text,
+              text(1273).arg(text(1420).arg(text(1411))) + QStringLiteral("\r\n") + text(1108));
 
     emu.injectFault("upload.cgi", emu::Fault::of(emu::Fault::Kind::Close));
     q.clear();
@@ -271,8 +272,8 @@ TEST_F(SoftwareUpdateTest, TheUpgradeQuestionNamesBothVersions) {
     q.answerMessage(ask::No); // 1109
     EXPECT_FALSE(upgrade());
     EXPECT_EQ(lastText(), text(1109) + QStringLiteral("\r\n\r\n") +
-                              text(1464).arg(QStringLiteral("1.04"), QStringLiteral("1.06")) + QStringLiteral("\r\n") +
-                              text(1277).arg(140000).arg(sha256Hex(image)));
+                              text(1464).arg(QStringLiteral("1.04"), QStringLiteral("1.06")) +
+                              QStringLiteral("\r\n") + text(1277).arg(140000).arg(sha256Hex(image)));
     // A check that finds nothing newer leaves no version to offer.
     server.setVersions(104, kSoftwareVersion);
     q.answerMessage(ask::Ok);

@@ -150,8 +150,8 @@ TEST_F(SupervisorTest, MacIsCheckedBeforeItIsSent) {
 
 // Addresses no network card may carry are refused with their reason; the display keeps its own.
 TEST_F(SupervisorTest, MacAddressesNoCardMayCarryAreRefused) {
-    for (const char* mac : {"00-00-00-00-00-00", "FF-FF-FF-FF-FF-FF", "ff-ff-ff-ff-ff-ff", "01-00-5E-00-00-FB",
-                            "33-33-00-00-00-01", "0B-11-22-33-44-55"}) {
+    for (const char* mac : {"00-00-00-00-00-00", "FF-FF-FF-FF-FF-FF", "ff-ff-ff-ff-ff-ff",
+                            "01-00-5E-00-00-FB", "33-33-00-00-00-01", "0B-11-22-33-44-55"}) {
         const QString m = QString::fromLatin1(mac);
         EXPECT_FALSE(macProblem(m).isEmpty()) << mac;
         q.answerMessage(ask::Ok);

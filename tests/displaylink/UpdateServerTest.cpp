@@ -1,9 +1,9 @@
 // The update server's client against the update-server emulator: its settings, the requests as
 // they go out, version files, and which downloads count as a firmware image.
-#include "base/core/IniFile.h"
-#include "Languages/core/LanguageTables.h"
-#include "base/core/TextTable.h"
 #include "displaylink/core/UpdateServer.h"
+#include "Languages/core/LanguageTables.h"
+#include "base/core/IniFile.h"
+#include "base/core/TextTable.h"
 #include "tools/updateserver/UpdateServerEmulator.h"
 
 #include <gtest/gtest.h>
@@ -224,7 +224,8 @@ TEST_F(UpdateServerTest, ReasonsNameTheUpdateServer) {
     EXPECT_EQ(r.why, TTranslator::Get(1420).arg(TTranslator::Get(1411)));
     registerLanguageTables();
     TTranslator::InitializeLanguage(Angielski);
-    EXPECT_EQ(reasonText(r.cause, LinkPeer::UpdateServer), QStringLiteral("the update server closed the connection without an answer"));
+    EXPECT_EQ(reasonText(r.cause, LinkPeer::UpdateServer),
+              QStringLiteral("the update server closed the connection without an answer"));
     EXPECT_EQ(sentence(reasonText(r.cause, LinkPeer::Display)),
               QStringLiteral("The display closed the connection without an answer."));
     TTranslator::InitializeLanguage(Polski);

@@ -107,7 +107,7 @@ void UpdateServerEmulator::serve(int fd) {
         std::lock_guard lock(m_);
         requests_.push_back({head, target});
         out = line.startsWith("GET ") ? answer(target, delayMs, silent, trickleMs)
-                                       : reply(404, "text/html", page("Not Found"), -1);
+                                      : reply(404, "text/html", page("Not Found"), -1);
     }
     if (delayMs > 0 && emu::waitReadable(wake_[0], wake_[0], delayMs) != 0) return;
     if (silent) return;
@@ -136,7 +136,8 @@ bool UpdateServerEmulator::takeFault(const QByteArray& path, Fault& out) {
     return false;
 }
 
-QByteArray UpdateServerEmulator::answer(const QByteArray& target, int& delayMs, bool& silent, int& trickleMs) {
+QByteArray UpdateServerEmulator::answer(const QByteArray& target, int& delayMs, bool& silent,
+                                        int& trickleMs) {
     QByteArray path = target;
     if (path.endsWith('\0')) path.chop(1);
     Fault f;
@@ -149,7 +150,9 @@ QByteArray UpdateServerEmulator::answer(const QByteArray& target, int& delayMs, 
         case Fault::Kind::Close: silent = true; return {};
         case Fault::Kind::Body: return reply(200, "application/octet-stream", f.data, f.data.size());
         case Fault::Kind::Delay: delayMs = f.delayMs; break;
-        case Fault::Kind::Trickle: trickleMs = std::max(1, f.delayMs); break;
+        case Fault::Kind::Trickle:
+            trickleMs = std::max(1, f.delayMs);
+            break;
         default: break;
         }
     }
