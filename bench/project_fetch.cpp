@@ -9,6 +9,11 @@
 // both back to back and the result is the median of the rounds' ratios. The same files are
 // also fetched by our client alone, to tell the client's share from the commands the download
 // sends before each file and from the decoding and unpacking.
+//
+// The protocol wants two switching commands before every frame file, so a fetch makes about
+// twice the requests curl makes for the files alone. curl making every request our fetch made,
+// in the same order (the command queries without their NUL, which curl cannot send), is the
+// floor the protocol sets; the run prints our fetch against it too.
 #include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
 #include "bench/BenchSupport.h"
@@ -99,6 +104,31 @@ double curlFetch() {
     return dir.isValid() ? bench::runCurl(config, 300000) : -1;
 }
 
+// The targets our fetch and download requested, in order (recorded in the first round).
+QList<QByteArray>& ourRequests() {
+    static QList<QByteArray> r;
+    return r;
+}
+
+// curl making the same requests as our fetch, the files into a folder and the command replies
+// thrown away; its wall time in seconds, < 0 on failure.
+double curlSameRequests() {
+    QTemporaryDir dir;
+    const QByteArray base = "http://" + emulator().addressText();
+    QByteArray config;
+    int n = 0;
+    for (QByteArray target : ourRequests()) {
+        if (target.endsWith('\0')) target.chop(1);
+        if (n++ > 0) config += "next\n";
+        const bool command = target.startsWith("/ask.cgi?");
+        const QByteArray out =
+            command ? QByteArray("/dev/null") : QDir(dir.path()).filePath(QString::number(n)).toLocal8Bit();
+        config += "url = \"" + base + target +
+                  "\"\nuser = \"bench:bench-pass\"\nhttp1.0\nsilent\nfail\noutput = \"" + out + "\"\n";
+    }
+    return dir.isValid() && n > 0 ? bench::runCurl(config, 300000) : -1;
+}
+
 // Our client fetching the same files, keeping them as the program keeps frames.
 double ourFiles() {
     MainState st = bench::transferProject();
@@ -114,22 +144,35 @@ double ourFiles() {
     return secondsSince(t0);
 }
 
-std::vector<double> ratios, clientRatios, ours, curls, clients;
+std::vector<double> ratios, clientRatios, floorRatios, ours, curls, clients, floors;
 
 void BM_FetchVersusCurl(benchmark::State& state) {
     for (auto _ : state) {
+        if (ourRequests().isEmpty()) {
+            // One fetch first, to learn the requests it makes.
+            emulator().clearRequests();
+            if (ourFetch() <= 0) {
+                state.SkipWithError("a fetch failed");
+                break;
+            }
+            for (const auto& r : emulator().requests())
+                ourRequests() << r.target;
+        }
         const double curl = curlFetch();
         const double mine = ourFetch();
+        const double same = curlSameRequests();
         const double client = ourFiles();
-        if (curl <= 0 || mine <= 0 || client <= 0) {
+        if (curl <= 0 || mine <= 0 || client <= 0 || same <= 0) {
             state.SkipWithError("a fetch failed");
             break;
         }
         ours.push_back(mine);
         curls.push_back(curl);
         clients.push_back(client);
+        floors.push_back(same);
         ratios.push_back(mine / curl);
         clientRatios.push_back(client / curl);
+        floorRatios.push_back(mine / same);
         state.SetIterationTime(mine);
     }
 }
@@ -157,6 +200,11 @@ int main(int argc, char** argv) {
                     ratios.size(), median(ours) * 1e3, median(curls) * 1e3, median(clients) * 1e3);
         std::printf("ratio fetch and download / curl: %.2f (goal: at most 1.3); our client / curl: %.2f\n",
                     median(ratios), median(clientRatios));
+        std::printf(
+            "curl making the same %lld requests as our fetch: %.0f ms (the protocol's floor: %.2f of curl "
+            "for the files alone); fetch and download / that: %.2f\n",
+            static_cast<long long>(ourRequests().size()), median(floors) * 1e3,
+            median(floors) / median(curls), median(floorRatios));
     }
     emulator().stop();
     return 0;

@@ -4,10 +4,10 @@
 #include "base/core/QuestionPort.h"
 #include "base/core/TextTable.h"
 #include "displaylink/core/ReplyLines.h"
-#include "project/core/DecodeCommand.h"
 #include "project/core/MainState.h"
 
 #include <chrono>
+#include <climits>
 #include <thread>
 
 namespace {
@@ -33,14 +33,39 @@ QByteArray num(int v) {
     return QByteArray::number(v);
 }
 
-// Up to count numbers of "DT=" + text, read by the script decoder's number reader.
-std::array<std::int32_t, 6> readNumbers(const QString& text, int count) {
-    TDecodeCommand reader;
-    reader.getInt(QString(QStringLiteral("DT=") + text), count);
-    std::array<std::int32_t, 6> out{};
-    for (int i = 0; i < count && i < int(out.size()); ++i)
-        out[std::size_t(i)] = reader.getIntArray(i + 1);
+QString T(int n) {
+    return TTranslator::Get(n);
+}
+
+// A reply line as the operator is shown it: a garbage reply must not fill the dialog.
+constexpr qsizetype kShownLine = 40;
+
+// Why a value the display sent cannot be taken: its name, what came and what was expected.
+QString badValue(int name, const QString& line, const QString& expected) {
+    QString shown = line.trimmed();
+    if (shown.size() > kShownLine) shown = shown.left(kShownLine) + QStringLiteral("...");
+    return T(1433).arg(T(name), shown, expected);
+}
+
+// Exactly count whole numbers separated by blanks, each within lo..hi; nothing otherwise.
+std::optional<std::array<int, 4>> numbersIn(const QString& line, int count, int lo, int hi) {
+    const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != count || count > 4) return std::nullopt;
+    std::array<int, 4> out{};
+    for (int i = 0; i < count; ++i) {
+        const auto n = wholeNumber(parts[i]);
+        if (!n || *n < lo || *n > hi) return std::nullopt;
+        out[std::size_t(i)] = *n;
+    }
     return out;
+}
+
+// A line that is one whole number within lo..hi, else why not (into *problem).
+std::optional<int> wholeIn(const QString& line, int lo, int hi, int name, QString* problem) {
+    const auto n = wholeNumber(line);
+    if (n && *n >= lo && *n <= hi) return n;
+    if (problem && problem->isEmpty()) *problem = badValue(name, line, T(1446).arg(lo).arg(hi));
+    return std::nullopt;
 }
 
 bool isHexDigit(QChar c) {
@@ -84,6 +109,21 @@ QString macRefusedText() {
     return QStringLiteral("The MAC address must be six hex pairs joined by \"-\" (00-1A-2B-3C-4D-5E).");
 }
 
+QString macProblem(const QString& mac) {
+    if (!isMacText(mac)) return macRefusedText();
+    const QString hex = QString(mac).remove(u'-').toUpper();
+    if (hex == QStringLiteral("000000000000"))
+        return QStringLiteral("The MAC address 00-00-00-00-00-00 belongs to no network card.");
+    if (hex == QStringLiteral("FFFFFFFFFFFF"))
+        return QStringLiteral("FF-FF-FF-FF-FF-FF is the broadcast address, not a network card's.");
+    if (hex.left(2).toInt(nullptr, 16) & 1)
+        return QStringLiteral(
+                   "%1 is a multicast address (the lowest bit of its first byte is set): no network "
+                   "card may carry it.")
+            .arg(mac);
+    return {};
+}
+
 bool isCredentialsRefused(const HttpResponse& r) {
     return r.ok() && r.status == 401;
 }
@@ -94,6 +134,12 @@ QString credentialsRefusedText() {
 
 QString ledTypeUnreadText() {
     return QString::fromUtf8("Nie udało się odczytać typu wyświetlacza (liczby kolorów).");
+}
+
+std::optional<QString> addressValueProblem(const QString& key, const QString& line) {
+    if (numbersIn(line, 4, 0, 255)) return std::nullopt;
+    const int name = key == u"getmask" ? 1439 : key == u"getgate" ? 1440 : key == u"getdnsp" ? 1441 : 1438;
+    return badValue(name, line, T(1447));
 }
 
 DisplayCommands::DisplayCommands(MainState& state, ask::QuestionPort& questions, CommandTimings timings)
@@ -128,7 +174,9 @@ QStringList DisplayCommands::fetchLines(const DisplayEndpoint& to, const QByteAr
 }
 
 bool DisplayCommands::askRetry(const Command& c) {
-    const QString text = c.retryText ? TTranslator::Get(c.retryText) : c.fixedRetryText;
+    QString text = c.retryText ? TTranslator::Get(c.retryText) : c.fixedRetryText;
+    // A reply that came whole but held a value that cannot be taken says which.
+    if (!lastProblem_.isEmpty()) text = lastProblem_ + QStringLiteral("\r\n") + text;
     return questions_.message({text, TTranslator::Get(132), ask::Buttons::YesNo, ask::Icon::Information}) ==
            ask::Yes;
 }
@@ -139,10 +187,15 @@ bool DisplayCommands::run(const DisplayEndpoint& to, const Command& c, QStringLi
     const bool retrying = c.retryText != 0 || !c.fixedRetryText.isEmpty();
     for (;;) {
         HttpResponse r;
+        lastProblem_.clear();
         QStringList got = fetchLines(to, target, &r);
-        if (replyPasses(got, c.status) && (!c.accept || c.accept(got))) {
-            if (lines) *lines = std::move(got);
-            return true;
+        if (replyPasses(got, c.status)) {
+            const std::optional<QString> problem = c.check ? c.check(got) : std::nullopt;
+            if (!problem) {
+                if (lines) *lines = std::move(got);
+                return true;
+            }
+            lastProblem_ = *problem;
         }
         // Asking again would send the same credentials again: the operator is told why instead.
         if (isCredentialsRefused(r)) {
@@ -191,7 +244,10 @@ bool DisplayCommands::LED_DATA_OFF() {
 bool DisplayCommands::GetMACFromLED(QString& mac) {
     mac = QStringLiteral("00-00-00-00-00-00");
     QStringList lines;
-    const auto validMac = [](const QStringList& l) { return isMacText(l[1]); };
+    const auto validMac = [](const QStringList& l) -> std::optional<QString> {
+        if (isMacText(l[1])) return std::nullopt;
+        return badValue(1445, l[1], T(1450));
+    };
     if (!run({"getmac=0", true, QStringLiteral("OK"), 632, {}, validMac}, &lines)) return false;
     mac = lines[1];
     return true;
@@ -210,16 +266,13 @@ bool DisplayCommands::GetDHCPFromLED(bool* replied) {
 
 bool DisplayCommands::GetUniversalIPFromLED(const QString& key, std::array<std::uint8_t, 4>& ip) {
     ip = {0, 0, 0, 0};
-    std::array<std::int32_t, 6> n{};
-    const auto inRange = [&n](const QStringList& l) {
-        n = readNumbers(l[1], 4);
-        for (int i = 0; i < 4; ++i)
-            if (n[std::size_t(i)] < 0 || n[std::size_t(i)] > 255) return false;
-        return true;
-    };
-    if (!run({cp1250::encode(key) + "=0", true, QStringLiteral("OK"), 635, {}, inRange})) return false;
+    const auto fourBytes = [&key](const QStringList& l) { return addressValueProblem(key, l[1]); };
+    QStringList lines;
+    if (!run({cp1250::encode(key) + "=0", true, QStringLiteral("OK"), 635, {}, fourBytes}, &lines))
+        return false;
+    const auto n = numbersIn(lines[1], 4, 0, 255);
     for (std::size_t i = 0; i < 4; ++i)
-        ip[i] = std::uint8_t(n[i]);
+        ip[i] = std::uint8_t((*n)[i]);
     return true;
 }
 
@@ -246,7 +299,8 @@ bool DisplayCommands::GetLEDType(std::uint8_t& type) {
     int value = 0;
     const auto known = [&value](const QStringList& l) {
         value = wholeNumber(l[1]).value_or(0);
-        return value >= 0 && value <= 2;
+        // Refused without words: the question itself names the colour depth.
+        return value >= 0 && value <= 2 ? std::nullopt : std::optional<QString>(QString());
     };
     Command c{"getledtype=0", true, QStringLiteral("OK"), 0, kLedTypeRetry, known};
     if (!run(c)) return false;
@@ -258,9 +312,16 @@ bool DisplayCommands::GetTimeWork(int& onHour, int& offHour) {
     onHour = 6;
     offHour = 22;
     QStringList lines;
-    if (!run({"gettim=0", true, QStringLiteral("OK"), 636, {}, {}}, &lines)) return false;
-    onHour = wholeNumber(lines[1]).value_or(6);
-    offHour = wholeNumber(lines[2]).value_or(22);
+    const auto hours = [](const QStringList& l) -> std::optional<QString> {
+        QString problem;
+        wholeIn(l[1], 0, 23, 1434, &problem);
+        wholeIn(l[2], 0, 23, 1435, &problem);
+        if (problem.isEmpty()) return std::nullopt;
+        return problem;
+    };
+    if (!run({"gettim=0", true, QStringLiteral("OK"), 636, {}, hours}, &lines)) return false;
+    onHour = *wholeNumber(lines[1]);
+    offHour = *wholeNumber(lines[2]);
     return true;
 }
 
@@ -275,9 +336,16 @@ bool DisplayCommands::GetLight(int& minPercent, int& maxPercent) {
     minPercent = 10;
     maxPercent = 100;
     QStringList lines;
-    if (!run({"getlight=0", true, QStringLiteral("OK"), 641, {}, {}}, &lines)) return false;
-    minPercent = wholeNumber(lines[1]).value_or(10);
-    maxPercent = wholeNumber(lines[2]).value_or(100);
+    const auto percents = [](const QStringList& l) -> std::optional<QString> {
+        QString problem;
+        wholeIn(l[1], 1, 100, 1436, &problem);
+        wholeIn(l[2], 1, 100, 1437, &problem);
+        if (problem.isEmpty()) return std::nullopt;
+        return problem;
+    };
+    if (!run({"getlight=0", true, QStringLiteral("OK"), 641, {}, percents}, &lines)) return false;
+    minPercent = *wholeNumber(lines[1]);
+    maxPercent = *wholeNumber(lines[2]);
     return true;
 }
 
@@ -311,21 +379,29 @@ bool DisplayCommands::SendLED_SetDate(int year, std::uint8_t month, std::uint8_t
 
 std::optional<QDateTime> DisplayCommands::SendLED_GetTimeDate() {
     QStringList lines;
-    if (!run({"timedate=0", false, QStringLiteral("OK"), 0, {}, {}}, &lines)) return std::nullopt;
-    const auto n = readNumbers(lines[1] + u' ' + lines[2], 6);
-    if (n[0] < 1 || n[0] > 9999) return std::nullopt;
-    const QDate date(n[0], n[1], n[2]);
-    const QTime time(n[3], n[4], n[5]);
-    if (!date.isValid() || !time.isValid()) return std::nullopt;
-    return QDateTime(date, time);
+    QDateTime t;
+    const auto clock = [&t](const QStringList& l) -> std::optional<QString> {
+        const auto d = numbersIn(l[1], 3, 1, 9999);
+        const QDate date = d ? QDate((*d)[0], (*d)[1], (*d)[2]) : QDate();
+        if (!date.isValid()) return badValue(1442, l[1], T(1448));
+        const auto h = numbersIn(l[2], 3, 0, 59);
+        const QTime time = h ? QTime((*h)[0], (*h)[1], (*h)[2]) : QTime();
+        if (!time.isValid()) return badValue(1443, l[2], T(1449));
+        t = QDateTime(date, time);
+        return std::nullopt;
+    };
+    if (!run({"timedate=0", false, QStringLiteral("OK"), 0, {}, clock}, &lines)) return std::nullopt;
+    return t;
 }
 
 bool DisplayCommands::SendLED_GetWancki(int& correction) {
     QStringList lines;
-    if (!run({"getwancki=0", false, QStringLiteral("OK"), 0, {}, {}}, &lines)) return false;
-    const auto v = wholeNumber(lines[1]);
-    if (!v) return false;
-    correction = *v;
+    const auto whole = [](const QStringList& l) -> std::optional<QString> {
+        if (wholeNumber(l[1])) return std::nullopt;
+        return badValue(1444, l[1], T(1446).arg(INT_MIN).arg(INT_MAX));
+    };
+    if (!run({"getwancki=0", false, QStringLiteral("OK"), 0, {}, whole}, &lines)) return false;
+    correction = *wholeNumber(lines[1]);
     return true;
 }
 
@@ -371,7 +447,9 @@ std::optional<QString> DisplayCommands::GetEpromText(int number) {
     // carries no stored text, whatever its second line says.
     QStringList lines;
     if (!run({"texta=" + num(number), false, QStringLiteral("OK"), 0, {}, {}}, &lines)) return std::nullopt;
-    return lines[1];
+    // Spaces travel as "|" and a "|" can never be written, so every "|" that comes back is a
+    // space (some controllers keep the text as it came).
+    return lines[1].replace(u'|', u' ');
 }
 
 bool DisplayCommands::PutEpromText(int number, const QString& text) {
@@ -425,28 +503,59 @@ bool DisplayCommands::ChangePasswordGetInfo(const QString& current, const QStrin
     if (!isCarriablePassword(newPassword)) return false;
     const auto passOk = [](const QStringList& l) { return l.size() == 4 && l[3] == u"PASSOK"; };
     const QByteArray target("/ask.cgi?repeat=0", 18);
-    DisplayEndpoint to = connected();
-    to.password = newPassword;
-    const int tries = std::max(1, timings_.passwordCheckTries);
-    for (int i = 0; i < tries; ++i) {
+    const auto accepts = [&](const QString& password) {
+        DisplayEndpoint to = connected();
+        to.password = password;
         const QStringList lines = fetchLines(to, target);
         writeLog(lines);
-        if (passOk(lines)) {
-            ask::inform(questions_, TTranslator::Get(644), ask::Icon::Information);
-            state_.Password = newPassword;
-            return true;
+        return passOk(lines);
+    };
+    const auto takeNew = [&] {
+        ask::inform(questions_, TTranslator::Get(644), ask::Icon::Information);
+        state_.Password = newPassword;
+        return true;
+    };
+    const auto pause = [this](int ms) {
+        if (timings_.pause)
+            timings_.pause(ms);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    // A controller may take the new password a while after the form: it is tried in rounds
+    // for as long as one exchange may last, asking between rounds while the old one still
+    // works (the change may also have been refused).
+    const int tries = std::max(1, timings_.passwordCheckTries);
+    const int pauseMs = std::max(0, timings_.passwordCheckPauseMs);
+    const auto started = std::chrono::steady_clock::now();
+    qint64 paused = 0;
+    const auto timeLeft = [&] {
+        const auto real =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                .count();
+        return std::max<qint64>(real, paused) < timings_.request.totalMs;
+    };
+    for (;;) {
+        for (int i = 0; i < tries; ++i) {
+            if (accepts(newPassword)) return takeNew();
+            if (i + 1 < tries) {
+                pause(pauseMs);
+                paused += pauseMs;
+            }
         }
-        if (i + 1 < tries) {
-            if (timings_.pause)
-                timings_.pause(timings_.passwordCheckPauseMs);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(timings_.passwordCheckPauseMs));
+        if (!accepts(current)) break;
+        if (!timeLeft() ||
+            !ask::yesNo(questions_, TTranslator::Get(1453), TTranslator::Get(132), ask::Icon::Question)) {
+            ask::inform(questions_, TTranslator::Get(645), ask::Icon::Information);
+            return false;
         }
     }
-    to.password = current;
-    const QStringList lines = fetchLines(to, target);
-    writeLog(lines);
-    ask::inform(questions_, TTranslator::Get(passOk(lines) ? 645 : 646), ask::Icon::Information);
+    // Neither password works: the change may have landed between the two checks.
+    if (accepts(newPassword)) return takeNew();
+    // Which one the display wants is not known: the connection ends rather than go on with
+    // a password that may be the old one.
+    state_.LEDOnline = false;
+    ask::inform(questions_, TTranslator::Get(646) + QStringLiteral("\r\n") + TTranslator::Get(1452),
+                ask::Icon::Warning);
     return false;
 }
 
@@ -455,9 +564,11 @@ bool DisplayCommands::ChangePasswordGetInfo(const QString& current, const QStrin
 bool DisplayCommands::getData(const QByteArray& command, QStringView status, const tLedSkan& display,
                               tLedAnswer& answer) {
     answer = {};
-    if (command.startsWith("setmac=") && !isMacText(QString::fromLatin1(command.mid(7)))) {
-        ask::inform(questions_, macRefusedText(), ask::Icon::Warning);
-        return false;
+    if (command.startsWith("setmac=")) {
+        if (const QString problem = macProblem(QString::fromLatin1(command.mid(7))); !problem.isEmpty()) {
+            ask::inform(questions_, problem, ask::Icon::Warning);
+            return false;
+        }
     }
     QStringList lines;
     if (!run(endpointOf(display), {command, true, status.toString(), 745, {}, {}}, &lines)) return false;

@@ -55,11 +55,18 @@ QString ledTypeUnreadText();
 // The hardware manager's (English) refusal of a MAC address that is not six hex pairs.
 QString macRefusedText();
 
+// Why a display may not be given mac (the hardware manager's English text), or empty when a
+// network card may carry it: six hex pairs, not all zeros, not the broadcast address and not
+// a multicast one (the lowest bit of the first byte set). A display restarted with such an
+// address drops off the network.
+QString macProblem(const QString& mac);
+
 struct CommandTimings {
     HttpTimeouts request;     // every command query and fetch
     int formPostReadMs = 100; // the "/config.cgi" posts do not wait for their answer
     // After a password change the controller may need a moment before it takes the new
-    // password: the check tries it this many times, pausing between tries.
+    // password: the check tries it in rounds of this many tries, pausing between tries, for
+    // as long as request.totalMs allows.
     int passwordCheckTries = 5;
     int passwordCheckPauseMs = 500;
     std::function<void(int ms)> pause; // empty: sleep
@@ -75,6 +82,10 @@ public:
     // The hidden log that some commands write their reply lines into (replacing its content).
     void setLogSink(std::function<void(const QStringList&)> sink) { log_ = std::move(sink); }
 
+    // Why the last command's reply was refused although it came whole with its status: the
+    // value that could not be taken, as the operator is told it. Empty otherwise.
+    const QString& lastProblem() const { return lastProblem_; }
+
     bool LED_ON();
     bool LED_OFF();
     bool LED_DATA_ON();
@@ -86,7 +97,7 @@ public:
     bool GetDHCPFromLED(bool* replied = nullptr);
 
     // Four address bytes from "getip", "getmask", "getgate" or "getdnsp"; 0 unless a reply
-    // passed with four numbers in 0..255.
+    // passed with exactly four whole numbers in 0..255.
     bool GetUniversalIPFromLED(const QString& key, std::array<std::uint8_t, 4>& ip);
     bool GetIPFromLED(std::array<std::uint8_t, 4>& ip);
     bool GetMaskFromLED(std::array<std::uint8_t, 4>& ip);
@@ -95,6 +106,8 @@ public:
     // The colour depth; fails (type 0) on no reply or a value outside 0..2.
     bool GetLEDType(std::uint8_t& type);
 
+    // The reads of the settings dialog take a reply only when each value is a whole number in
+    // its range (hours 0..23, percents 1..100); otherwise they ask to retry, naming the value.
     bool GetTimeWork(int& onHour, int& offHour); // 6 and 22 unless a reply passed
     bool SetTimeWorkON(int hour);
     bool SetTimeWorkOFF(int hour);
@@ -109,7 +122,8 @@ public:
     bool SendLED_SetDate(int year, std::uint8_t month, std::uint8_t day, std::uint8_t weekday);
 
     // The display's clock; nothing when the read failed or named no valid date and time
-    // (the caller decides what to show instead).
+    // (three whole numbers on each line; lastProblem says which). The caller decides what to
+    // show instead.
     std::optional<QDateTime> SendLED_GetTimeDate();
 
     bool SendLED_GetWancki(int& correction); // false when line 2 is not a whole number
@@ -120,7 +134,8 @@ public:
     // Refuses (with a message) a name with characters outside znaki; success shows text 696.
     bool SendLED_SetHostName(const QString& name);
 
-    // Line 2 of the reply; nothing unless the reply passes (four lines, the fourth "OK").
+    // Line 2 of the reply with every "|" read as the space it stands for; nothing unless the
+    // reply passes (four lines, the fourth "OK").
     std::optional<QString> GetEpromText(int number);
 
     // Spaces travel as "|"; a text with characters that cannot travel is refused with a message.
@@ -135,8 +150,10 @@ public:
     // Passwords outside isCarriablePassword are refused with a message and nothing is posted.
     bool ChangePassword(const QString& current, const QString& newPassword, const QString& retyped);
 
-    // Checks the change: the new password is tried a few times, then the current one. Shows
-    // text 644 (and takes the new password), 645 or 646.
+    // Checks the change: the new password is tried a few times, then the current one; while
+    // the current one still works the operator is asked whether to go on checking. Shows text
+    // 644 (and takes the new password) or 645. When neither works, which one the display wants
+    // is not known: the connection ends (LEDOnline false) with text 646 and why.
     bool ChangePasswordGetInfo(const QString& current, const QString& newPassword);
 
     bool LEDGetData(const QByteArray& command, const tLedSkan& display, tLedAnswer& answer);
@@ -159,8 +176,9 @@ private:
         QString status = QStringLiteral("OK");
         int retryText = 0; // text of the retry question; 0 with no fixed text: one attempt
         QString fixedRetryText;
-        // Further checks of a passing reply: false makes it count as failed.
-        std::function<bool(const QStringList&)> accept;
+        // Further checks of a passing reply: a problem (the operator's text, possibly empty)
+        // makes it count as failed; nothing when the reply's values can be taken.
+        std::function<std::optional<QString>(const QStringList&)> check;
     };
 
     bool run(const DisplayEndpoint& to, const Command& c, QStringList* lines = nullptr);
@@ -178,4 +196,5 @@ private:
     ask::QuestionPort& questions_;
     CommandTimings timings_;
     std::function<void(const QStringList&)> log_;
+    QString lastProblem_;
 };

@@ -42,6 +42,9 @@ struct DisplayLinkModule {
     PreferencesModule prefs;
     // Where the version check and the firmware come from.
     UpdateSettings updates;
+    // The firmware version (in hundredths) the last check found newer than the display's; 0:
+    // none was found.
+    int firmwareOffered = 0;
     // The hardware manager's last reply.
     tLedAnswer StrData;
 };

@@ -155,13 +155,16 @@ DownloadReport DownloadAllBodyAnims(TransferContext& c) {
             break;
         }
         const qsizetype got = r.body.size();
+        // The whole frames the script announces: the row keeps no more, so that its frames and
+        // its script agree when the project is sent again.
+        const qsizetype announced = qsizetype((f.size + frame - 1) / frame) * frame;
         if (r.ok() && r.status == 404) {
             report.failedFiles << f.file;
             ask::inform(q, missingFileText(f), ask::Icon::Warning);
         } else if (!complete200(r)) {
             report.failedFiles << f.file;
             ask::inform(q, T(1230).arg(f.file, f.name, reasonOf(r)), ask::Icon::Warning);
-        } else if (got == 0 || got % frame != 0 || got > f.size + frame) {
+        } else if (got % frame != 0 || got < announced || got > announced + frame) {
             report.failedFiles << f.file;
             ask::inform(q, T(1229).arg(f.file, f.name).arg(got).arg(f.size), ask::Icon::Warning);
         } else {
@@ -169,7 +172,7 @@ DownloadReport DownloadAllBodyAnims(TransferContext& c) {
             if (row >= 0 && st.LedX == ledX && st.LedY == ledY && st.LedType == type) {
                 tTabPRG& spot = st.Schedule.TabPRG[std::size_t(row)];
                 // The project's budget: the spot's old frames still count while the new ones are made.
-                const std::int64_t frames = got / frame;
+                const std::int64_t frames = announced / frame;
                 const BudgetVerdict budget = checkBudget(
                     st.Schedule, BudgetRequest{FrameStream{ledX, ledY, type, {}}.frameSize(), frames, 0});
                 if (!budget.ok) {
@@ -177,10 +180,17 @@ DownloadReport DownloadAllBodyAnims(TransferContext& c) {
                     ask::inform(q, budgetRefusalText(budget, frames, ledX, ledY, {}), ask::Icon::Warning);
                 } else {
                     try {
+                        QByteArray body = r.body;
+                        if (got > announced) {
+                            body.truncate(announced);
+                            ask::inform(q, T(1458).arg(f.file, f.name).arg(got / frame).arg(frames),
+                                        ask::Icon::Information);
+                        }
                         // Whole frames of a full-colour display are the stream itself: kept, not copied.
-                        FrameStream frames = type == ltRGB4096 ? FrameStream{ledX, ledY, type, r.body}
-                                                               : unpackFromDisplay(r.body, ledX, ledY, type);
-                        spot.anim = std::move(frames);
+                        FrameStream stream = type == ltRGB4096
+                                                 ? FrameStream{ledX, ledY, type, std::move(body)}
+                                                 : unpackFromDisplay(body, ledX, ledY, type);
+                        spot.anim = std::move(stream);
                         spot.size_anim = std::int32_t(spot.anim.bytes.size());
                         ++report.stored;
                     } catch (const std::bad_alloc&) {

@@ -4,8 +4,9 @@
 // Every spot whose script announces frames ("SIZE=" above 0) and that came from the display
 // (its script's file name, "NNN.PRG") gets the display's "NNN.ANM" of the same number,
 // unpacked for the project's colour depth. A file is stored only when it came whole in an
-// HTTP 200 reply holding whole packed frames, at most one frame more than the script
-// announces; anything else leaves the spot's frames as they were and is reported. A 401 ends
+// HTTP 200 reply holding whole packed frames, the frames the script announces or one more
+// (which is dropped and said: the row keeps what its script says); anything else leaves the
+// spot's frames as they were and is reported. A 401 ends
 // the download, so does a display that stops answering. The frames go to the spot by its
 // file name, so a spot moved or deleted while the download runs is never written over.
 //

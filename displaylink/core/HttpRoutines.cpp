@@ -66,7 +66,8 @@ HttpResponse HttpPostFile(HttpRequest r, const QByteArray& fieldName, const QByt
     if (!safePartName(fieldName) || !safePartName(fileName)) {
         HttpResponse refused;
         refused.error = HttpError::Refused;
-        refused.why = QStringLiteral("the file name cannot be sent");
+        refused.cause = HttpReason::BadFileName;
+        refused.why = reasonText(refused.cause, r.peer);
         return refused;
     }
     const QByteArray boundary = newBoundary();

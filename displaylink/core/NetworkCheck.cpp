@@ -33,8 +33,9 @@ QString dottedText(const IPv4Bytes& a) {
     return QString::asprintf("%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
 }
 
-std::optional<QString> networkProblem(const IPv4Bytes& ip, const IPv4Bytes& mask, const IPv4Bytes& gateway) {
-    const std::uint32_t a = value(ip), m = value(mask), g = value(gateway);
+std::optional<QString> networkProblem(const IPv4Bytes& ip, const IPv4Bytes& mask, const IPv4Bytes& gateway,
+                                      const IPv4Bytes& dns) {
+    const std::uint32_t a = value(ip), m = value(mask), g = value(gateway), d = value(dns);
     if (!unicast(a)) return TTranslator::Get(1250).arg(dottedText(ip));
     const int prefix = std::popcount(m);
     if (!contiguous(m) || prefix < 1 || prefix > 30) return TTranslator::Get(1251).arg(dottedText(mask));
@@ -42,5 +43,8 @@ std::optional<QString> networkProblem(const IPv4Bytes& ip, const IPv4Bytes& mask
     if ((g & m) != (a & m))
         return TTranslator::Get(1252).arg(dottedText(gateway), dottedText(ip), dottedText(mask));
     if (!hostOf(g, m) || g == a) return TTranslator::Get(1253).arg(dottedText(gateway));
+    const bool sameNetwork = (d & m) == (a & m);
+    if (!unicast(d) || (sameNetwork && !hostOf(d, m)) || d == a)
+        return TTranslator::Get(1451).arg(dottedText(dns));
     return std::nullopt;
 }

@@ -132,17 +132,22 @@ void SendWork(PrefsContext& c) {
 
 void ReadClock(PrefsContext& c) {
     tInf& inf = c.link.prefs.Inf;
+    QStringList failed;
+    // What the display sent that could not be taken, under the line that says what failed.
+    const auto note = [&](int text) {
+        failed << T(text);
+        if (!c.commands.lastProblem().isEmpty()) failed << c.commands.lastProblem();
+    };
     const auto t = c.commands.SendLED_GetTimeDate();
     setClock(inf, t ? *t : now(c));
     readInto(c.link.prefs, kClock, bool(t));
+    if (!t) note(1255);
     int korekcja = 0;
     const bool corrected = c.commands.SendLED_GetWancki(korekcja);
     inf.Korekcja = corrected ? korekcja : 0;
     readInto(c.link.prefs, kKorekcja, corrected);
+    if (!corrected) note(1256);
 
-    QStringList failed;
-    if (!t) failed << T(1255);
-    if (!corrected) failed << T(1256);
     if (!failed.isEmpty()) tell(c, failed.join(kCrLf), ask::Icon::Warning);
 }
 
@@ -213,7 +218,7 @@ bool SendEthernet(PrefsContext& c) {
     if (!pageSendable(m, SettingsPage::PageEthernet)) return false;
     const bool automatic = inf.DHCP;
     if (!automatic) {
-        if (const auto problem = networkProblem(inf.IP, inf.Maska, inf.Brama)) {
+        if (const auto problem = networkProblem(inf.IP, inf.Maska, inf.Brama, inf.DNS)) {
             tell(c, *problem, ask::Icon::Warning);
             return false;
         }

@@ -117,6 +117,7 @@ FetchReport fetchProject(FetchContext& c, bool afterConnection) {
     const HttpResponse dir = fetchFile(commands, "/dir.cgi", kMaxListingBytes);
     if (!complete200(dir)) return fail(T(1220).arg(reasonOf(dir)));
     const QStringList listing = splitReplyLines(dir.body);
+    if (const auto notListing = listingProblem(dir.body, listing)) return fail(T(1220).arg(*notListing));
     for (const QString& line : listing)
         call(h.debugLine, line);
     ListedProject listed = getFileProjects(listing);
@@ -133,8 +134,10 @@ FetchReport fetchProject(FetchContext& c, bool afterConnection) {
         QString failure;
         if (!complete200(r)) {
             failure = reasonOf(r);
-        } else if (script.size > 0 && r.body.size() != script.size) {
+        } else if (script.size > 0 && r.body.size() < script.size) {
             failure = T(1236).arg(r.body.size()).arg(script.size);
+        } else if (script.size > 0 && r.body.size() > script.size) {
+            failure = T(1457).arg(r.body.size()).arg(script.size);
         } else {
             lines = splitReplyLines(r.body);
             DeleteSpace(lines);
@@ -240,7 +243,8 @@ HttpResponse fetchFile(DisplayCommands& commands, const QByteArray& target, qsiz
     if (!req) {
         HttpResponse refused;
         refused.error = HttpError::Refused;
-        refused.why = QStringLiteral("no display address");
+        refused.cause = HttpReason::NoAddress;
+        refused.why = reasonText(refused.cause, LinkPeer::Display);
         return refused;
     }
     req->maxReplyBody = maxBody;
@@ -266,6 +270,42 @@ std::int64_t getFileSize(QStringView line) {
 
 void DeleteSpace(QStringList& lines) {
     lines.removeIf([](const QString& l) { return l.isEmpty(); });
+}
+
+namespace {
+
+bool looksLikeHtml(QByteArrayView body) {
+    const QByteArrayView head = body.first(std::min<qsizetype>(body.size(), 4096));
+    const QByteArray start = head.trimmed().toByteArray().toLower();
+    return start.startsWith('<') || start.contains("<html") || start.contains("<body") ||
+           start.contains("<!doctype");
+}
+
+bool namesAFile(const QString& line) {
+    const QString name = getFileName(line);
+    if (name.isEmpty() || name != name.trimmed()) return false;
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c == u'<' || c == u'>' || c == u'"') return false;
+    if (!line.contains(u'|')) return !name.contains(u' ');
+    return getFileSize(line) >= 0;
+}
+
+} // namespace
+
+std::optional<QString> listingProblem(QByteArrayView body, const QStringList& lines) {
+    if (looksLikeHtml(body)) return T(1454);
+    int files = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) continue;
+        if (!namesAFile(lines[i])) {
+            QString shown = lines[i].left(60);
+            if (shown.size() < lines[i].size()) shown += QStringLiteral("...");
+            return T(1456).arg(i + 1).arg(shown);
+        }
+        ++files;
+    }
+    if (files == 0) return T(1455);
+    return std::nullopt;
 }
 
 std::optional<int> spotScriptNumber(QStringView name) {

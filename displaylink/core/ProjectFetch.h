@@ -8,7 +8,8 @@
 // another form are never requested. Then the stored texts the scripts show are read.
 //
 // Everything is read before anything changes: the scripts go into rows of the fetch's own,
-// and the schedule is replaced only once the listing came and every script was asked for.
+// and the schedule is replaced only once a listing came (listingProblem) and every script
+// was asked for.
 // A fetch that cannot read the listing, or whose display stops answering, leaves the project
 // as it was. The connection state is the connection's: a fetch never changes it. The display
 // is switched off while the fetch reads and on again on every way out. Widget-free; it
@@ -44,6 +45,11 @@ std::int64_t getFileSize(QStringView line);
 
 // Removes every empty line (a line of blanks stays).
 void DeleteSpace(QStringList& lines);
+
+// Why a "/dir.cgi" reply is no listing (the operator's text), or nothing when it is one: it
+// holds at least one line, every line names a file ("name|size|...", or a bare name without
+// blanks) and it is no HTML page. Anything else would read as an empty project.
+std::optional<QString> listingProblem(QByteArrayView body, const QStringList& lines);
 
 // The number of a spot script's name ("007.prg" is 7), or nothing for any other name.
 std::optional<int> spotScriptNumber(QStringView name);

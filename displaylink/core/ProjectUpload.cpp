@@ -196,8 +196,7 @@ UploadResult HTTP_put(const QByteArray& data, const QString& address, const QStr
     const auto req = displayRequest({address, user, password}, "/upload.cgi", timeouts);
     if (!req || !cp1250::canEncode(fileName)) {
         out.error = HttpError::Refused;
-        out.why = QStringLiteral("no display address");
-        if (req) out.why = QStringLiteral("the file name cannot be sent");
+        out.why = reasonText(req ? HttpReason::BadFileName : HttpReason::NoAddress, LinkPeer::Display);
         return out;
     }
     const HttpResponse r = HttpPostFile(*req, "File", cp1250::encode(fileName), data);

@@ -1,8 +1,10 @@
 #include "displaylink/core/SoftwareUpdate.h"
 
 #include "base/core/QuestionPort.h"
+#include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
 #include "displaylink/core/DisplayCommands.h"
+#include "displaylink/core/FindLed.h"
 #include "displaylink/core/ProjectUpload.h"
 #include "displaylink/core/UpdateServer.h"
 #include "project/core/MainState.h"
@@ -27,9 +29,31 @@ void progress(UpdateContext& c, int step) {
     if (c.progress) c.progress(step);
 }
 
-bool readVersionFile(UpdateContext& c, const char* path, int& version, QString& data) {
+// While the update server is waited for: events go through and the progress window's cancel
+// counts.
+std::function<bool()> keepWaiting(UpdateContext& c) {
+    StatusPort* s = c.status;
+    if (!s) return {};
+    return [s] {
+        s->processEvents();
+        return !s->cancelled();
+    };
+}
+
+void cancelledNote(UpdateContext& c) {
+    ask::inform(c.questions, T(1396), ask::Icon::Information);
+}
+
+bool readVersionFile(UpdateContext& c, const char* path, int& version, QString& data, bool* cancelled) {
+    const CancellableWork work(c.status);
+    if (c.status) c.status->setActivity(T(1461));
     for (;;) {
-        const HttpResponse r = fetchFromUpdateServer(c.link.updates, QByteArray(path), true, c.timeouts);
+        const HttpResponse r =
+            fetchFromUpdateServer(c.link.updates, QByteArray(path), true, c.timeouts, false, keepWaiting(c));
+        if (r.error == HttpError::Cancelled) {
+            if (cancelled) *cancelled = true;
+            return false;
+        }
         bool passed = false;
         const auto file = r.ok() ? parseVersionFile(r.body, &passed) : std::nullopt;
         if (file) {
@@ -44,29 +68,44 @@ bool readVersionFile(UpdateContext& c, const char* path, int& version, QString& 
 
 } // namespace
 
-bool GetFirmwareVersion(UpdateContext& c, int& version, QString& data) {
-    return readVersionFile(c, kFirmwareVersionFile, version, data);
+bool GetFirmwareVersion(UpdateContext& c, int& version, QString& data, bool* cancelled) {
+    return readVersionFile(c, kFirmwareVersionFile, version, data, cancelled);
 }
 
-bool GetSoftwareVersion(UpdateContext& c, int& version, QString& data) {
-    return readVersionFile(c, kSoftwareVersionFile, version, data);
+bool GetSoftwareVersion(UpdateContext& c, int& version, QString& data, bool* cancelled) {
+    return readVersionFile(c, kSoftwareVersionFile, version, data, cancelled);
 }
 
 VersionCheck btnTestNewSoftwareClick(UpdateContext& c) {
     VersionCheck v;
     if (c.link.updates.host.isEmpty()) {
-        ask::inform(c.questions, T(1270), ask::Icon::Warning);
+        const QString& bad = c.link.updates.unusableHost;
+        ask::inform(c.questions, bad.isEmpty() ? T(1270) : T(1460).arg(bad), ask::Icon::Warning);
         return v;
     }
+    // Nothing can be newer than a version that is not known: no image is offered for it.
+    const bool displayKnown = c.st.VersionLed > 0;
     int firmware = 0, software = 0;
-    QString data;
-    v.firmwareRead = GetFirmwareVersion(c, firmware, data);
-    v.softwareRead = GetSoftwareVersion(c, software, data);
+    {
+        // Both files in one span of the progress window.
+        const CancellableWork work(c.status);
+        QString data;
+        if (displayKnown) v.firmwareRead = GetFirmwareVersion(c, firmware, data, &v.cancelled);
+        if (!v.cancelled) v.softwareRead = GetSoftwareVersion(c, software, data, &v.cancelled);
+    }
+    if (v.cancelled) {
+        cancelledNote(c);
+        return {false, false, false, false, true};
+    }
     v.newSoftware = v.softwareRead && software > kSoftwareVersion;
-    v.newFirmware = v.firmwareRead && c.st.VersionLed < firmware;
+    v.newFirmware = displayKnown && v.firmwareRead && c.st.VersionLed < firmware;
+    c.link.firmwareOffered = v.newFirmware ? firmware : 0;
 
     QStringList notChecked;
-    if (!v.firmwareRead) notChecked << T(1271);
+    if (!displayKnown)
+        notChecked << T(1459);
+    else if (!v.firmwareRead)
+        notChecked << T(1271);
     if (!v.softwareRead) notChecked << T(1272);
     if (!notChecked.isEmpty())
         ask::inform(c.questions, notChecked.join(kCrLf), ask::Icon::Warning);
@@ -80,13 +119,19 @@ void btnPobierzSoftwarePeloritClick(UpdateContext& c) {
     if (!c.openWebPage || !c.openWebPage(address)) ask::inform(c.questions, T(127), ask::Icon::Warning);
 }
 
-bool DownloadFile(UpdateContext& c, QByteArray& image) {
+bool DownloadFile(UpdateContext& c, QByteArray& image, bool* cancelled) {
     image.clear();
+    const CancellableWork work(c.status);
+    if (c.status) c.status->setActivity(T(1462));
     for (;;) {
-        const ImageDownload d = fetchFirmwareImage(c.link.updates, c.st.Language, c.timeouts);
+        const ImageDownload d = fetchFirmwareImage(c.link.updates, c.st.Language, c.timeouts, keepWaiting(c));
         if (d.check == ImageCheck::Ok) {
             image = d.image;
             return true;
+        }
+        if (d.check == ImageCheck::Cancelled) {
+            if (cancelled) *cancelled = true;
+            return false;
         }
         if (!retry(c, imageProblemText(d, c.link.updates.maxFirmwareBytes) + kCrLf + T(1108))) return false;
     }
@@ -94,7 +139,10 @@ bool DownloadFile(UpdateContext& c, QByteArray& image) {
 
 bool HTTP_UploadFile(UpdateContext& c, const QString& fileName, const QByteArray& data, QString* why) {
     const UploadResult r = HTTP_put(data, c.st.LEDIPStr, fileName, c.st.UserName, c.st.Password, c.timeouts);
-    if (why) *why = r.error == HttpError::None ? QStringLiteral("HTTP %1").arg(r.status) : r.why;
+    // The client's reason names the display itself; a status is the display's answer.
+    if (why)
+        *why = r.error == HttpError::None ? T(1278).arg(QStringLiteral("HTTP %1").arg(r.status))
+                                          : sentence(r.why);
     return r.ok;
 }
 
@@ -111,17 +159,25 @@ bool btnPobierzFirmwareDeviceClick(UpdateContext& c) {
         progress(c, 0);
         return upgraded;
     };
-    if (!DownloadFile(c, image)) {
-        ask::inform(c.questions, T(1113), ask::Icon::Warning);
+    bool cancelled = false;
+    if (!DownloadFile(c, image, &cancelled)) {
+        if (cancelled)
+            cancelledNote(c);
+        else
+            ask::inform(c.questions, T(1113), ask::Icon::Warning);
         return done(false);
     }
     progress(c, 1);
-    const QString question = T(1109) + kCrLf + kCrLf + T(1277).arg(image.size()).arg(sha256Hex(image));
+    QString question = T(1109) + kCrLf + kCrLf;
+    // The operator sees what is replaced by what.
+    if (c.link.firmwareOffered > 0)
+        question += T(1464).arg(versionText(c.st.VersionLed), versionText(c.link.firmwareOffered)) + kCrLf;
+    question += T(1277).arg(image.size()).arg(sha256Hex(image));
     if (!ask::yesNo(c.questions, question, T(132))) return done(false);
 
     QString why;
     if (!HTTP_UploadFile(c, QStringLiteral("rivudare.bin"), image, &why)) {
-        ask::inform(c.questions, T(1112) + kCrLf + T(1278).arg(why), ask::Icon::Warning);
+        ask::inform(c.questions, T(1112) + kCrLf + why, ask::Icon::Warning);
         return done(false);
     }
     progress(c, 2);

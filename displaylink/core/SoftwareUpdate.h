@@ -4,6 +4,9 @@
 //
 // Firmware reaches the display only after a download that checkFirmwareReply took whole and
 // the operator confirmed with the image's size and SHA-256 in front of them.
+//
+// The version check and the image download run behind the progress window (status), which
+// lets events through while the update server is waited for and offers "Przerwij".
 #pragma once
 
 #include "displaylink/core/DisplayLinkModule.h"
@@ -15,6 +18,7 @@
 
 struct MainState;
 class DisplayCommands;
+class StatusPort;
 namespace ask {
 class QuestionPort;
 }
@@ -30,23 +34,26 @@ struct UpdateContext {
     HttpTimeouts timeouts;
     std::function<void(int step)> progress;            // the upgrade's steps, 0 to 3
     std::function<bool(const QString&)> openWebPage;   // false when no browser could start
+    StatusPort* status = nullptr; // the progress window of the waits for the update server
 };
 
 // A version file read, asking to retry while it does not come; false when the operator gave
-// up or the file holds no whole-number version.
-bool GetFirmwareVersion(UpdateContext& c, int& version, QString& data);
-bool GetSoftwareVersion(UpdateContext& c, int& version, QString& data);
+// up, cancelled (*cancelled) or the file holds no whole-number version.
+bool GetFirmwareVersion(UpdateContext& c, int& version, QString& data, bool* cancelled = nullptr);
+bool GetSoftwareVersion(UpdateContext& c, int& version, QString& data, bool* cancelled = nullptr);
 
 struct VersionCheck {
     bool firmwareRead = false;
     bool softwareRead = false;
     bool newFirmware = false; // show "Nowe" beside the display's version
     bool newSoftware = false; // show "Nowe" beside the program's version
+    bool cancelled = false;   // the operator stopped it in the progress window
 };
 
 // "Sprawdź nowe oprogramowanie": reads both files and says what it found. "Oprogramowanie
 // jest aktualne!" only when both were read and neither is newer; a file not read shows no
-// button and is named as not checked.
+// button and is named as not checked. A display whose version is unknown (0) is not checked:
+// no firmware is offered to it.
 VersionCheck btnTestNewSoftwareClick(UpdateContext& c);
 
 // Opens the program's update page of the current language in the browser (text 127 when it
@@ -54,8 +61,8 @@ VersionCheck btnTestNewSoftwareClick(UpdateContext& c);
 void btnPobierzSoftwarePeloritClick(UpdateContext& c);
 
 // The image of the current language, asking to retry (text 1108, with why) while it is not
-// one; false when the operator gave up.
-bool DownloadFile(UpdateContext& c, QByteArray& image);
+// one; false when the operator gave up or cancelled (*cancelled).
+bool DownloadFile(UpdateContext& c, QByteArray& image, bool* cancelled = nullptr);
 // Uploads data as fileName to the connected display; true only with a 2xx reply.
 bool HTTP_UploadFile(UpdateContext& c, const QString& fileName, const QByteArray& data, QString* why = nullptr);
 bool SendUpgradeCommand(DisplayCommands& commands);

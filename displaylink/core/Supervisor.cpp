@@ -102,8 +102,8 @@ SupervisorResult btnUstawResolutionClick(SupervisorContext& c, const QString& wi
 }
 
 SupervisorResult Button1Click(SupervisorContext& c, const QString& mac) {
-    if (!isMacText(mac)) {
-        tell(c, macRefusedText(), ask::Icon::Warning);
+    if (const QString problem = macProblem(mac); !problem.isEmpty()) {
+        tell(c, problem, ask::Icon::Warning);
         return SupervisorResult::Stay;
     }
     if (!CheckIfEdited(c.st, c.questions)) return SupervisorResult::Stay;

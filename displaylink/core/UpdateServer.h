@@ -10,22 +10,33 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class IniFile;
 
 struct UpdateSettings {
-    QByteArray host; // a name or an address; empty: no server is configured
+    QByteArray host; // a name, an address or "[v6 address]"; empty: no server is usable
     int port = 80;
     qsizetype maxFirmwareBytes = qsizetype(4) * 1024 * 1024; // the largest image taken
+    QString unusableHost; // the settings file's "Host" when it names no server we can use
 };
 
 inline constexpr auto kUpdatesSection = "Updates";
 // The smallest image there is (a shorter reply is an error page or a cut download).
 inline constexpr qsizetype kMinFirmwareBytes = 102400;
 
-// The settings file's values where they are valid, the defaults elsewhere.
+// The settings file's values where they are valid, the defaults elsewhere. "Host" may be a
+// bare name or address, "host:port", or "http://host[:port][/]"; an IPv6 address goes in
+// brackets. A port written there wins over "Port".
 UpdateSettings readUpdateSettings(const IniFile& ini);
+
+struct UpdateHost {
+    QByteArray host;
+    int port = 0; // 0: none was written
+};
+// One "Host" value; nothing when it cannot name a server.
+std::optional<UpdateHost> parseUpdateHost(QStringView text);
 
 inline constexpr char kFirmwareVersionFile[] = "/pelorit/firmwareLPC1769.txt";
 inline constexpr char kSoftwareVersionFile[] = "/pelorit/software.txt";
@@ -36,8 +47,10 @@ QByteArray updatePagePath(int language);
 QString updatePageAddress(const UpdateSettings& s, int language);
 
 // A GET of path at the server; the version files are asked for with one NUL after the path.
+// keepWaiting: as HttpRequest's (events and the operator's cancel while it waits).
 HttpResponse fetchFromUpdateServer(const UpdateSettings& s, const QByteArray& path, bool nul,
-                                   const HttpTimeouts& t, bool wholeFile = false);
+                                   const HttpTimeouts& t, bool wholeFile = false,
+                                   std::function<bool()> keepWaiting = {});
 
 struct VersionFile {
     int version = 0; // in hundredths
@@ -50,6 +63,7 @@ std::optional<VersionFile> parseVersionFile(QByteArrayView body, bool* passed = 
 enum class ImageCheck {
     Ok,
     NoReply,     // no complete HTTP reply (connection, time-out, a cut body)
+    Cancelled,   // the operator stopped the download
     NotOk,       // a status other than 200
     NoLength,    // no Content-Length: nothing tells whether all of it came
     WrongLength, // more or fewer bytes than the length announced
@@ -68,7 +82,8 @@ struct ImageDownload {
 
 // Judges a reply as a firmware image.
 ImageDownload checkFirmwareReply(const HttpResponse& r, qsizetype maxBytes);
-ImageDownload fetchFirmwareImage(const UpdateSettings& s, int language, const HttpTimeouts& t);
+ImageDownload fetchFirmwareImage(const UpdateSettings& s, int language, const HttpTimeouts& t,
+                                 std::function<bool()> keepWaiting = {});
 
 // The operator's reason for a refused image (text of the table).
 QString imageProblemText(const ImageDownload& d, qsizetype maxBytes);

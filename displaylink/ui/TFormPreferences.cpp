@@ -1,7 +1,9 @@
 #include "displaylink/ui/TFormPreferences.h"
 
 #include "base/core/QuestionPort.h"
+#include "base/core/StatusPort.h"
 #include "base/core/TextTable.h"
+#include "base/ui/LongWorkDialog.h"
 #include "base/ui/NamedWidgets.h"
 #include "calendar/core/Cities.h"
 #include "displaylink/core/FindLed.h"
@@ -43,6 +45,23 @@ QString T(int n) {
 // The time-zone map the (hidden) zone link opens.
 const char kTimeZoneMap[] = "https://www.timeanddate.com/time/map/";
 
+// The dialog's long work reports to its own progress window (the main window may be hidden
+// behind it).
+class DialogWork final : public StatusPort {
+public:
+    explicit DialogWork(LongWorkDialog& d) : d_(d) {}
+    void setActivity(const QString& text) override { d_.setActivity(text); }
+    void setProgress(int percent) override { d_.setProgress(percent); }
+    void setItem(const QString&) override {}
+    void processEvents() override { d_.processEvents(); }
+    void beginCancellable() override { d_.begin(); }
+    void endCancellable() override { d_.end(); }
+    bool cancelled() override { return d_.cancelled(); }
+
+private:
+    LongWorkDialog& d_;
+};
+
 } // namespace
 
 TFormPreferences::TFormPreferences(MainState& state, DisplayLinkModule& link, ask::QuestionPort& questions,
@@ -78,9 +97,14 @@ TFormPreferences::TFormPreferences(MainState& state, DisplayLinkModule& link, as
     connect(TabPager, &QTabWidget::currentChanged, this, &TFormPreferences::TabPagerChange);
 
     setMinimumSize(590, 437);
+    // A cancel is said by the work itself, in a message over the dialog.
+    longWork_ = std::make_unique<LongWorkDialog>(this, [](const QString&) {});
+    longWorkStatus_ = std::make_unique<DialogWork>(*longWork_);
     FormCreate();
     retranslate();
 }
+
+TFormPreferences::~TFormPreferences() = default;
 
 void TFormPreferences::connectSteps() {
     PreferencesModule& m = link_.prefs;
@@ -477,12 +501,17 @@ bool TFormPreferences::eventFilter(QObject* watched, QEvent* event) {
 void TFormPreferences::withUpdateContext(const std::function<void(UpdateContext&)>& f) {
     const CommandTimings t = services_.timings ? services_.timings() : CommandTimings::production();
     DisplayCommands commands(st_, ask_, t);
-    UpdateContext c{st_, link_, commands, ask_, t.request,
+    UpdateContext c{st_,
+                    link_,
+                    commands,
+                    ask_,
+                    t.request,
                     [this](int step) {
                         ProgressBar->setValue(step);
                         ProgressBar->repaint();
                     },
-                    services_.openWebPage};
+                    services_.openWebPage,
+                    longWorkStatus_.get()};
     f(c);
 }
 

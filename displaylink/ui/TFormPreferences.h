@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,9 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
+class LongWorkDialog;
 class SecretStore;
+class StatusPort;
 class StepButton;
 struct MainState;
 struct PrefsContext;
@@ -47,6 +50,7 @@ public:
 
     TFormPreferences(MainState& state, DisplayLinkModule& link, ask::QuestionPort& questions,
                      SecretStore& secrets, Services services, QWidget* parent = nullptr);
+    ~TFormPreferences() override;
 
     // Selects the page, reads it once the dialog is shown, and runs the dialog modally.
     void ShowOn(SettingsPage page);
@@ -221,4 +225,7 @@ private:
     Services services_;
     QLabel* banner_ = nullptr;
     QLabel* ipLabels_[4] = {};
+    // The progress window with "Przerwij" over the dialog while the update server is waited for.
+    std::unique_ptr<LongWorkDialog> longWork_;
+    std::unique_ptr<StatusPort> longWorkStatus_;
 };

@@ -104,9 +104,9 @@ TEST_F(ProjectSendFlow, AProjectMadeInTheEditorIsSentToTheDisplayFoundForIt) {
 }
 
 TEST_F(ProjectSendFlow, WhileTheSendRunsNoOtherExchangeStartsAndTheWindowShowsTheQueue) {
-    // Connected to a display that holds nothing: the connection starts a fresh one-text
+    // Connected to a display that holds no spot: the connection starts a fresh one-text
     // project, written on the "Tekst" page.
-    demo.display()->update([](emu::ControllerState& s) { s.files.clear(); });
+    demo.display()->update([](emu::ControllerState& s) { s.files = {{"spoty.inc", "<ul></ul>"}}; });
     answerSearch();
     questions.answerMessage(ask::Ok); // connecting
     questions.answerTask(100);         // the display's (empty) project

@@ -290,18 +290,26 @@ TEST_F(DisplayFixture, AddressBytes) {
     EXPECT_TRUE(commands->GetGateFromLED(ip));
     EXPECT_EQ(ip, (std::array<std::uint8_t, 4>{192, 168, 10, 254}));
 
-    // A missing or malformed number reads as 0.
-    emu.injectFault("getip", emu::Fault::body("getip\r\n10 x 7\r\n\r\nOK\r\n"));
-    EXPECT_TRUE(commands->GetIPFromLED(ip));
-    EXPECT_EQ(ip, (std::array<std::uint8_t, 4>{10, 0, 7, 0}));
-
-    // A number no address byte can hold is a bad reply, not its low 8 bits.
-    for (const char* line : {"10 300 0 7", "10 0 0 -1"}) {
+    // A missing or malformed number, or one no address byte can hold, is a bad reply: never
+    // a 0 or the low 8 bits. The question says what came.
+    for (const char* line : {"10 x 7", "10 1 2", "10 300 0 7", "10 0 0 -1", "1 2 3 4 5", ""}) {
+        q.clear();
         emu.injectFault("getmask", emu::Fault::body(QByteArray("getmask\r\n") + line + "\r\n\r\nOK\r\n"));
         q.answerMessage(ask::No);
         EXPECT_FALSE(commands->GetMaskFromLED(ip)) << line;
         EXPECT_EQ(ip, (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+        expectOneRetryQuestion(text(1433).arg(text(1439), QString::fromLatin1(line), text(1447)) +
+                               QStringLiteral("\r\n") + text(635));
+        EXPECT_EQ(commands->lastProblem(), text(1433).arg(text(1439), QString::fromLatin1(line), text(1447)));
     }
+    // Yes asks again; a good second reply is taken and leaves no problem behind.
+    q.clear();
+    emu.injectFault("getip", emu::Fault::body("getip\r\n10 x 7\r\n\r\nOK\r\n"));
+    q.answerMessage(ask::Yes);
+    emu.update([](emu::ControllerState& s) { s.ip = {10, 9, 8, 7}; });
+    EXPECT_TRUE(commands->GetIPFromLED(ip));
+    EXPECT_EQ(ip, (std::array<std::uint8_t, 4>{10, 9, 8, 7}));
+    EXPECT_TRUE(commands->lastProblem().isEmpty());
 }
 
 TEST_F(DisplayFixture, LedType) {
@@ -343,12 +351,26 @@ TEST_F(DisplayFixture, HoursAndBrightnessDefaults) {
     EXPECT_TRUE(commands->GetLight(lo, hi));
     EXPECT_EQ(std::pair(lo, hi), std::pair(3, 80));
 
+    // A value that is not a whole number in its range fails the read (no default is made up).
     emu.injectFault("gettim", emu::Fault::body("gettim\r\nx\r\n21\r\nOK\r\n"));
-    EXPECT_TRUE(commands->GetTimeWork(on, off));
-    EXPECT_EQ(std::pair(on, off), std::pair(6, 21));
-    emu.injectFault("getlight", emu::Fault::body("getlight\r\n\r\n1e2\r\nOK\r\n"));
-    EXPECT_TRUE(commands->GetLight(lo, hi));
+    q.answerMessage(ask::No);
+    EXPECT_FALSE(commands->GetTimeWork(on, off));
+    EXPECT_EQ(std::pair(on, off), std::pair(6, 22));
+    emu.injectFault("getlight", emu::Fault::body("getlight\r\n50\r\n1e2\r\nOK\r\n"));
+    q.answerMessage(ask::No);
+    EXPECT_FALSE(commands->GetLight(lo, hi));
     EXPECT_EQ(std::pair(lo, hi), std::pair(10, 100));
+    EXPECT_EQ(q.asked()[1].text,
+              text(1433).arg(text(1437), QStringLiteral("1e2"), text(1446).arg(1).arg(100)) +
+                  QStringLiteral("\r\n") + text(641));
+    q.clear();
+    // The ends of the ranges are values.
+    emu.injectFault("gettim", emu::Fault::body("gettim\r\n0\r\n23\r\nOK\r\n"));
+    EXPECT_TRUE(commands->GetTimeWork(on, off));
+    EXPECT_EQ(std::pair(on, off), std::pair(0, 23));
+    emu.injectFault("getlight", emu::Fault::body("getlight\r\n1\r\n100\r\nOK\r\n"));
+    EXPECT_TRUE(commands->GetLight(lo, hi));
+    EXPECT_EQ(std::pair(lo, hi), std::pair(1, 100));
 
     emu.injectFault("gettim", emu::Fault::status("ERR"));
     emu.injectFault("getlight", emu::Fault::status("ERR"));

@@ -202,6 +202,34 @@ TEST_F(FrameDownload, AFileLargerThanItsScriptSaysIsNotTaken) {
     EXPECT_TRUE(q.asked()[0].text.startsWith(text(1230).section(u'%', 0, 0)));
 }
 
+// The row keeps the frames its script announces, so that a send uploads a file that agrees
+// with its script: one frame more is dropped and said, one frame fewer refused.
+TEST_F(FrameDownload, TheRowKeepsTheFramesItsScriptAnnounces) {
+    constexpr qsizetype kFrame = 64 * 64 * 3;
+    fetchedProject(2, {1, 2}, 2);
+    emu.update([](emu::ControllerState& s) {
+        for (auto& [name, data] : s.files) {
+            if (name == "001.ANM") data += QByteArray(kFrame, 5);
+            if (name == "002.ANM") data.chop(kFrame);
+        }
+    });
+    q.answerMessage(ask::Ok);
+    q.answerMessage(ask::Ok);
+    const DownloadReport r = download();
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(r.failedFiles, QStringList{QStringLiteral("002.ANM")});
+    const tTabPRG& first = st.Schedule.TabPRG[0];
+    EXPECT_EQ(first.anim.bytes, sent.Schedule.TabPRG[0].anim.bytes);
+    EXPECT_EQ(first.size_anim, first.pSize.AnimSize);
+    EXPECT_TRUE(st.Schedule.TabPRG[1].anim.isEmpty());
+    ASSERT_EQ(q.asked().size(), 2u);
+    EXPECT_EQ(q.asked()[0].text,
+              text(1458).arg(QStringLiteral("001.ANM"), QStringLiteral("Spot 1")).arg(3).arg(2));
+    EXPECT_EQ(
+        q.asked()[1].text,
+        text(1229).arg(QStringLiteral("002.ANM"), QStringLiteral("Spot 2")).arg(kFrame).arg(2 * kFrame));
+}
+
 TEST_F(FrameDownload, ADisplayThatStopsAnsweringEndsTheDownloadWithTheDisplayAskedToSwitchOn) {
     fetchedProject(3, {1, 2, 3});
     view.onNext = [this](int n) {

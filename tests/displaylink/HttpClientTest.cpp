@@ -1,8 +1,16 @@
 #include "displaylink/core/HttpClient.h"
+#include "base/core/TextTable.h"
 #include "displaylink/core/HttpRoutines.h"
 #include "tools/emulator/ControllerEmulator.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -74,6 +82,7 @@ TEST(HttpRequestBytes, RefusesWhatCouldSplitTheRequest) {
         {"colon in the user name", "/dir.cgi", "ad:min"},
         {"user outside Windows-1250", "/dir.cgi", QString::fromUtf8("用户")},
     };
+    TTranslator::InitializeLanguage(Polski);
     for (const auto& c : cases) {
         HttpRequest r = getRequest(c.target);
         r.user = c.user;
@@ -86,6 +95,48 @@ TEST(HttpRequestBytes, RefusesWhatCouldSplitTheRequest) {
     }
     // Windows-1250 letters in the query are sent as they are.
     EXPECT_FALSE(buildRequest(getRequest("/ask.cgi?texts=\xbf\xf3\xb3w")).isEmpty());
+}
+
+// An update server may be given as an IPv6 address in brackets: the Host header keeps them,
+// the connection goes to the address inside.
+TEST(HttpRequestBytes, AnIpv6ServerInBrackets) {
+    HttpRequest r;
+    r.hostName = "[::1]";
+    r.port = 8080;
+    r.target = "/pelorit/software.txt";
+    EXPECT_TRUE(buildRequest(r).contains("\r\nHost: [::1]:8080\r\n"));
+    r.hostName = "[::1";
+    EXPECT_TRUE(buildRequest(r).isEmpty());
+    r.hostName = "[g::1]";
+    EXPECT_TRUE(buildRequest(r).isEmpty());
+
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (fd >= 0) ::close(fd);
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    std::thread server([fd] {
+        const int c = ::accept(fd, nullptr, nullptr);
+        char buf[1024];
+        [[maybe_unused]] const auto n = ::recv(c, buf, sizeof buf, 0);
+        const char reply[] = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nOK";
+        [[maybe_unused]] const auto m = ::send(c, reply, sizeof reply - 1, MSG_NOSIGNAL);
+        ::close(c);
+    });
+    r.hostName = "[::1]";
+    r.port = ntohs(a.sin6_port);
+    r.timeouts = HttpTimeouts{2000, 2000, 5000};
+    const HttpResponse resp = sendRequest(r);
+    server.join();
+    ::close(fd);
+    ASSERT_TRUE(resp.ok()) << resp.why.toStdString();
+    EXPECT_EQ(resp.body, "OK");
 }
 
 TEST(HttpRequestBytes, MultipartBodyAndBoundary) {
@@ -107,6 +158,7 @@ TEST(HttpRequestBytes, MultipartBodyAndBoundary) {
 // Against the emulator: transport outcomes.
 class HttpExchange : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { TTranslator::InitializeLanguage(Polski); }
     void SetUp() override { ASSERT_TRUE(emu.start()); }
     HttpRequest to(QByteArray target, int readMs = 5000) {
         auto r = displayRequest(
@@ -179,18 +231,25 @@ TEST_F(HttpExchange, WrongPasswordGivesThe401Page) {
 
 TEST_F(HttpExchange, TransportFailuresEndWithoutHanging) {
     using K = emu::Fault::Kind;
-    const std::pair<K, HttpError> cases[] = {
-        {K::NoReply, HttpError::Timeout},
-        {K::Close, HttpError::Closed},
-        {K::Garbage, HttpError::BadReply},
-        {K::Truncated, HttpError::Closed},
+    const struct {
+        K kind;
+        HttpError error;
+        HttpReason cause;
+    } cases[] = {
+        {K::NoReply, HttpError::Timeout, HttpReason::NoReplyInTime},
+        {K::Close, HttpError::Closed, HttpReason::ClosedWithoutReply},
+        {K::Garbage, HttpError::BadReply, HttpReason::NotHttp},
+        {K::Truncated, HttpError::Closed, HttpReason::EndedEarly},
     };
-    for (const auto& [kind, error] : cases) {
+    for (const auto& [kind, error, cause] : cases) {
         emu.injectFault("ledon", emu::Fault::of(kind));
         // Only the reply that never comes needs a short wait.
         const HttpResponse r = HttpGetBinary(to("/ask.cgi?ledon=0", kind == K::NoReply ? 200 : 5000));
         EXPECT_EQ(r.error, error) << int(kind);
-        EXPECT_FALSE(r.why.isEmpty());
+        EXPECT_EQ(r.cause, cause) << int(kind);
+        // The operator's reason, naming the display.
+        EXPECT_EQ(r.why, reasonText(cause, LinkPeer::Display)) << int(kind);
+        EXPECT_TRUE(r.why.contains(TTranslator::Get(1410))) << r.why.toStdString();
     }
     // A truncated reply keeps what arrived.
     emu.injectFault("ledon", emu::Fault::of(K::Truncated));
@@ -199,7 +258,9 @@ TEST_F(HttpExchange, TransportFailuresEndWithoutHanging) {
 
 TEST_F(HttpExchange, RefusedConnectionAndNoAddress) {
     ASSERT_TRUE(emu.setRefusing(true));
-    EXPECT_EQ(HttpGetBinary(to("/ask.cgi?ledon=0")).error, HttpError::Connect);
+    const HttpResponse refused = HttpGetBinary(to("/ask.cgi?ledon=0"));
+    EXPECT_EQ(refused.error, HttpError::Connect);
+    EXPECT_EQ(refused.why, TTranslator::Get(1412).arg(TTranslator::Get(1410)));
     ASSERT_TRUE(emu.setRefusing(false));
     EXPECT_TRUE(HttpGetBinary(to("/ask.cgi?ledon=0")).ok());
 

@@ -87,7 +87,8 @@ TEST(HttpLimits, ASlowTrickleEndsAtTheDeadline) {
     });
     const HttpResponse r = sendRequest(server.request(kMaxCommandReply, HttpTimeouts{2000, 1000, 300}));
     EXPECT_EQ(r.error, HttpError::Timeout);
-    EXPECT_EQ(r.why, QStringLiteral("the reply took too long"));
+    EXPECT_EQ(r.cause, HttpReason::TooSlow);
+    EXPECT_EQ(r.why, reasonText(HttpReason::TooSlow, LinkPeer::Display));
     EXPECT_LT(r.body.size(), 200);
 }
 

@@ -39,14 +39,19 @@ TEST_F(PasswordChange, ChangedPasswordIsTakenOver) {
 }
 
 TEST_F(PasswordChange, RefusedChangeKeepsTheOldPassword) {
+    state.LEDOnline = true;
     EXPECT_FALSE(change("secret", "abcdef", "abcdeX")); // the controller refuses a mismatch
     EXPECT_EQ(emu.password(), "secret");
 
+    q.answerMessage(ask::No); // the old one still works: stop checking
     q.answerMessage(ask::Ok);
     EXPECT_FALSE(commands->ChangePasswordGetInfo(pw("secret"), pw("abcdef")));
-    ASSERT_EQ(q.asked().size(), 1u);
-    EXPECT_EQ(q.asked()[0].text, text(645));
+    ASSERT_EQ(q.asked().size(), 2u);
+    EXPECT_EQ(q.asked()[0].text, text(1453));
+    EXPECT_EQ(q.asked()[0].message.buttons, ask::Buttons::YesNo);
+    EXPECT_EQ(q.asked()[1].text, text(645));
     EXPECT_EQ(state.Password, pw("secret"));
+    EXPECT_TRUE(state.LEDOnline);
     // The new password was tried a few times, pausing between the tries, before the old one.
     EXPECT_EQ(pauses, std::vector<int>(4, 500));
     const auto r = emu.requests();
@@ -55,13 +60,48 @@ TEST_F(PasswordChange, RefusedChangeKeepsTheOldPassword) {
     EXPECT_TRUE(r[6].authorized);
 }
 
-TEST_F(PasswordChange, NeitherPasswordWorks) {
+TEST_F(PasswordChange, NeitherPasswordWorksEndsTheConnection) {
+    state.LEDOnline = true;
     EXPECT_FALSE(change("wrong1", "abcdef", "abcdef")); // refused: 401 to the post
     EXPECT_EQ(emu.password(), "secret");
     q.answerMessage(ask::Ok);
     EXPECT_FALSE(commands->ChangePasswordGetInfo(pw("wrong1"), pw("abcdef")));
     ASSERT_EQ(q.asked().size(), 1u);
-    EXPECT_EQ(q.asked()[0].text, text(646));
+    EXPECT_EQ(q.asked()[0].text, text(646) + QStringLiteral("\r\n") + text(1452));
+    // Neither password is known to work: the program does not go on with the old one.
+    EXPECT_FALSE(state.LEDOnline);
+    // The new one is tried once more after the old one failed, in case the change came between.
+    const auto r = emu.requests();
+    ASSERT_EQ(r.size(), 1u + 5 + 1 + 1);
+}
+
+// A controller that takes the new password only after the first round of checks: the
+// operator is asked, the check goes on, and the new password is taken when it works.
+TEST_F(PasswordChange, AChangeAppliedLateIsWaitedForAndTaken) {
+    emu.setPasswordLag(8);
+    change("secret", "later-1", "later-1");
+    q.answerMessage(ask::Yes); // keep checking
+    q.answerMessage(ask::Ok);
+    EXPECT_TRUE(commands->ChangePasswordGetInfo(pw("secret"), pw("later-1")));
+    ASSERT_EQ(q.asked().size(), 2u);
+    EXPECT_EQ(q.asked()[0].text, text(1453));
+    EXPECT_EQ(q.asked()[1].text, text(644));
+    EXPECT_EQ(state.Password, pw("later-1"));
+    EXPECT_EQ(emu.password(), "later-1");
+}
+
+// Once the exchange's time is used up the check ends without asking.
+TEST_F(PasswordChange, PastTheExchangesTimeTheCheckEndsWithoutAsking) {
+    CommandTimings t;
+    t.request = HttpTimeouts{2000, 5000, 1500};
+    t.pause = [this](int ms) { pauses.push_back(ms); };
+    commands = std::make_unique<DisplayCommands>(state, q, t);
+    emu.setPasswordLag(50);
+    change("secret", "later-2", "later-2");
+    q.answerMessage(ask::Ok);
+    EXPECT_FALSE(commands->ChangePasswordGetInfo(pw("secret"), pw("later-2")));
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(q.asked()[0].text, text(645));
     EXPECT_EQ(state.Password, pw("secret"));
 }
 
@@ -129,6 +169,19 @@ TEST_F(DisplayFixture, StoredTextTravelsWithBarsForSpaces) {
     // "=" and "%" are carried as they are.
     EXPECT_TRUE(commands->PutEpromText(1, QStringLiteral("50%=pół")));
     EXPECT_EQ(targets().back(), "/ask.cgi?textnr=1&texts=50%=p\xf3\xb3");
+    EXPECT_TRUE(q.asked().empty());
+}
+
+// A controller that keeps each space as the "|" it travelled as: the text reads back with its
+// spaces, and can be saved again after an edit.
+TEST_F(DisplayFixture, StoredTextKeptWithBarsReadsBackWithSpaces) {
+    emu.update([](emu::ControllerState& s) { s.textsKeepBars = true; });
+    const QString text = QString::fromUtf8("Dzień  dobry");
+    EXPECT_TRUE(commands->PutEpromText(3, text));
+    EXPECT_EQ(emu.state().texts[3], "Dzie\xf1||dobry");
+    EXPECT_EQ(commands->GetEpromText(3), text);
+    EXPECT_TRUE(uncarriableTextCharacters(*commands->GetEpromText(3)).isEmpty());
+    EXPECT_TRUE(commands->PutEpromText(3, *commands->GetEpromText(3) + QStringLiteral(" !")));
     EXPECT_TRUE(q.asked().empty());
 }
 

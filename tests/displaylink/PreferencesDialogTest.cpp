@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -336,6 +337,45 @@ TEST_F(PreferencesDialog, SoftwareGroupChecksAndUpgrades) {
     });
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/pelorit/update_pl.html")));
+}
+
+// An update server that trickles: the check stands behind the dialog's progress window, whose
+// "Przerwij" ends it with nothing changed.
+TEST_F(PreferencesDialog, TheVersionCheckWaitsBehindAProgressWindowThatCancels) {
+    upd::UpdateServerEmulator server;
+    ASSERT_TRUE(server.start());
+    link.updates.host = server.address();
+    link.updates.port = server.port();
+    server.setVersions(106, kSoftwareVersion);
+    server.injectFault(kFirmwareVersionFile, upd::Fault::trickle(300));
+    QString label, button;
+    bool pressed = false;
+    QTimer operatorHand;
+    operatorHand.setInterval(50);
+    QObject::connect(&operatorHand, &QTimer::timeout, form.get(), [&] {
+        auto* d = form->findChild<QProgressDialog*>(QStringLiteral("LongWorkDialog"));
+        if (pressed || !d || !d->isVisible()) return;
+        label = d->labelText();
+        auto* cancel = d->findChild<QPushButton*>();
+        ASSERT_TRUE(cancel);
+        button = cancel->text();
+        pressed = true;
+        cancel->click();
+    });
+    open(SettingsPage::PageObsluga, [&] {
+        operatorHand.start();
+        q.answerMessage(ask::Ok); // nothing was changed
+        form->btnTestNewSoftware->click();
+        operatorHand.stop();
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(form->findChild<QProgressDialog*>(QStringLiteral("LongWorkDialog"))->isVisible());
+        EXPECT_FALSE(form->btnPobierzFirmwareDevice->isVisibleTo(form.get()));
+    });
+    EXPECT_EQ(label, text(1461));
+    EXPECT_EQ(button, text(1395));
+    ASSERT_FALSE(q.asked().empty());
+    EXPECT_EQ(q.asked().back().text, text(1396));
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 } // namespace

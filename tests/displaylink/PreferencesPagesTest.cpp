@@ -3,10 +3,13 @@
 #include "tests/displaylink/DisplayFixture.h"
 
 #include "base/core/SecretStore.h"
+#include "displaylink/core/NetworkCheck.h"
 #include "displaylink/core/PreferencesPages.h"
 #include "project/core/Schedule.h"
 
 #include <QThread>
+
+#include <climits>
 
 namespace {
 
@@ -167,7 +170,9 @@ TEST_F(PreferencesTest, AFailedClockReadSaysSoAndShowsTheComputersClock) {
     q.answerMessage(ask::Ok);
     run(ReadClock);
     ASSERT_EQ(q.asked().size(), 1u);
-    EXPECT_EQ(lastText(), text(1255) + QStringLiteral("\r\n") + text(1256));
+    EXPECT_EQ(lastText(),
+              text(1255) + QStringLiteral("\r\n") + text(1256) + QStringLiteral("\r\n") +
+                  text(1433).arg(text(1444), QStringLiteral("fast"), text(1446).arg(INT_MIN).arg(INT_MAX)));
     EXPECT_EQ(inf().Year, 2024);
     EXPECT_EQ(inf().Day, 29);
     EXPECT_EQ(inf().Hour, 8);
@@ -379,6 +384,99 @@ TEST_F(EthernetTest, UnreadNumbersBlockTheManualSendButNotTheAutomaticOne) {
     setDHCPChoice(link.prefs, true);
     fieldEdited(link.prefs, PrefField::DHCP);
     EXPECT_TRUE(pageSendable(link.prefs, SettingsPage::PageEthernet));
+}
+
+// --- replies that come whole but hold values the page cannot take ---
+
+struct BadValue {
+    const char* name;
+    const char* command; // the emulator's key
+    const char* lines;   // lines 2 and 3 of a reply that passes the status rule
+    SettingsPage page;
+    int value;     // the value's name in the message
+    QString shown; // the line as the operator is shown it
+    int retry;     // the retry question's text, 0 for a read that tries once
+};
+
+class SettingsReadTable : public PreferencesTest, public ::testing::WithParamInterface<BadValue> {};
+
+// The values are never taken: the page stays unread (its send refused even after one other
+// field is edited), and the operator is told which value was wrong and what came.
+TEST_P(SettingsReadTable, FailsTheReadNamingTheValue) {
+    const BadValue& c = GetParam();
+    emu.injectFault(c.command, emu::Fault::body(QByteArray(c.command) + "\r\n" + c.lines + "\r\nOK\r\n"));
+    q.answerMessage(c.retry ? ask::No : ask::Ok);
+    PrefsContext ctx = context();
+    readPage(ctx, c.page);
+
+    ASSERT_EQ(q.asked().size(), 1u);
+    const QString& told = q.asked()[0].text;
+    EXPECT_TRUE(
+        told.contains(text(1433).arg(text(c.value), c.shown, QStringLiteral("@")).section(u'@', 0, 0)))
+        << told.toStdString();
+    if (c.retry) {
+        EXPECT_TRUE(told.endsWith(QStringLiteral("\r\n") + text(c.retry))) << told.toStdString();
+    }
+    EXPECT_FALSE(pageSendable(link.prefs, c.page));
+    // Editing another value of the page does not make it sendable.
+    fieldEdited(link.prefs, c.page == SettingsPage::PageEthernet ? PrefField::DNS0 : PrefField::Sec);
+    EXPECT_FALSE(pageSendable(link.prefs, c.page));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SettingsReadTable,
+    ::testing::Values(
+        BadValue{"AddressOfThreeNumbers", "getip", "10 1 2\r\n", SettingsPage::PageEthernet, 1438,
+                 QStringLiteral("10 1 2"), 635},
+        BadValue{"MaskNotANumber", "getmask", "x\r\n", SettingsPage::PageEthernet, 1439, QStringLiteral("x"),
+                 635},
+        BadValue{"GatewayPartOver255", "getgate", "192 168 1 256\r\n", SettingsPage::PageEthernet, 1440,
+                 QStringLiteral("192 168 1 256"), 635},
+        BadValue{"DnsOfFiveNumbers", "getdnsp", "8 8 4 4 4\r\n", SettingsPage::PageEthernet, 1441,
+                 QStringLiteral("8 8 4 4 4"), 635},
+        BadValue{"AddressWithAWordAfter", "getip", "10 1 2 3x\r\n", SettingsPage::PageEthernet, 1438,
+                 QStringLiteral("10 1 2 3x"), 635},
+        BadValue{"OnHourNotANumber", "gettim", "x\r\n21", SettingsPage::PagePraca, 1434, QStringLiteral("x"),
+                 636},
+        BadValue{"OffHour24", "gettim", "7\r\n24", SettingsPage::PagePraca, 1435, QStringLiteral("24"), 636},
+        BadValue{"OnHourNegative", "gettim", "-1\r\n22", SettingsPage::PagePraca, 1434, QStringLiteral("-1"),
+                 636},
+        BadValue{"MinimumBrightness0", "getlight", "0\r\n100", SettingsPage::PageJasnosc, 1436,
+                 QStringLiteral("0"), 641},
+        BadValue{"MaximumBrightness101", "getlight", "10\r\n101", SettingsPage::PageJasnosc, 1437,
+                 QStringLiteral("101"), 641},
+        BadValue{"BrightnessEmpty", "getlight", "\r\n100", SettingsPage::PageJasnosc, 1436, QString(), 641},
+        BadValue{"DateThatDoesNotExist", "timedate", "2026 2 30\r\n12 0 0", SettingsPage::PageZegar, 1442,
+                 QStringLiteral("2026 2 30"), 0},
+        BadValue{"DateOfTwoNumbers", "timedate", "2026 5\r\n12 0 0", SettingsPage::PageZegar, 1442,
+                 QStringLiteral("2026 5"), 0},
+        BadValue{"Minute60", "timedate", "2026 5 14\r\n12 60 0", SettingsPage::PageZegar, 1443,
+                 QStringLiteral("12 60 0"), 0},
+        BadValue{"TimeWithAFourthNumber", "timedate", "2026 5 14\r\n12 0 0 7", SettingsPage::PageZegar, 1443,
+                 QStringLiteral("12 0 0 7"), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EthernetTest, ReadNumbersAreTakenWhole) {
+    emu.injectFault("getip", emu::Fault::body("getip\r\n 010 1 2   3 \r\n\r\nOK\r\n"));
+    run(ReadEthernet);
+    EXPECT_TRUE(q.asked().empty());
+    EXPECT_EQ(inf().IP, (IPv4Bytes{10, 1, 2, 3}));
+    EXPECT_EQ(inf().DNS, (IPv4Bytes{8, 8, 4, 4}));
+    EXPECT_TRUE(pageSendable(link.prefs, SettingsPage::PageEthernet));
+}
+
+TEST_F(EthernetTest, ADnsServerNoHostMayHaveIsNotSent) {
+    run(ReadEthernet);
+    emu.clearRequests();
+    for (const IPv4Bytes dns : {IPv4Bytes{0, 0, 0, 0}, IPv4Bytes{255, 255, 255, 255},
+                                IPv4Bytes{192, 168, 7, 255}, IPv4Bytes{192, 168, 7, 20}}) {
+        inf().DNS = dns;
+        q.answerMessage(ask::Ok);
+        EXPECT_FALSE(run(SendEthernet));
+        EXPECT_EQ(lastText(), text(1451).arg(dottedText(dns))) << dottedText(dns).toStdString();
+    }
+    EXPECT_TRUE(queries().empty());
+    EXPECT_TRUE(state.LEDOnline);
 }
 
 TEST_F(PreferencesTest, ValuesOfAnotherDisplayAreDroppedOnOpening) {

@@ -5,6 +5,7 @@
 
 #include "base/core/ByteCountText.h"
 #include "base/core/Cp1250.h"
+#include "displaylink/core/ReplyLines.h"
 #include "frames/core/FramePacking.h"
 
 namespace {
@@ -33,6 +34,32 @@ TEST(Listing, NameAndSizeFieldsOfALine) {
     for (const Case& c : cases) {
         EXPECT_EQ(getFileName(QString::fromLatin1(c.line)), QString::fromLatin1(c.name)) << c.line;
         EXPECT_EQ(getFileSize(QString::fromLatin1(c.line)), c.size) << c.line;
+    }
+}
+
+// What counts as a listing: the reason names what came instead.
+TEST(Listing, OnlyLinesThatNameFilesMakeAListing) {
+    TTranslator::InitializeLanguage(Polski);
+    const struct {
+        QByteArray body;
+        QString problem; // empty: a listing
+    } cases[] = {
+        {"001.PRG|88|0\r\n001.ANM|1536|0\r\nspoty.inc|120|0\r\n", {}},
+        {"001.PRG\r\n\r\nspoty.inc\r\n", {}}, // bare names, an empty line between
+        {"001.PRG|88\r\nmy file.txt|3|0\r\n", {}},
+        {"001.PRG|\r\n", {}},
+        {"", TTranslator::Get(1455)},
+        {"\r\n\r\n", TTranslator::Get(1455)},
+        {"  <!DOCTYPE html>\r\n<html><body>001.PRG|88</body></html>", TTranslator::Get(1454)},
+        {"001.PRG|88|0\r\n<br>\r\n", TTranslator::Get(1456).arg(2).arg(QStringLiteral("<br>"))},
+        {"Not Found\r\n", TTranslator::Get(1456).arg(1).arg(QStringLiteral("Not Found"))},
+        {"001.PRG|88|0\r\n002.PRG|-1|0\r\n",
+         TTranslator::Get(1456).arg(2).arg(QStringLiteral("002.PRG|-1|0"))},
+        {"001.PRG|88|0\r\n |5\r\n", TTranslator::Get(1456).arg(2).arg(QStringLiteral(" |5"))},
+    };
+    for (const auto& c : cases) {
+        const auto problem = listingProblem(c.body, splitReplyLines(c.body));
+        EXPECT_EQ(problem.value_or(QString()), c.problem) << c.body.toStdString();
     }
 }
 
@@ -405,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScriptFailure{"NotFound", Quirks::Fault::NotFound, "HTTP 404"},
                       ScriptFailure{"Unauthorized", Quirks::Fault::Unauthorized, "HTTP 401"},
                       ScriptFailure{"Short", Quirks::Fault::Short, "plik niepełny"},
-                      ScriptFailure{"Truncated", Quirks::Fault::Truncated, "ended early"}),
+                      ScriptFailure{"Truncated", Quirks::Fault::Truncated, "wyświetlacz przerwał odpowiedź"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectFetch, AScriptOfMoreLinesThanARowHoldsIsNotTaken) {
@@ -460,7 +487,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ListingFailure{"NotFound", emu::Fault::of(emu::Fault::Kind::NotFound)},
                       ListingFailure{"Garbage", emu::Fault::of(emu::Fault::Kind::Garbage)},
                       ListingFailure{"NoReply", emu::Fault::of(emu::Fault::Kind::NoReply)},
-                      ListingFailure{"Truncated", emu::Fault::of(emu::Fault::Kind::Truncated)}),
+                      ListingFailure{"Truncated", emu::Fault::of(emu::Fault::Kind::Truncated)},
+                      // Complete replies with status 200 that are no listing.
+                      ListingFailure{"HtmlPage",
+                                     emu::Fault::body("<html><body><h1>Panel</h1></body></html>\r\n")},
+                      ListingFailure{"Empty", emu::Fault::body("")},
+                      ListingFailure{"Prose", emu::Fault::body("Service temporarily unavailable\r\n")},
+                      ListingFailure{"BadSize", emu::Fault::body("001.PRG|88|0\r\n002.PRG|big|0\r\n")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectFetch, AfterAConnectionANotReadListingStartsAFreshProject) {
@@ -492,7 +525,7 @@ TEST_F(ProjectFetch, BehindTheSummaryTheScheduleShowsNotAnEditorOfTheOldProject)
 }
 
 TEST_F(ProjectFetch, ADisplayWithoutSpotsGivesAOneSpotProjectToStartFrom) {
-    emu.update([](emu::ControllerState& s) { s.files.clear(); });
+    emu.update([](emu::ControllerState& s) { s.files = {{"spoty.inc", "<ul></ul>"}}; });
     anOlderProjectInTheProgram();
     answerFetch(false);
     const FetchReport r = fetchFromMenu();
@@ -526,6 +559,34 @@ TEST_F(ProjectFetch, ADisplayThatStopsAnsweringMidFetchLeavesTheProjectAndTheOpe
     EXPECT_EQ(q.asked()[1].text, text(630));
     EXPECT_EQ(q.asked()[2].text, text(1235));
     EXPECT_EQ(holds, (std::vector<bool>{true, false}));
+}
+
+// A controller that keeps the "|" each space travelled as: the spot shows the spaces.
+TEST_F(ProjectFetch, AStoredTextIsReadWithItsSpaces) {
+    addStoredTextSpot(QStringLiteral("Tekst"), 4);
+    storeOnDisplay(st);
+    emu.update([](emu::ControllerState& s) { s.texts[4] = "Dzie\xf1|dobry||!"; });
+    answerFetch(false);
+    fetchFromMenu();
+    EXPECT_EQ(st.Schedule.TabPRG[0].pText.str, QString::fromUtf8("Dzień dobry  !"));
+}
+
+TEST_F(ProjectFetch, AScriptLargerThanListedSaysSo) {
+    threeSpotsOnTheDisplay();
+    QByteArray listing;
+    qsizetype size = 0;
+    for (const auto& [name, data] : emu.state().files) {
+        if (name == "002.PRG") size = data.size();
+        listing +=
+            name + '|' + QByteArray::number(name == "002.PRG" ? data.size() - 5 : data.size()) + "|0\r\n";
+    }
+    emu.injectFault("dir.cgi", emu::Fault::body(listing));
+    q.answerMessage(ask::Ok); // the note
+    answerFetch(false);
+    const FetchReport r = fetchFromMenu();
+    ASSERT_EQ(r.failedFiles.size(), 1);
+    EXPECT_EQ(r.failedFiles[0], QStringLiteral("002.PRG (") + text(1457).arg(size).arg(size - 5) + u')');
+    EXPECT_TRUE(st.Schedule.TabPRG[1].list.isEmpty());
 }
 
 TEST_F(ProjectFetch, AStoredTextThatCannotBeReadIsNamedAndLeftEmpty) {

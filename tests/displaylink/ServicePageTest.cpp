@@ -175,6 +175,7 @@ TEST_F(ServicePageTest, AVerifiedChangeIsRememberedForThisDisplay) {
 TEST_F(ServicePageTest, AChangeTheDisplayRefusedKeepsTheRememberedPassword) {
     rememberCredentials(secrets, state, state.LEDIPStr, {state.UserName, QString::fromLatin1(kPassword)});
     emu.injectFault("config.cgi", emu::Fault::of(emu::Fault::Kind::NotFound));
+    q.answerMessage(ask::No); // the old password still works: no further checks
     q.answerMessage(ask::Ok);
     EXPECT_TRUE(password(QString::fromLatin1(kPassword), QStringLiteral("abcdef"), QStringLiteral("abcdef")));
     EXPECT_EQ(lastText(), text(645));

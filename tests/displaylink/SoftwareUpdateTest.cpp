@@ -3,6 +3,7 @@
 // download to "GoUpgrade", with each refusal and failure.
 #include "tests/displaylink/DisplayFixture.h"
 
+#include "base/core/StatusPort.h"
 #include "displaylink/core/SoftwareUpdate.h"
 #include "displaylink/core/UpdateServer.h"
 #include "project/core/Schedule.h"
@@ -11,6 +12,26 @@
 namespace {
 
 using K = upd::Fault::Kind;
+
+// The progress window as the work sees it: events let through are counted, and the operator
+// cancels once cancelAfter of them went by.
+class CancellingStatus final : public StatusPort {
+public:
+    explicit CancellingStatus(int cancelAfter) : cancelAfter_(cancelAfter) {}
+    void setActivity(const QString& t) override { activities << t; }
+    void setProgress(int) override {}
+    void setItem(const QString&) override {}
+    void processEvents() override { ++events; }
+    void beginCancellable() override { ++depth, ++spans; }
+    void endCancellable() override { --depth; }
+    bool cancelled() override { return cancelAfter_ >= 0 && events >= cancelAfter_; }
+
+    int events = 0, depth = 0, spans = 0;
+    QStringList activities;
+
+private:
+    int cancelAfter_;
+};
 
 class SoftwareUpdateTest : public DisplayFixture {
 protected:
@@ -36,12 +57,14 @@ protected:
                                  return browser;
                              }};
     }
-    VersionCheck check() {
+    VersionCheck check(StatusPort* status = nullptr) {
         UpdateContext c = context();
+        c.status = status;
         return btnTestNewSoftwareClick(c);
     }
-    bool upgrade() {
+    bool upgrade(StatusPort* status = nullptr) {
         UpdateContext c = context();
+        c.status = status;
         return btnPobierzFirmwareDeviceClick(c);
     }
     QString lastText() const { return q.asked().empty() ? QString() : q.asked().back().text; }
@@ -136,6 +159,77 @@ TEST_F(SoftwareUpdateTest, NoServerConfigured) {
     EXPECT_EQ(lastText(), text(1270));
 }
 
+TEST_F(SoftwareUpdateTest, AHostThatCannotBeUsedIsNamed) {
+    link.updates.host.clear();
+    link.updates.unusableHost = QStringLiteral("https://updates.example.com");
+    q.answerMessage(ask::Ok);
+    check();
+    EXPECT_EQ(lastText(), text(1460).arg(QStringLiteral("https://updates.example.com")));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// A display whose version could not be read is never offered firmware as new.
+TEST_F(SoftwareUpdateTest, AnUnknownDisplayVersionIsNotChecked) {
+    state.VersionLed = 0;
+    server.setVersions(110, kSoftwareVersion);
+    q.answerMessage(ask::Ok);
+    const VersionCheck v = check();
+    EXPECT_FALSE(v.newFirmware);
+    EXPECT_FALSE(v.firmwareRead);
+    EXPECT_TRUE(v.softwareRead);
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(lastText(), text(1459));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].target, QByteArray(kSoftwareVersionFile) + '\0');
+}
+
+// An update server that sends a byte now and then: the window keeps taking events and its
+// "Przerwij" ends the wait at once, without a retry question and with nothing changed.
+TEST_F(SoftwareUpdateTest, ATricklingServerIsCancelledFromTheProgressWindow) {
+    server.injectFault(kFirmwareVersionFile, upd::Fault::trickle(400));
+    CancellingStatus status(5);
+    q.answerMessage(ask::Ok); // cancelled: nothing was changed
+    const VersionCheck v = check(&status);
+    EXPECT_TRUE(v.cancelled);
+    EXPECT_FALSE(v.newFirmware || v.newSoftware);
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(lastText(), text(1396));
+    EXPECT_EQ(status.events, 5);
+    EXPECT_EQ(status.depth, 0);
+    EXPECT_TRUE(status.activities.contains(text(1461)));
+    EXPECT_EQ(server.requests().size(), 1u); // the program's version file is not asked for then
+
+    // The image's download the same way: nothing reaches the display.
+    server.injectFault(firmwareImagePath(0), upd::Fault::trickle(400));
+    CancellingStatus imageStatus(3);
+    q.clear();
+    q.answerMessage(ask::Ok);
+    EXPECT_FALSE(upgrade(&imageStatus));
+    ASSERT_EQ(q.asked().size(), 1u);
+    EXPECT_EQ(lastText(), text(1396));
+    EXPECT_TRUE(imageStatus.activities.contains(text(1462)));
+    EXPECT_FALSE(displayGotAnUpload());
+    EXPECT_TRUE(state.LEDOnline);
+}
+
+// Reasons are the text table's and name the update server, not the display.
+TEST_F(SoftwareUpdateTest, AReasonNamesTheUpdateServer) {
+    server.injectFault(firmwareImagePath(0), upd::Fault::of(K::Close));
+    q.answerMessage(ask::No); // 1108
+    q.answerMessage(ask::Ok); // 1113
+    EXPECT_FALSE(upgrade());
+    EXPECT_EQ(q.asked()[0].text,
+              text(1273).arg(text(1420).arg(text(1411))) + QStringLiteral("\r\n") + text(1108));
+
+    emu.injectFault("upload.cgi", emu::Fault::of(emu::Fault::Kind::Close));
+    q.clear();
+    q.answerMessage(ask::Yes); // 1109
+    q.answerMessage(ask::Ok);  // 1112
+    EXPECT_FALSE(upgrade());
+    EXPECT_EQ(lastText(), text(1112) + QStringLiteral("\r\n") + sentence(text(1420).arg(text(1410))));
+    EXPECT_TRUE(lastText().contains(QString::fromUtf8("Wyświetlacz zamknął")));
+}
+
 TEST_F(SoftwareUpdateTest, UpdatePageOfTheLanguage) {
     UpdateContext c = context();
     btnPobierzSoftwarePeloritClick(c);
@@ -169,6 +263,22 @@ TEST_F(SoftwareUpdateTest, AFullUpgrade) {
     EXPECT_FALSE(state.LEDOnline);
     EXPECT_EQ(state.Schedule.TabPRG_Count, 1);
     EXPECT_FALSE(state.Edycja);
+}
+
+// After a check the upgrade question says which version replaces which.
+TEST_F(SoftwareUpdateTest, TheUpgradeQuestionNamesBothVersions) {
+    server.setVersions(106, kSoftwareVersion);
+    EXPECT_TRUE(check().newFirmware);
+    q.answerMessage(ask::No); // 1109
+    EXPECT_FALSE(upgrade());
+    EXPECT_EQ(lastText(), text(1109) + QStringLiteral("\r\n\r\n") +
+                              text(1464).arg(QStringLiteral("1.04"), QStringLiteral("1.06")) +
+                              QStringLiteral("\r\n") + text(1277).arg(140000).arg(sha256Hex(image)));
+    // A check that finds nothing newer leaves no version to offer.
+    server.setVersions(104, kSoftwareVersion);
+    q.answerMessage(ask::Ok);
+    EXPECT_FALSE(check().newFirmware);
+    EXPECT_EQ(link.firmwareOffered, 0);
 }
 
 TEST_F(SoftwareUpdateTest, TheEnglishImageForOtherLanguages) {

@@ -148,6 +148,26 @@ TEST_F(SupervisorTest, MacIsCheckedBeforeItIsSent) {
     expectRestarted();
 }
 
+// Addresses no network card may carry are refused with their reason; the display keeps its own.
+TEST_F(SupervisorTest, MacAddressesNoCardMayCarryAreRefused) {
+    for (const char* mac : {"00-00-00-00-00-00", "FF-FF-FF-FF-FF-FF", "ff-ff-ff-ff-ff-ff",
+                            "01-00-5E-00-00-FB", "33-33-00-00-00-01", "0B-11-22-33-44-55"}) {
+        const QString m = QString::fromLatin1(mac);
+        EXPECT_FALSE(macProblem(m).isEmpty()) << mac;
+        q.answerMessage(ask::Ok);
+        EXPECT_EQ(run([&m](auto& c) { return Button1Click(c, m); }), SupervisorResult::Stay) << mac;
+        EXPECT_EQ(lastText(), macProblem(m)) << mac;
+    }
+    EXPECT_TRUE(macProblem(QStringLiteral("00-00-00-00-00-00")).contains(QStringLiteral("no network card")));
+    EXPECT_TRUE(macProblem(QStringLiteral("FF-FF-FF-FF-FF-FF")).contains(QStringLiteral("broadcast")));
+    EXPECT_TRUE(macProblem(QStringLiteral("01-00-5E-00-00-FB")).contains(QStringLiteral("multicast")));
+    EXPECT_TRUE(emu.requests().empty());
+    EXPECT_EQ(emu.state().mac, "00-1A-2B-3C-4D-5E");
+    // A locally administered unicast address (second-lowest bit) is a card's.
+    EXPECT_TRUE(macProblem(QStringLiteral("02-11-22-33-44-55")).isEmpty());
+    EXPECT_TRUE(macProblem(QStringLiteral("00-1a-2b-3c-4d-5e")).isEmpty());
+}
+
 TEST_F(SupervisorTest, MacAndTypeFailuresKeepTheWindowOpen) {
     emu.injectFault("setmac", emu::Fault::status("OK")); // not "MACOK"
     q.answerMessage(ask::No);

@@ -1,8 +1,9 @@
 // The update server's client against the update-server emulator: its settings, the requests as
 // they go out, version files, and which downloads count as a firmware image.
+#include "displaylink/core/UpdateServer.h"
+#include "Languages/core/LanguageTables.h"
 #include "base/core/IniFile.h"
 #include "base/core/TextTable.h"
-#include "displaylink/core/UpdateServer.h"
 #include "tools/updateserver/UpdateServerEmulator.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,45 @@ TEST(UpdateSettingsTest, ReadFromTheSettingsFileWithSoundDefaults) {
     EXPECT_TRUE(b.host.isEmpty());
     EXPECT_EQ(b.port, 80);
     EXPECT_EQ(b.maxFirmwareBytes, 4 * 1024 * 1024);
+}
+
+// "Host" written as people write a server's address.
+TEST(UpdateSettingsTest, HostFormsThatNameAServerAndThoseThatDoNot) {
+    const struct {
+        const char* text;
+        const char* host; // nullptr: not usable
+        int port;         // what the settings end with ("Port" is 8081)
+    } cases[] = {
+        {"updates.example.net", "updates.example.net", 8081},
+        {"updates.example.net:8080", "updates.example.net", 8080},
+        {"http://updates.example.net", "updates.example.net", 8081},
+        {"HTTP://updates.example.net:81/", "updates.example.net", 81},
+        {"updates.example.net/", "updates.example.net", 8081},
+        {"192.168.1.20:8000", "192.168.1.20", 8000},
+        {"[::1]", "[::1]", 8081},
+        {"[::1]:8080", "[::1]", 8080},
+        {"http://[fe80::1:2]/", "[fe80::1:2]", 8081},
+        {"https://updates.example.net", nullptr, 8081},
+        {"updates.example.net/pelorit/", nullptr, 8081},
+        {"evil host", nullptr, 8081},
+        {"updates.example.net:0", nullptr, 8081},
+        {"updates.example.net:70000", nullptr, 8081},
+        {"updates.example.net:", nullptr, 8081},
+        {"[::1", nullptr, 8081},
+        {"[host]", nullptr, 8081},
+        {"http://", nullptr, 8081},
+        {":8080", nullptr, 8081},
+    };
+    for (const auto& c : cases) {
+        IniFile ini;
+        ini.writeString(QStringLiteral("Updates"), QStringLiteral("Host"), QString::fromLatin1(c.text));
+        ini.writeInteger(QStringLiteral("Updates"), QStringLiteral("Port"), 8081);
+        const UpdateSettings s = readUpdateSettings(ini);
+        EXPECT_EQ(s.host, QByteArray(c.host ? c.host : "")) << c.text;
+        EXPECT_EQ(s.port, c.port) << c.text;
+        EXPECT_EQ(s.unusableHost, c.host ? QString() : QString::fromLatin1(c.text)) << c.text;
+    }
+    EXPECT_TRUE(readUpdateSettings(IniFile()).unusableHost.isEmpty());
 }
 
 TEST(UpdateSettingsTest, PathsFollowTheLanguage) {
@@ -149,6 +189,46 @@ TEST_F(UpdateServerTest, PagesCutsAndLiesAreRefused) {
     }
     server.removeFile("/pelorit/rivudare.pl.bin");
     EXPECT_EQ(image().check, ImageCheck::NotOk);
+}
+
+// A reply without a length is read to the close and cut at the largest image: it is said to be
+// larger than that, not the nothing that was kept of it.
+TEST_F(UpdateServerTest, ALargeImageWithoutALengthIsSaidToBeLarger) {
+    server.setImages(upd::madeUpImage(5 * 1024 * 1024));
+    server.injectFault("/pelorit/rivudare.pl.bin", upd::Fault::of(K::NoLength));
+    const ImageDownload d = image();
+    EXPECT_EQ(d.check, ImageCheck::Size);
+    EXPECT_GT(d.received, settings.maxFirmwareBytes);
+    EXPECT_EQ(imageProblemText(d, settings.maxFirmwareBytes),
+              TTranslator::Get(1463).arg(settings.maxFirmwareBytes).arg(settings.maxFirmwareBytes));
+    EXPECT_FALSE(imageProblemText(d, settings.maxFirmwareBytes).contains(QStringLiteral(" 0 ")));
+}
+
+// The exchange may last as long as the length the server announced needs, not as long as the
+// largest image the settings allow would (64 MB: over a quarter of an hour).
+TEST_F(UpdateServerTest, TheImagesDeadlineFollowsTheAnnouncedLength) {
+    settings.maxFirmwareBytes = 64 * 1024 * 1024;
+    server.setImages(upd::madeUpImage(140000));
+    server.injectFault("/pelorit/rivudare.pl.bin", upd::Fault::trickle(1));
+    const ImageDownload d = fetchFirmwareImage(settings, 0, HttpTimeouts{2000, 5000, 200});
+    EXPECT_EQ(d.check, ImageCheck::NoReply);
+    EXPECT_EQ(d.why, reasonText(HttpReason::TooSlow, LinkPeer::UpdateServer));
+    EXPECT_LT(d.received, 140000);
+}
+
+// A failure names the update server.
+TEST_F(UpdateServerTest, ReasonsNameTheUpdateServer) {
+    server.injectFault(kSoftwareVersionFile, upd::Fault::of(K::Close));
+    const HttpResponse r = fetchFromUpdateServer(settings, kSoftwareVersionFile, true, timeouts);
+    EXPECT_EQ(r.cause, HttpReason::ClosedWithoutReply);
+    EXPECT_EQ(r.why, TTranslator::Get(1420).arg(TTranslator::Get(1411)));
+    registerLanguageTables();
+    TTranslator::InitializeLanguage(Angielski);
+    EXPECT_EQ(reasonText(r.cause, LinkPeer::UpdateServer),
+              QStringLiteral("the update server closed the connection without an answer"));
+    EXPECT_EQ(sentence(reasonText(r.cause, LinkPeer::Display)),
+              QStringLiteral("The display closed the connection without an answer."));
+    TTranslator::InitializeLanguage(Polski);
 }
 
 TEST_F(UpdateServerTest, NoServerConfiguredAsksNothing) {

@@ -225,7 +225,7 @@ AskReply answerAsk(ControllerState& s, QByteArrayView query) {
         const auto n = inRange(v, 0, int(s.texts.size()) - 1);
         if (!n) return refused(name);
         QByteArray text = arg("texts");
-        text.replace('|', ' ');
+        if (!s.textsKeepBars) text.replace('|', ' ');
         s.texts[std::size_t(*n)] = text;
         return ok(name);
     }

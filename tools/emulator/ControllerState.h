@@ -74,6 +74,9 @@ struct ControllerState {
 
     // The ten stored texts, Windows-1250, spaces as spaces.
     std::array<QByteArray, 10> texts{};
+    // Keeps a stored text as it came, with the "|" that carries each space (some controllers
+    // do), and gives it back so.
+    bool textsKeepBars = false;
 
     // Counters of what was done to it.
     int restarts = 0;

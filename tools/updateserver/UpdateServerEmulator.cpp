@@ -100,16 +100,28 @@ void UpdateServerEmulator::serve(int fd) {
     const qsizetype sp1 = line.indexOf(' '), sp2 = line.lastIndexOf(' ');
     const QByteArray target = sp1 > 0 && sp2 > sp1 ? line.mid(sp1 + 1, sp2 - sp1 - 1) : QByteArray();
     int delayMs = 0;
+    int trickleMs = 0;
     bool silent = false;
     QByteArray out;
     {
         std::lock_guard lock(m_);
         requests_.push_back({head, target});
-        out = line.startsWith("GET ") ? answer(target, delayMs, silent)
-                                       : reply(404, "text/html", page("Not Found"), -1);
+        out = line.startsWith("GET ") ? answer(target, delayMs, silent, trickleMs)
+                                      : reply(404, "text/html", page("Not Found"), -1);
     }
     if (delayMs > 0 && emu::waitReadable(wake_[0], wake_[0], delayMs) != 0) return;
-    if (!silent) emu::writeAll(fd, out);
+    if (silent) return;
+    if (trickleMs <= 0) {
+        emu::writeAll(fd, out);
+        return;
+    }
+    const qsizetype bodyAt = out.indexOf("\r\n\r\n") + 4;
+    emu::writeAll(fd, out.left(bodyAt));
+    for (qsizetype i = bodyAt; i < out.size(); ++i) {
+        // Stopping, or the client gone (its close makes the socket readable), ends it.
+        if (emu::waitReadable(fd, wake_[0], trickleMs) != 0) return;
+        if (::send(fd, out.constData() + i, 1, MSG_NOSIGNAL) != 1) return;
+    }
 }
 
 bool UpdateServerEmulator::takeFault(const QByteArray& path, Fault& out) {
@@ -124,7 +136,8 @@ bool UpdateServerEmulator::takeFault(const QByteArray& path, Fault& out) {
     return false;
 }
 
-QByteArray UpdateServerEmulator::answer(const QByteArray& target, int& delayMs, bool& silent) {
+QByteArray UpdateServerEmulator::answer(const QByteArray& target, int& delayMs, bool& silent,
+                                        int& trickleMs) {
     QByteArray path = target;
     if (path.endsWith('\0')) path.chop(1);
     Fault f;
@@ -137,6 +150,9 @@ QByteArray UpdateServerEmulator::answer(const QByteArray& target, int& delayMs, 
         case Fault::Kind::Close: silent = true; return {};
         case Fault::Kind::Body: return reply(200, "application/octet-stream", f.data, f.data.size());
         case Fault::Kind::Delay: delayMs = f.delayMs; break;
+        case Fault::Kind::Trickle:
+            trickleMs = std::max(1, f.delayMs);
+            break;
         default: break;
         }
     }

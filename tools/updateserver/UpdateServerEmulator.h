@@ -38,6 +38,7 @@ struct Fault {
         AsHtml,      // the file is served as "text/html"
         Body,        // 200 with data as the body instead of the file
         Delay,       // answers after delayMs
+        Trickle,     // sends the head, then the file a byte every delayMs (a stalled link)
     };
     Kind kind = Kind::NotFound;
     QByteArray data;
@@ -46,6 +47,7 @@ struct Fault {
     static Fault of(Kind k) { return {k, {}, 0}; }
     static Fault body(QByteArray b) { return {Kind::Body, std::move(b), 0}; }
     static Fault delay(int ms) { return {Kind::Delay, {}, ms}; }
+    static Fault trickle(int msPerByte) { return {Kind::Trickle, {}, msPerByte}; }
 };
 
 struct Request {
@@ -96,7 +98,8 @@ private:
     };
     void loop();
     void serve(int fd);
-    QByteArray answer(const QByteArray& target, int& delayMs, bool& silent);
+    // trickleMs > 0: the body goes out a byte at a time, that far apart.
+    QByteArray answer(const QByteArray& target, int& delayMs, bool& silent, int& trickleMs);
     bool takeFault(const QByteArray& path, Fault& out);
 
     QByteArray address_;
