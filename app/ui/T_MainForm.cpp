@@ -497,9 +497,10 @@ void T_MainForm::Nowyekran1Click() {
     StopPlayedAnimation();
     FormNewProject->cbX->setCurrentIndex(s_.NewProjectX);
     FormNewProject->cbY->setCurrentIndex(s_.NewProjectY);
-    FormNewProject->exec();
+    // This opening's own answer: only OK goes on.
+    const bool confirmed = FormNewProject->exec() == QDialog::Accepted;
     newProject_ = FormNewProject->result();
-    if (!newProject_.NewStatus)
+    if (!confirmed || !newProject_.NewStatus)
         return;
     s_.NewProjectX = FormNewProject->cbX->currentIndex();
     s_.NewProjectY = FormNewProject->cbY->currentIndex();
