@@ -70,7 +70,7 @@ bool mnWybierzEkranClick(ConnectContext& c) {
     call(h.stopPlayedAnimation);
 
     if (!ToFindLED(c.find)) {
-        notConnected(c, {});
+        notConnected(c, c.find.failure);
         return false;
     }
     const tLedSkan& led = c.find.link.LedSkan;

@@ -75,6 +75,11 @@ public:
     // The hidden log that some commands write their reply lines into (replacing its content).
     void setLogSink(std::function<void(const QStringList&)> sink) { log_ = std::move(sink); }
 
+    // A refused user and password (HTTP 401) is told at once, unless the caller tells it
+    // itself in the message that follows; credentialsRefused() then says it happened.
+    void setRefusalToldByCaller(bool byCaller) { refusalToldByCaller_ = byCaller; }
+    bool credentialsRefused() const { return credentialsRefused_; }
+
     bool LED_ON();
     bool LED_OFF();
     bool LED_DATA_ON();
@@ -178,4 +183,6 @@ private:
     ask::QuestionPort& questions_;
     CommandTimings timings_;
     std::function<void(const QStringList&)> log_;
+    bool refusalToldByCaller_ = false;
+    bool credentialsRefused_ = false;
 };
