@@ -98,5 +98,8 @@ QString outOfMemoryText() {
 }
 
 QString budgetUseText(std::int64_t usedBytes, std::int64_t budgetBytes) {
-    return TTranslator::Get(tUse).arg(megabytes(usedBytes)).arg(megabytes(budgetBytes));
+    const QString pattern = TTranslator::Get(tUse);
+    // Before the text table is filled there is nothing to fill in.
+    if (pattern.isEmpty()) return {};
+    return pattern.arg(megabytes(usedBytes)).arg(megabytes(budgetBytes));
 }
