@@ -159,6 +159,7 @@ int runProgram(int argc, char** argv) {
     FScreen.step(Time); // the task dialogs take their texts when they are asked
 
     FScreen.hide();
+    _MainForm.placeForFirstStart();
     _MainForm.show();
     const int rc = app.exec();
     // Ended by a signal: no exit question, but the settings are written as on a normal end.

@@ -3,6 +3,7 @@
 #include "base/ui/NamedWidgets.h"
 
 #include "app/core/Shell.h"
+#include "app/core/StartSize.h"
 #include "app/core/TextDump.h"
 #include "app/ui/TFormInfo.h"
 #include "app/ui/TFormNewProject.h"
@@ -19,6 +20,7 @@
 #include "project/core/PlaySpot.h"
 #include "project/core/PreviewController.h"
 #include "project/core/ProjectFile.h"
+#include "project/core/ScheduleGrid.h"
 #include "project/core/Settings.h"
 #include "project/ui/TDisplayForm.h"
 #include "project/ui/T_InForm.h"
@@ -82,6 +84,8 @@ void T_MainForm::FormCreate() {
     QString error;
     const auto ini = IniFile::load(options_.settingsPath, &error);
     LoadIni(s_, ini.value_or(IniFile()), secrets_, options_.documentsFolder);
+    firstStart_ = !ini || !ini->hasKey(QStringLiteral("Main"), QStringLiteral("width")) ||
+                  !ini->hasKey(QStringLiteral("Main"), QStringLiteral("height"));
 
     setWindowTitle(QStringLiteral("Pelorit - ") + s_.ProducerLinks[0].address);
     auto* central = new QWidget(this);
@@ -679,6 +683,24 @@ void T_MainForm::FormClose() {
         if (EditorPage* e = editor(p))
             e->editorClose();
     s_.FindedLED.clear();
+}
+
+QRect T_MainForm::startGeometry(const QRect& available, const QMargins& frame) const {
+    // Room for the expanded spot and several more below it; the parts around the schedule
+    // keep their heights, so the schedule takes whatever the window grows by.
+    const int rows = SpotHeight_Select + kStartScheduleRows * SpotHeight_Normal;
+    const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
+    const int grow = std::max(0, rows - scheduleHost_->minimumSizeHint().height());
+    const QSize preferred(std::max(minimum.width(), kStartWidth), minimum.height() + grow);
+    return firstStartGeometry(minimum, preferred, available, frame);
+}
+
+void T_MainForm::placeForFirstStart() {
+    if (!firstStart_) return;
+    firstStart_ = false;
+    const QScreen* sc = QGuiApplication::screenAt(geometry().center());
+    if (!sc) sc = QGuiApplication::primaryScreen();
+    if (sc) setGeometry(startGeometry(sc->availableGeometry(), kAssumedWindowFrame));
 }
 
 void T_MainForm::closeEvent(QCloseEvent* e) {

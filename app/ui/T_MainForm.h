@@ -189,6 +189,17 @@ public:
     bool confirmClose();
     void FormClose();
 
+    // The window's place on a screen with that free area when no size of it was saved (the
+    // first start): what the first showing applies.
+    QRect startGeometry(const QRect& available, const QMargins& frame) const;
+    static constexpr int kStartScheduleRows = 6; // below the expanded spot
+    static constexpr int kStartWidth = 1280;
+    // Before the first showing, once every page is in place (their widths decide the
+    // window's minimum): the start geometry on the screen the window stands on, when no
+    // size was saved.
+    void placeForFirstStart();
+    bool isFirstStart() const { return firstStart_; }
+
     TFormNewProject* newProjectForm() const { return FormNewProject; }
     TFormInfo* infoForm() const { return FormInfo; }
 
@@ -221,6 +232,7 @@ private:
     bool projectExists_ = false;
     bool closing_ = false;
     bool closed_ = false;
+    bool firstStart_ = false; // the settings file held no window size
     ProjectFileHooks fileHooks_;
     ScheduleHooks scheduleHooks_;
     NewProjectDialogState newProject_;
