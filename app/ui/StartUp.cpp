@@ -140,6 +140,7 @@ int runProgram(int argc, char** argv) {
     if (demo) {
         demo->answerSearches(connection->discovery().listenPort(), link.discovery);
         demo->rememberIn(s, *secrets);
+        demo->offerItsSize(s);
     }
     FScreen.step(Time);
 
