@@ -43,6 +43,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -263,6 +264,7 @@ void T_MainForm::buildLeftColumn() {
     AdvPanel4->setFixedWidth(317);
     auto* l = new QVBoxLayout(AdvPanel4);
     l->setContentsMargins(2, 2, 2, 2);
+    l->setSpacing(2); // every pixel of height goes to the schedule on a small screen
     scheduleHost_ = new QWidget(AdvPanel4);
     scheduleHost_->setObjectName(QStringLiteral("scheduleHost"));
     auto* hostLayout = new QVBoxLayout(scheduleHost_);
@@ -700,7 +702,25 @@ void T_MainForm::placeForFirstStart() {
     firstStart_ = false;
     const QScreen* sc = QGuiApplication::screenAt(geometry().center());
     if (!sc) sc = QGuiApplication::primaryScreen();
-    if (sc) setGeometry(startGeometry(sc->availableGeometry(), kAssumedWindowFrame));
+    if (!sc) return;
+    const QRect available = sc->availableGeometry();
+    setGeometry(startGeometry(available, kAssumedWindowFrame));
+    fitToFrame(available, kFrameTries);
+}
+
+void T_MainForm::fitToFrame(const QRect& available, int tries) {
+    // The window manager's frame is known only once the window stands on the screen: then the
+    // room is measured again with it, so the window takes what the screen really leaves.
+    QTimer::singleShot(kFrameWaitMs, this, [this, available, tries] {
+        const QRect outer = frameGeometry(), inner = geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        if (!isVisible() || frame.top() <= 0) {
+            if (tries > 1) fitToFrame(available, tries - 1);
+            return;
+        }
+        if (frame != kAssumedWindowFrame) setGeometry(startGeometry(available, frame));
+    });
 }
 
 void T_MainForm::closeEvent(QCloseEvent* e) {

@@ -199,6 +199,7 @@ public:
     // size was saved.
     void placeForFirstStart();
     bool isFirstStart() const { return firstStart_; }
+    static constexpr int kFrameWaitMs = 100, kFrameTries = 20;
 
     TFormNewProject* newProjectForm() const { return FormNewProject; }
     TFormInfo* infoForm() const { return FormInfo; }
@@ -221,6 +222,7 @@ private:
     // An editor's page, with the editor told before and after it shows.
     void showEditorPage(Page page);
     void applyPageButtons();
+    void fitToFrame(const QRect& available, int tries);
     static void btnActivate(QPushButton* b);
     static void btnDeactivate(QPushButton* b);
 

@@ -23,8 +23,11 @@
 
 namespace {
 
-// Three spots: the expanded one, the one open in an editor and one more.
-constexpr int kThreeRows = SpotHeight_Select + SpotHeight_Active + SpotHeight_Normal;
+// Three spots: the expanded one (the spot open) and two more.
+constexpr int kThreeRows = SpotHeight_Select + 2 * SpotHeight_Normal;
+// A plain window manager's frame (openbox's): a title bar and thin borders. The window
+// measures the real one once it is shown.
+constexpr QMargins kThinFrame{1, 20, 1, 5};
 
 class MainWindowSize : public DemoWindowTest {
 protected:
@@ -52,6 +55,9 @@ protected:
         new ParamEditorBinding(*form, state, questions);
         new PictureEditorBinding(*form, state, questions, schedule->grid());
         form->retranslate();
+        newTextProject128x32(); // the schedule's buttons show below it
+        form->btnProgramClick();
+        ASSERT_TRUE(form->scheduleButtons()->isVisibleTo(form.get()));
     }
 
     // The schedule's height after the window took geometry on a screen of that size.
@@ -71,6 +77,7 @@ TEST_F(MainWindowSize, FitsA1024By600ScreenInEveryLanguage) {
     ASSERT_NO_FATAL_FAILURE(openWholeWindow());
     const QRect screen(0, 0, 1024, 600);
     const QRect room = screen.marginsRemoved(kAssumedWindowFrame);
+    const QRect thinRoom = screen.marginsRemoved(kThinFrame);
     for (int language : {Polski, Angielski, Niemiecki, Wloski, Francuski, Czeski}) {
         form->ChoiceLanguage(language);
         QCoreApplication::processEvents();
@@ -84,8 +91,8 @@ TEST_F(MainWindowSize, FitsA1024By600ScreenInEveryLanguage) {
             EXPECT_LE(pages->widget(i)->minimumSizeHint().width(), room.width())
                 << language << " " << pages->widget(i)->objectName().toStdString();
 
-        const QRect g = form->startGeometry(screen, kAssumedWindowFrame);
-        EXPECT_TRUE(room.contains(g)) << language;
+        const QRect g = form->startGeometry(screen, kThinFrame);
+        EXPECT_TRUE(thinRoom.contains(g)) << language;
         EXPECT_GE(scheduleHeightAt(g), kThreeRows) << language;
         EXPECT_EQ(form->size(), g.size()) << language;
         form->hide();
