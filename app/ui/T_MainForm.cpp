@@ -3,7 +3,6 @@
 #include "base/ui/NamedWidgets.h"
 
 #include "app/core/Shell.h"
-#include "app/core/StartSize.h"
 #include "app/core/TextDump.h"
 #include "app/ui/TFormInfo.h"
 #include "app/ui/TFormNewProject.h"
@@ -20,7 +19,6 @@
 #include "project/core/PlaySpot.h"
 #include "project/core/PreviewController.h"
 #include "project/core/ProjectFile.h"
-#include "project/core/ScheduleGrid.h"
 #include "project/core/Settings.h"
 #include "project/ui/TDisplayForm.h"
 #include "project/ui/T_InForm.h"
@@ -43,7 +41,6 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -685,42 +682,6 @@ void T_MainForm::FormClose() {
         if (EditorPage* e = editor(p))
             e->editorClose();
     s_.FindedLED.clear();
-}
-
-QRect T_MainForm::startGeometry(const QRect& available, const QMargins& frame) const {
-    // Room for the expanded spot and several more below it; the parts around the schedule
-    // keep their heights, so the schedule takes whatever the window grows by.
-    const int rows = SpotHeight_Select + kStartScheduleRows * SpotHeight_Normal;
-    const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
-    const int grow = std::max(0, rows - scheduleHost_->minimumSizeHint().height());
-    const QSize preferred(std::max(minimum.width(), kStartWidth), minimum.height() + grow);
-    return firstStartGeometry(minimum, preferred, available, frame);
-}
-
-void T_MainForm::placeForFirstStart() {
-    if (!firstStart_) return;
-    firstStart_ = false;
-    const QScreen* sc = QGuiApplication::screenAt(geometry().center());
-    if (!sc) sc = QGuiApplication::primaryScreen();
-    if (!sc) return;
-    const QRect available = sc->availableGeometry();
-    setGeometry(startGeometry(available, kAssumedWindowFrame));
-    fitToFrame(available, kFrameTries);
-}
-
-void T_MainForm::fitToFrame(const QRect& available, int tries) {
-    // The window manager's frame is known only once the window stands on the screen: then the
-    // room is measured again with it, so the window takes what the screen really leaves.
-    QTimer::singleShot(kFrameWaitMs, this, [this, available, tries] {
-        const QRect outer = frameGeometry(), inner = geometry();
-        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                             outer.bottom() - inner.bottom());
-        if (!isVisible() || frame.top() <= 0) {
-            if (tries > 1) fitToFrame(available, tries - 1);
-            return;
-        }
-        if (frame != kAssumedWindowFrame) setGeometry(startGeometry(available, frame));
-    });
 }
 
 void T_MainForm::closeEvent(QCloseEvent* e) {
