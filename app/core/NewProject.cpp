@@ -1,11 +1,9 @@
 #include "app/core/NewProject.h"
 
 #include "base/core/TextTable.h"
+#include "project/core/Schedule.h"
 
-QString firstSpotName(int spotType) {
-    const int text = spotType == kFirstObrazek ? 603 : spotType == kFirstAnim ? 604 : spotType == kFirstParam ? 605 : 602;
-    return QStringLiteral("1 ") + TTranslator::Get(text);
-}
+QString firstSpotName(int spotType) { return defaultSpotName(1, spotType); }
 
 QStringList colourTypeNames() {
     return {TTranslator::Get(1600), TTranslator::Get(1601), TTranslator::Get(1602)};

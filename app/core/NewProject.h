@@ -28,7 +28,7 @@ struct NewProjectDialogState {
     bool NewStatus = false;
 };
 
-// "1 " + the spot kind's text ("1 spot z tekstem" ...).
+// "1 " + the spot kind's text ("1 spot z tekstem" ...), as the rename would accept it.
 QString firstSpotName(int spotType);
 
 // The colour-type list's entries in the current language (index = LedType).

@@ -3,6 +3,7 @@
 #include "displaylink/core/DisplayPasswords.h"
 #include "displaylink/core/ProjectUpload.h"
 #include "frames/core/LedLevels.h"
+#include "frames/core/LedType.h"
 #include "project/core/MainState.h"
 #include "project/core/Schedule.h"
 #include "project/core/Settings.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -162,6 +164,19 @@ bool DemoDisplay::answerSearches(std::uint16_t listenPort, DiscoverySettings& se
 void DemoDisplay::rememberIn(MainState& st, SecretStore& secrets) const {
     st.UserName = QString::fromLatin1(kDemoUser);
     rememberCredentials(secrets, st, addressText(), {st.UserName, QString::fromLatin1(password_)});
+}
+
+void DemoDisplay::offerItsSize(MainState& st) const {
+    if (!emu_) return;
+    const emu::ControllerState shown = emu_->state();
+    const auto item = [](const auto& offered, int value) {
+        const auto at = std::find(offered.begin(), offered.end(), value);
+        return at == offered.end() ? -1 : int(at - offered.begin());
+    };
+    const int x = item(kOfferedWidths, shown.width), y = item(kOfferedHeights, shown.height);
+    if (x < 0 || y < 0) return;
+    st.NewProjectX = x;
+    st.NewProjectY = y;
 }
 
 UpdateSettings DemoDisplay::updateSettings() const {

@@ -38,6 +38,11 @@ public:
     // The web user the display asks for, and its password remembered for its address.
     void rememberIn(MainState& st, SecretStore& secrets) const;
 
+    // The new-project dialog opens on the display's size, so a project made as it proposes
+    // can be sent to it (the dialog's first colour type is the display's). Only the demo's
+    // copy of the settings keeps it.
+    void offerItsSize(MainState& st) const;
+
     QString addressText() const;
     // The emulated display itself (what it was sent); null before start.
     const emu::ControllerEmulator* display() const { return emu_.get(); }

@@ -140,6 +140,7 @@ int runProgram(int argc, char** argv) {
     if (demo) {
         demo->answerSearches(connection->discovery().listenPort(), link.discovery);
         demo->rememberIn(s, *secrets);
+        demo->offerItsSize(s);
     }
     FScreen.step(Time);
 
@@ -159,6 +160,7 @@ int runProgram(int argc, char** argv) {
     FScreen.step(Time); // the task dialogs take their texts when they are asked
 
     FScreen.hide();
+    _MainForm.placeForFirstStart();
     _MainForm.show();
     const int rc = app.exec();
     // Ended by a signal: no exit question, but the settings are written as on a normal end.

@@ -153,7 +153,11 @@ void TFormNewProject::btnOKClick() {
     accept();
 }
 
-void TFormNewProject::btnAnulujClick() {
-    applyNewProjectCancel(d_, state_);
-    reject();
+void TFormNewProject::btnAnulujClick() { reject(); }
+
+void TFormNewProject::done(int r) {
+    // Escape and the title bar's close button leave as "Anuluj" does: nothing of an earlier
+    // OK may stand for this opening.
+    if (r != QDialog::Accepted) applyNewProjectCancel(d_, state_);
+    QDialog::done(r);
 }

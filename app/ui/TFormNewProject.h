@@ -30,6 +30,8 @@ public:
 
     void btnOKClick();
     void btnAnulujClick();
+    // Every way out but OK is a cancel.
+    void done(int r) override;
 
 private:
     void choose(int spotType);

@@ -82,6 +82,8 @@ void T_MainForm::FormCreate() {
     QString error;
     const auto ini = IniFile::load(options_.settingsPath, &error);
     LoadIni(s_, ini.value_or(IniFile()), secrets_, options_.documentsFolder);
+    firstStart_ = !ini || !ini->hasKey(QStringLiteral("Main"), QStringLiteral("width")) ||
+                  !ini->hasKey(QStringLiteral("Main"), QStringLiteral("height"));
 
     setWindowTitle(QStringLiteral("Pelorit - ") + s_.ProducerLinks[0].address);
     auto* central = new QWidget(this);
@@ -255,6 +257,7 @@ void T_MainForm::buildLeftColumn() {
     AdvPanel4->setFixedWidth(317);
     auto* l = new QVBoxLayout(AdvPanel4);
     l->setContentsMargins(2, 2, 2, 2);
+    l->setSpacing(2); // every pixel of height goes to the schedule on a small screen
     scheduleHost_ = new QWidget(AdvPanel4);
     scheduleHost_->setObjectName(QStringLiteral("scheduleHost"));
     auto* hostLayout = new QVBoxLayout(scheduleHost_);
@@ -493,9 +496,10 @@ void T_MainForm::Nowyekran1Click() {
     StopPlayedAnimation();
     FormNewProject->cbX->setCurrentIndex(s_.NewProjectX);
     FormNewProject->cbY->setCurrentIndex(s_.NewProjectY);
-    FormNewProject->exec();
+    // This opening's own answer: only OK goes on.
+    const bool confirmed = FormNewProject->exec() == QDialog::Accepted;
     newProject_ = FormNewProject->result();
-    if (!newProject_.NewStatus)
+    if (!confirmed || !newProject_.NewStatus)
         return;
     s_.NewProjectX = FormNewProject->cbX->currentIndex();
     s_.NewProjectY = FormNewProject->cbY->currentIndex();

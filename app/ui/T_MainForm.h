@@ -190,6 +190,18 @@ public:
     bool confirmClose();
     void FormClose();
 
+    // The window's place on a screen with that free area when no size of it was saved (the
+    // first start): what the first showing applies.
+    QRect startGeometry(const QRect& available, const QMargins& frame) const;
+    static constexpr int kStartScheduleRows = 6; // below the expanded spot
+    static constexpr int kStartWidth = 1280;
+    // Before the first showing, once every page is in place (their widths decide the
+    // window's minimum): the start geometry on the screen the window stands on, when no
+    // size was saved.
+    void placeForFirstStart();
+    bool isFirstStart() const { return firstStart_; }
+    static constexpr int kFrameWaitMs = 100, kFrameTries = 20;
+
     TFormNewProject* newProjectForm() const { return FormNewProject; }
     TFormInfo* infoForm() const { return FormInfo; }
 
@@ -211,6 +223,7 @@ private:
     // An editor's page, with the editor told before and after it shows.
     void showEditorPage(Page page);
     void applyPageButtons();
+    void fitToFrame(const QRect& available, int tries);
     static void btnActivate(QPushButton* b);
     static void btnDeactivate(QPushButton* b);
 
@@ -223,6 +236,7 @@ private:
     bool closing_ = false;
     bool closed_ = false;
     WindowPlace* place_ = nullptr; // the window's place as saved and restored
+    bool firstStart_ = false; // the settings file held no window size
     ProjectFileHooks fileHooks_;
     ScheduleHooks scheduleHooks_;
     NewProjectDialogState newProject_;

@@ -70,7 +70,7 @@ bool mnWybierzEkranClick(ConnectContext& c) {
     call(h.stopPlayedAnimation);
 
     if (!ToFindLED(c.find)) {
-        notConnected(c, {});
+        notConnected(c, c.find.failure);
         return false;
     }
     const tLedSkan& led = c.find.link.LedSkan;
@@ -114,6 +114,10 @@ bool mnWybierzEkranClick(ConnectContext& c) {
 
     // The menu opens before the fetch: the fetch itself enables the frame download.
     call(c.view.displayMenu, true);
+    // While the fetch asks its questions the panel and the caption already name this
+    // display, not the project it replaces.
+    call(c.view.showConnected, led);
+    call(c.view.caption, connectedCaption(st, led));
     if (c.find.link.hooks.ShowLedStatus) {
         c.find.link.hooks.ShowLedStatus();
     } else {
@@ -136,6 +140,7 @@ bool mnWybierzEkranClick(ConnectContext& c) {
     st.LinkTimedOut = false;
     st.LedHDD = false;
     ++c.find.link.connectionSerial;
+    c.find.link.downloaded.clear(); // frames of the display connected before
     ScheduleModule& s = st.Schedule;
     s.TabPRG_Select = s.isSpot(0) ? 0 : -1;
     s.ListViewDG_Select = s.TabPRG_Select;

@@ -199,7 +199,9 @@ bool DisplayCommands::run(const DisplayEndpoint& to, const Command& c, QStringLi
         }
         // Asking again would send the same credentials again: the operator is told why instead.
         if (isCredentialsRefused(r)) {
-            if (retrying) ask::inform(questions_, credentialsRefusedText(), ask::Icon::Warning);
+            credentialsRefused_ = true;
+            if (retrying && !refusalToldByCaller_)
+                ask::inform(questions_, credentialsRefusedText(), ask::Icon::Warning);
             return false;
         }
         if (!retrying || !askRetry(c)) return false;

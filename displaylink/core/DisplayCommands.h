@@ -85,6 +85,10 @@ public:
     // Why the last command's reply was refused although it came whole with its status: the
     // value that could not be taken, as the operator is told it. Empty otherwise.
     const QString& lastProblem() const { return lastProblem_; }
+    // A refused user and password (HTTP 401) is told at once, unless the caller tells it
+    // itself in the message that follows; credentialsRefused() then says it happened.
+    void setRefusalToldByCaller(bool byCaller) { refusalToldByCaller_ = byCaller; }
+    bool credentialsRefused() const { return credentialsRefused_; }
 
     bool LED_ON();
     bool LED_OFF();
@@ -197,4 +201,6 @@ private:
     CommandTimings timings_;
     std::function<void(const QStringList&)> log_;
     QString lastProblem_;
+    bool refusalToldByCaller_ = false;
+    bool credentialsRefused_ = false;
 };

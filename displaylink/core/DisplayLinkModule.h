@@ -11,7 +11,13 @@
 #include "displaylink/core/TransferView.h"
 #include "displaylink/core/UpdateServer.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 // Pages of the display settings dialog.
 enum class SettingsPage { PagePraca, PageZegar, PageJasnosc, PageEthernet, PageObsluga };
@@ -28,6 +34,17 @@ struct DisplayLinkHooks {
     std::function<void()> connected;
 };
 
+// Frames the download stored in a spot, as the display holds them: a later fetch from the
+// same connection gives them back to the spot whose script is still the same, instead of
+// dropping them and asking for the download again.
+struct DownloadedFrames {
+    int connection = 0;   // DisplayLinkModule::connectionSerial when they came
+    QString script;       // the spot's script file ("001.PRG")
+    QStringList lines;    // its lines then
+    std::size_t hash = 0; // of the frames' bytes, as stored
+    std::int64_t bytes = 0;
+};
+
 struct DisplayLinkModule {
     tLedSkan LedSkan;
     DiscoverySettings discovery;
@@ -38,6 +55,7 @@ struct DisplayLinkModule {
     // Counts the displays connected in this run, so a window that keeps values it read can
     // tell that they came from another display.
     int connectionSerial = 0;
+    std::vector<DownloadedFrames> downloaded;
     // The display settings dialog's values between its openings.
     PreferencesModule prefs;
     // Where the version check and the firmware come from.

@@ -165,17 +165,22 @@ bool readDisplay(FindLedContext& c) {
     tLedSkan& led = c.link.LedSkan;
     if (led.Pass.isEmpty()) return false;
     DisplayCommands commands(st, c.questions, c.timings);
+    commands.setRefusalToldByCaller(true); // one box: the refusal and "not connected" together
     tLedAnswer a;
-    if (!commands.LEDGetData("dimmension=0", led, a)) return false;
+    const auto failed = [&] {
+        if (commands.credentialsRefused()) c.failure = credentialsRefusedText();
+        return false;
+    };
+    if (!commands.LEDGetData("dimmension=0", led, a)) return failed();
     led.X = wholeNumber(a.str1).value_or(0);
     led.Y = wholeNumber(a.str2).value_or(0);
     // The display took them: they are the ones to offer for this address next time.
     rememberCredentials(c.secrets, st, led.IPs, {led.User, led.Pass});
 
-    if (!commands.LEDGetData("gethostname=0", led, a)) return false;
+    if (!commands.LEDGetData("gethostname=0", led, a)) return failed();
     led.Host = plainNetworkText(a.str1);
 
-    if (!commands.LEDGetData("version=0", led, a)) return false;
+    if (!commands.LEDGetData("version=0", led, a)) return failed();
     led.CPU = plainNetworkText(a.str2);
     led.Version = float(versionNumber(a.str1));
     return true;
@@ -202,6 +207,7 @@ QString versionText(double versionTimes100) {
 }
 
 bool ToFindLED(FindLedContext& c) {
+    c.failure.clear();
     call(c.st.Schedule.hooks.stopPlayedAnimation);
 
     const ask::TaskResult how = c.questions.task(mainDialogs().DialogSzukajLED);

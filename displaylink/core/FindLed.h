@@ -37,6 +37,9 @@ struct FindLedContext {
     std::function<void(int step)> waitStep;
     // Opens the system's network-connections panel and waits for it.
     std::function<void()> openNetworkPanel;
+    // Out: why no display was taken, when the operator has not been told yet (the display
+    // refused the password); the caller says it in its own "not connected" message.
+    QString failure;
 };
 
 // An answer handed over by the listener: appended to FindedLED (and the debug log).

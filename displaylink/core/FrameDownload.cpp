@@ -192,6 +192,7 @@ DownloadReport DownloadAllBodyAnims(TransferContext& c) {
                                                  : unpackFromDisplay(body, ledX, ledY, type);
                         spot.anim = std::move(stream);
                         spot.size_anim = std::int32_t(spot.anim.bytes.size());
+                        rememberDownloaded(c.link, spot);
                         ++report.stored;
                     } catch (const std::bad_alloc&) {
                         report.failedFiles << f.file;

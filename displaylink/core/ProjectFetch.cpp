@@ -49,14 +49,49 @@ tTabPRG scriptRow(const ListedScript& listed, int index, const QStringList& scri
     return row;
 }
 
-void install(FetchContext& c, std::vector<tTabPRG>& rows) {
+std::size_t framesHash(const FrameStream& f) {
+    return qHash(f.bytes);
+}
+
+// A menu fetch from the display the frames came from: a spot listed with the script it had
+// when they were downloaded gets them back; every other spot comes without frames.
+int keepDownloadedFrames(FetchContext& c, std::vector<tTabPRG>& rows) {
+    ScheduleModule& s = c.st.Schedule;
+    int kept = 0;
+    for (tTabPRG& row : rows) {
+        if (!row.PlayAnim) continue;
+        for (int i = 0; i < std::clamp<int>(s.TabPRG_Count, 0, kMaxSpots); ++i) {
+            tTabPRG& old = s.TabPRG[std::size_t(i)];
+            if (old.fname != row.fname || old.list != row.list || !framesAsDownloaded(c.link, old)) continue;
+            row.anim = std::move(old.anim);
+            row.size_anim = std::int32_t(row.anim.bytes.size());
+            ++kept;
+            break;
+        }
+    }
+    return kept;
+}
+
+// Spots whose script announces frames that they do not hold.
+int spotsWithoutFrames(const ScheduleModule& s) {
+    int n = 0;
+    for (int i = 0; i < std::clamp<int>(s.TabPRG_Count, 0, kMaxSpots); ++i) {
+        const tTabPRG& r = s.TabPRG[std::size_t(i)];
+        n += r.pSize.active && r.pSize.AnimSize > 0 && r.anim.bytes.isEmpty();
+    }
+    return n;
+}
+
+// The fetched rows become the schedule; the number of spots that kept their frames.
+int install(FetchContext& c, std::vector<tTabPRG>& rows, bool afterConnection) {
     MainState& st = c.st;
     ScheduleModule& s = st.Schedule;
+    const int kept = afterConnection ? 0 : keepDownloadedFrames(c, rows);
     Clear_tabPRG(st);
     c.link.transfer = {};
     if (rows.empty()) {
         // Nothing to show from the display: a spot to start from, as a new project has.
-        TabPRG_AllClear(st, stText, QStringLiteral("1 ") + T(602));
+        TabPRG_AllClear(st, stText, defaultSpotName(1, stText));
     } else {
         for (std::size_t i = 0; i < rows.size(); ++i)
             s.TabPRG[i] = std::move(rows[i]);
@@ -71,6 +106,7 @@ void install(FetchContext& c, std::vector<tTabPRG>& rows) {
     call(s.hooks.selectGridRow, 0);
     call(s.hooks.resizeGrid); // the rows show at their height while the summary is up
     call(c.view.projectReplaced);
+    return kept;
 }
 
 // The notes of a fetch that went through: what was not read and why.
@@ -104,7 +140,7 @@ FetchReport fetchProject(FetchContext& c, bool afterConnection) {
         report.result = FetchResult::Failed;
         if (afterConnection) {
             std::vector<tTabPRG> none;
-            install(c, none);
+            install(c, none, true);
         }
         status.setActivity(T(1228));
         status.setItem(QStringLiteral("-"));
@@ -180,7 +216,7 @@ FetchReport fetchProject(FetchContext& c, bool afterConnection) {
 
     status.setActivity(T(650));
     report.rows = int(rows.size());
-    install(c, rows);
+    const int kept = install(c, rows, afterConnection);
     // No editor page keeps showing a spot of the replaced project behind the summary.
     call(h.showPage, SchedulePage::Schedule);
     if (!afterConnection) {
@@ -209,7 +245,9 @@ FetchReport fetchProject(FetchContext& c, bool afterConnection) {
 
     call(c.view.enableDownload);
     call(h.enableEditorButtons, true);
-    if (ask::yesNo(q, T(659), T(132))) call(c.view.startDownloadTimer);
+    // Frames kept from the last download are not asked for again.
+    const bool allKept = kept > 0 && spotsWithoutFrames(st.Schedule) == 0;
+    if (!allKept && ask::yesNo(q, T(659), T(132))) call(c.view.startDownloadTimer);
     switchOn();
     return report;
 }
@@ -359,6 +397,21 @@ void readSizeAndVersion(MainState& st, DisplayCommands& commands) {
         if (v && *v >= 0 && *v <= kMaxVersion) st.VersionLed = *v;
         st.CPU_LED = (*lines)[2].left(kMaxCpuText);
     }
+}
+
+void rememberDownloaded(DisplayLinkModule& link, const tTabPRG& row) {
+    std::erase_if(link.downloaded, [&](const DownloadedFrames& d) { return d.script == row.fname; });
+    link.downloaded.push_back(
+        {link.connectionSerial, row.fname, row.list, framesHash(row.anim), std::int64_t(row.anim.bytes.size())});
+}
+
+bool framesAsDownloaded(const DisplayLinkModule& link, const tTabPRG& row) {
+    if (row.anim.bytes.isEmpty()) return false;
+    for (const DownloadedFrames& d : link.downloaded)
+        if (d.connection == link.connectionSerial && d.script == row.fname && d.lines == row.list &&
+            d.bytes == row.anim.bytes.size() && d.hash == framesHash(row.anim))
+            return true;
+    return false;
 }
 
 QString fetchedProjectText(const MainState& st, int spotCount) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 struct MainState;
+struct tTabPRG;
 class StatusPort;
 namespace ask {
 class QuestionPort;
@@ -128,6 +129,12 @@ FetchReport ShowLedStatus(FetchContext& c);
 
 // The display's size and version, one attempt each; values that do not fit are not taken.
 void readSizeAndVersion(MainState& st, DisplayCommands& commands);
+
+// The frame download stored row's frames: remembered for the fetches of this connection.
+void rememberDownloaded(DisplayLinkModule& link, const tTabPRG& row);
+// Whether row holds the frames the download stored for it in this connection, its script
+// unchanged since: a fetch that lists the same script keeps them.
+bool framesAsDownloaded(const DisplayLinkModule& link, const tTabPRG& row);
 
 // The status dialog's text for the fetched project (spotCount spots as the display holds them).
 QString fetchedProjectText(const MainState& st, int spotCount);

@@ -267,8 +267,9 @@ SendReport UploadHTTPAll(TransferContext& c) {
         if (!ask::yesNo(q, T(728), T(132))) return report;
         // Only the preview stops: the project's unsaved edits stay marked as unsaved.
         call(st.Schedule.hooks.stopPlayedAnimation);
-        if (!c.findDisplay || !c.findDisplay()) {
-            ask::inform(q, T(733), ask::Icon::Information);
+        QString failure;
+        if (!c.findDisplay || !c.findDisplay(failure)) {
+            ask::inform(q, failure.isEmpty() ? T(733) : failure + kCrLf + T(733), ask::Icon::Information);
             return report;
         }
         if (!acceptFoundDisplay(c, commands)) return report;

@@ -72,7 +72,8 @@ struct TransferContext {
     CommandTimings timings = CommandTimings::production();
     // The display search when none is connected; true when one was found and its size,
     // version and password read (link.LedSkan then describes it). Unset: nothing is found.
-    std::function<bool()> findDisplay;
+    // On false, failure holds what the operator has not been told yet (ToFindLED's).
+    std::function<bool(QString& failure)> findDisplay;
 };
 
 enum class SendResult {

@@ -114,7 +114,7 @@ void ConnectionBinding::showDisconnected() {
 
 FindLedContext ConnectionBinding::findContext() {
     return FindLedContext{s_,       link_,    ask_,     *form_,      *c_.status,
-                          secrets_, *server_, timings_, searchWait_, c_.openNetworkPanel};
+                          secrets_, *server_, timings_, searchWait_, c_.openNetworkPanel, {}};
 }
 
 void ConnectionBinding::mnWybierzEkranClick() {

@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -532,4 +533,12 @@ void TFormPreferences::btnPobierzFirmwareDeviceClick() {
     bool upgraded = false;
     withUpdateContext([&upgraded](UpdateContext& c) { upgraded = ::btnPobierzFirmwareDeviceClick(c); });
     if (upgraded) accept();
+}
+
+void TFormPreferences::hideEvent(QHideEvent* event) {
+    // A hide the window system makes (minimising) is no closing.
+    if (!event->spontaneous())
+        for (QLineEdit* e : {ePassAct, ePAssNew, ePassRetype})
+            e->clear();
+    QDialog::hideEvent(event);
 }

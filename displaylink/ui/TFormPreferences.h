@@ -203,6 +203,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // However the dialog closes, no typed password stays in it for the next opening.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void FormCreate();

@@ -61,9 +61,11 @@ SendReport TransferBinding::UploadHTTPAll() {
 
     HookedStatus status(*c_.status, progressHook_);
     TransferContext t{s_, link_, ask_, status, *form_, connection_.commandTimings(), {}};
-    t.findDisplay = [this] {
+    t.findDisplay = [this](QString& failure) {
         FindLedContext find = connection_.findContext();
-        return ToFindLED(find);
+        const bool found = ToFindLED(find);
+        failure = find.failure;
+        return found;
     };
     last_ = ::UploadHTTPAll(t);
 

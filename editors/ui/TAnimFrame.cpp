@@ -72,8 +72,10 @@ void TAnimFrame::buildInfo() {
         f.setBold(true);
         h->setFont(f);
     }
-    g->addWidget(lHeadAnim, 0, 0, 1, 2);
-    g->addWidget(lHeadSpot, 0, 3, 1, 2);
+    // One caption column for both sides: the output's captions are the same texts, and the
+    // page has to fit a 1024-pixel screen in every language.
+    g->addWidget(lHeadAnim, 0, 1);
+    g->addWidget(lHeadSpot, 0, 2);
     struct Line {
         QLabel** caption;
         const char* captionName;
@@ -93,12 +95,12 @@ void TAnimFrame::buildInfo() {
             const Line& l = side == 0 ? left[i] : right[i];
             *l.caption = label(pRegionText, l.captionName);
             *l.value = label(pRegionText, l.valueName);
-            (*l.value)->setMinimumWidth(44);
-            g->addWidget(*l.caption, i + 1, side * 3);
-            g->addWidget(*l.value, i + 1, side * 3 + 1);
+            (*l.value)->setMinimumWidth(40);
+            g->addWidget(*l.value, i + 1, side + 1);
         }
+        g->addWidget(*left[i].caption, i + 1, 0);
+        (*right[i].caption)->hide(); // the shared caption column stands for it
     }
-    g->setColumnMinimumWidth(2, 10);
     v->addLayout(g);
     v->addStretch(1);
 }
@@ -120,20 +122,15 @@ void TAnimFrame::buildRange() {
     edStart = frameField(pUstawText, "edStart");
     edEnd = frameField(pUstawText, "edEnd");
     rangeSlider = new RangeSlider(pUstawText);
-    auto* startRow = new QHBoxLayout;
-    startRow->setSpacing(6);
-    startRow->addWidget(Label1);
-    startRow->addWidget(edStart, 1);
-    auto* endRow = new QHBoxLayout;
-    endRow->setSpacing(6);
-    endRow->addWidget(Label2);
-    endRow->addWidget(edEnd, 1);
+    // Each caption over its field: a picture's width holds the longest translation.
     g->addWidget(ImageS, 0, 0);
     g->addWidget(ImageE, 0, 1);
-    g->addLayout(startRow, 1, 0);
-    g->addLayout(endRow, 1, 1);
-    g->addWidget(rangeSlider, 2, 0, 1, 2);
-    g->setRowStretch(3, 1);
+    g->addWidget(Label1, 1, 0);
+    g->addWidget(Label2, 1, 1);
+    g->addWidget(edStart, 2, 0);
+    g->addWidget(edEnd, 2, 1);
+    g->addWidget(rangeSlider, 3, 0, 1, 2);
+    g->setRowStretch(4, 1);
 }
 
 void TAnimFrame::buildPreview() {
@@ -169,7 +166,7 @@ QWidget* TAnimFrame::buildSpot() {
     v->setSpacing(4);
     LabelWybranySpot = label(host, "LabelWybranySpot");
     auto* thumb = new editorui::PictureView("ImageSpot", [this]() -> const QImage& { return c_.controls().ImageSpot; }, host);
-    thumb->setFixedSize(167, 42);
+    thumb->setFixedSize(124, 42); // as narrow as the picture editor's: the page fits a 1024-pixel screen
     ImageSpot = thumb;
     btnPodglad = button(host, "btnPodglad", QStringLiteral("\u25B6"));
     btnZastosuj = button(host, "btnZastosuj", QStringLiteral("\u25CF"));

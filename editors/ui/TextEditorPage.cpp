@@ -4,10 +4,13 @@
 #include "frames/ui/TFormColorDialog.h"
 #include "project/core/MainState.h"
 
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -15,18 +18,45 @@ TColor colourOf(const QColor& c) {
     return makeColor(c.red(), c.green(), c.blue());
 }
 
+// The family's installed style nearest to the weight and slant asked for; a condensed or
+// otherwise narrowed face only when nothing else matches.
+QString nearestStyle(const QString& family, bool bold, bool italic) {
+    const int weight = bold ? QFont::Bold : QFont::Normal;
+    QString best;
+    int bestScore = INT_MAX;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont f = QFontDatabase::font(family, style, 10);
+        const bool narrowed = style.contains(QLatin1String("Condensed"), Qt::CaseInsensitive) ||
+                              style.contains(QLatin1String("Narrow"), Qt::CaseInsensitive) ||
+                              style.contains(QLatin1String("Expanded"), Qt::CaseInsensitive);
+        const int score = (f.italic() != italic) * 10000 + std::abs(f.weight() - weight) * 2 + narrowed;
+        if (score < bestScore) {
+            bestScore = score;
+            best = style;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
-std::optional<TextFontChoice> chooseTextFont(QWidget* parent, const TextFontChoice& start) {
-    QFont f(installedFamily(start.font.family));
+void startFontDialog(QFontDialog& dialog, const TextFontChoice& start) {
+    const QString family = installedFamily(start.font.family);
+    const bool bold = start.font.style & fsBold, italic = start.font.style & fsItalic;
+    QFont f(family);
     f.setPointSize(std::max(start.font.pointSize, 1));
-    f.setBold(start.font.style & fsBold);
-    f.setItalic(start.font.style & fsItalic);
+    f.setBold(bold);
+    f.setItalic(italic);
     f.setUnderline(start.font.style & fsUnderline);
     f.setStrikeOut(start.font.style & fsStrikeOut);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, f, parent, QString(), QFontDialog::ScalableFonts);
-    if (!ok) return std::nullopt;
+    // The dialog finds the style by its name: the family's own name for it.
+    if (const QString style = nearestStyle(family, bold, italic); !style.isEmpty()) f.setStyleName(style);
+    // Qt's own dialog everywhere: a desktop's dialog would match the style its own way.
+    dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
+    dialog.setCurrentFont(f);
+}
+
+TextFontChoice fromFontDialog(const QFont& chosen, const TextFontChoice& start) {
     TextFontChoice c = start;
     // The family as installed, so the spot is drawn with what the dialog showed.
     c.font.family = QFontInfo(chosen).family();
@@ -37,6 +67,13 @@ std::optional<TextFontChoice> chooseTextFont(QWidget* parent, const TextFontChoi
         std::uint8_t((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
                      (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
     return c;
+}
+
+std::optional<TextFontChoice> chooseTextFont(QWidget* parent, const TextFontChoice& start) {
+    QFontDialog dialog(parent);
+    startFontDialog(dialog, start);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return fromFontDialog(dialog.selectedFont(), start);
 }
 
 TextEditorPage::TextEditorPage(MainState& state, TextFrameController::Ports ports) : s_(state) {

@@ -9,6 +9,9 @@
 
 #include <QPointer>
 
+class QFont;
+class QFontDialog;
+
 #include <memory>
 
 struct MainState;
@@ -45,3 +48,11 @@ private:
 // The font dialog over parent: scalable fonts, with underline and strike-out; nullopt when
 // cancelled. The colour stays as it was given.
 std::optional<TextFontChoice> chooseTextFont(QWidget* parent, const TextFontChoice& start);
+
+// The font dialog opened on a text font: its family as installed, the installed style of that
+// family closest to its weight and slant (the dialog itself would pick the family's first
+// style for a style name it does not list), its size, underline and strike-out. OK on the
+// dialog as it opens gives start back.
+void startFontDialog(QFontDialog& dialog, const TextFontChoice& start);
+// What the dialog's font makes of start (its colour kept).
+TextFontChoice fromFontDialog(const QFont& chosen, const TextFontChoice& start);

@@ -15,6 +15,7 @@ constexpr int tQuestionCaption = 132;
 constexpr int tNoSpotSelected = 690;
 constexpr int tBurnInQuestion = 691;
 constexpr int tOtherDisplaySize = 1290;
+constexpr int tBurnedIn = 1561;
 
 const tTabPRG* selectedSpot(const MainState& st) {
     const ScheduleModule& s = st.Schedule;
@@ -175,5 +176,10 @@ void FrameTool::btnSaveRamkaClick() {
     // The stream carries the geometry it was checked against above.
     spot.anim = spotFrames(spot, s_);
     InsertRamkaFrames(spot.anim, FPix, PlayRamkaStep, PlayRamkaFrame);
+    // The grid shows the spot that changed, so its picture and the film strip show the frame.
+    ScheduleModule& s = s_.Schedule;
+    if (s.ListViewDG_Select >= 0) s.ListViewDG_Select = s.TabPRG_Select;
     call(ports_.spotChanged);
+    ask::inform(*ports_.questions, TTranslator::Get(tBurnedIn).arg(spot.pname).arg(spot.anim.frameCount()),
+                ask::Icon::Information);
 }

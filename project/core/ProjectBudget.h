@@ -125,7 +125,7 @@ QString targetTooLongAdvice();
 // An operation ran out of memory: the project stayed as it was.
 QString outOfMemoryText();
 
-// "Pamięć projektu: 312 MB z 2047 MB".
+// "Pamięć projektu: 312 MB z 2047 MB"; empty while the text table is not filled yet.
 QString budgetUseText(std::int64_t usedBytes, std::int64_t budgetBytes);
 
 // Seconds of `frames` frames, one decimal where it matters ("27", "0,4").

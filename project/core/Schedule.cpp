@@ -134,7 +134,7 @@ void ProgramClearAll(MainState& st) {
     ScheduleModule& s = st.Schedule;
     const ScheduleHooks& h = s.hooks;
     call(h.showPage, SchedulePage::Schedule);
-    TabPRG_AllClear(st, stText, QStringLiteral("1 ") + TTranslator::Get(602));
+    TabPRG_AllClear(st, stText, defaultSpotName(1, stText));
     call(h.enableEditorButtons, true);
     st.Edycja = false;
     call(h.setTextLabelFontSize, st.LedY * 20 / 30);

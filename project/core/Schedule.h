@@ -117,6 +117,14 @@ QStringList renamedScript(const QStringList& script, const QString& name);
 
 // The characters a typed spot name may hold, as the operator is shown them.
 QString allowedNameCharacters();
+// The characters of name that the rename refuses, each once, in their order.
+QString refusedNameCharacters(const QString& name);
+// A name the program proposes, made acceptable to its own rename: letters with diacritics
+// ("ą", "é", "ř", "ł") in their plain form, anything else it would refuse left out.
+QString acceptableSpotName(const QString& proposed);
+// The name a new spot gets: its number, a blank and its kind's text (602..605), acceptable
+// to the rename in every language.
+QString defaultSpotName(int number, int spotType);
 
 // Questions.
 // The input task dialog of both renames (the spot's and the display's): title, an input line

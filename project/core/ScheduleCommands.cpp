@@ -36,6 +36,14 @@ QString nameFooter(const MainState& st) {
            st.CPU_LED + kCrLf;
 }
 
+// The refused characters as the refusal names them: each one, a blank between.
+QString listedCharacters(const QString& chars) {
+    QStringList each;
+    for (const QChar c : chars)
+        each << QString(c);
+    return each.join(u' ');
+}
+
 QString nameHelp() {
     return TTranslator::Get(700) + QStringLiteral("_ 0123456789-.:!@#$%^&*()_+}{[];<>,./?`~") + kCrLf +
            QStringLiteral("QWERTYUIOPASDFGHJKLZXCVBNM") + kCrLf +
@@ -62,6 +70,37 @@ namespace {
 QString allowedNameCharacters() {
     return QStringLiteral(
         " _ 0123456789-QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm.:!@#$%^&*()_+}{[];<>,./?`~ ");
+}
+
+QString refusedNameCharacters(const QString& name) {
+    const QString allowed = allowedNameCharacters();
+    QString refused;
+    for (const QChar c : name)
+        if (!allowed.contains(c) && !refused.contains(c)) refused += c;
+    return refused;
+}
+
+QString acceptableSpotName(const QString& proposed) {
+    // Letters that do not decompose into a plain letter and a mark.
+    static const std::pair<char16_t, const char*> plain[] = {
+        {u'ł', "l"}, {u'Ł', "L"}, {u'đ', "d"}, {u'Đ', "D"}, {u'ß', "ss"}, {u'ø', "o"},
+        {u'Ø', "O"}, {u'æ', "ae"}, {u'Æ', "AE"}, {u'œ', "oe"}, {u'Œ', "OE"}};
+    const QString allowed = allowedNameCharacters();
+    QString out;
+    for (const QChar c : proposed.normalized(QString::NormalizationForm_D)) {
+        if (allowed.contains(c)) {
+            out += c;
+            continue;
+        }
+        for (const auto& [letter, replacement] : plain)
+            if (c == QChar(letter)) out += QLatin1String(replacement);
+    }
+    return out;
+}
+
+QString defaultSpotName(int number, int spotType) {
+    const int kind = spotType >= stText && spotType <= stParam ? spotType - stText : 0;
+    return acceptableSpotName(QString::number(number) + u' ' + TTranslator::Get(602 + kind));
 }
 
 QStringList renamedScript(const QStringList& script, const QString& name) {
@@ -91,8 +130,11 @@ QString AskForName(MainState& st, ask::QuestionPort& q, const QString& name) {
         // Three characters are enough, whatever the hint says.
         if (typed.size() <= 2) {
             ask::inform(q, TTranslator::Get(701), ask::Icon::Warning);
-        } else if (std::any_of(typed.begin(), typed.end(), [&](QChar c) { return !allowed.contains(c); })) {
-            ask::inform(q, TTranslator::Get(701) + kCrLf + allowed, ask::Icon::Warning);
+        } else if (const QString refused = refusedNameCharacters(typed); !refused.isEmpty()) {
+            // The length is fine: the operator is told which characters are the trouble.
+            ask::inform(q, TTranslator::Get(1560).arg(listedCharacters(refused)) + kCrLf + TTranslator::Get(702) +
+                               kCrLf + allowed,
+                        ask::Icon::Warning);
         } else {
             return typed;
         }
@@ -123,7 +165,7 @@ void harmDodajClick(MainState& st, ask::QuestionPort& q) {
     call(h.debugLine, QStringLiteral("TaskDialog %1 RadioButtons: %2").arg(answer.button).arg(answer.radio));
     call(h.showPage, SchedulePage::Schedule);
 
-    const QString name = QString::number(s.TabPRG_Count + 1) + u' ' + TTranslator::Get(602 + (typ - stText));
+    const QString name = defaultSpotName(s.TabPRG_Count + 1, typ);
     TabPRG_AddNew(st, typ, name);
     const int row = s.TabPRG_Select;
     s.ListViewDG_Select = row;

@@ -4,6 +4,7 @@
 #include "app/ui/ScheduleBinding.h"
 #include "base/ui/ColourSwatch.h"
 #include "project/core/Schedule.h"
+#include "project/core/ScheduleGrid.h"
 #include "project/ui/FramePanel.h"
 #include "project/ui/ScheduleGrid.h"
 #include "project/ui/SpotPanel.h"
@@ -51,18 +52,31 @@ TEST_F(FrameToolBindingTest, ThePanelSitsInTheFrameGroupInPolish) {
     EXPECT_TRUE(panel().ImageRamka->isVisible());
 }
 
+// The burn-in says what it did, and the grid and the spot panel show the spot it changed:
+// also when the grid showed another spot expanded than the one open.
 TEST_F(FrameToolBindingTest, BurningInRefreshesTheSpotPanel) {
     tTabPRG& r = state.Schedule.TabPRG[0];
     r.anim = FrameStream{state.LedX, state.LedY, state.LedType, QByteArray(10 * state.LedX * state.LedY * 3, 0)};
     r.size_anim = r.anim.bytes.size();
     schedule->grid()->ListViewDGDblClick();
+    questions.answerTask(101, stText);
+    questions.answerInput(std::nullopt);
+    form->harmDodaj->click(); // a second spot, shown expanded; the first stays open
+    state.Schedule.TabPRG_Select = 0;
+    ASSERT_EQ(state.Schedule.ListViewDG_Select, 1);
     form->btnProgramClick();
     panel().cbShowRamka->click();
     questions.answerMessage(ask::Yes);
+    questions.answerMessage(ask::Ok);
     panel().btnSaveRamka->click();
     EXPECT_EQ(questions.pending(), 0u);
+    EXPECT_EQ(questions.asked().back().text,
+              TTranslator::Get(1561).arg(r.pname).arg(10)); // what was done, and to which spot
     EXPECT_EQ(r.anim.bytes[0], char(15)); // red 255 at (0, 0)
+    EXPECT_EQ(state.Schedule.ListViewDG_Select, 0);
+    EXPECT_EQ(schedule->grid()->rowHeight(0), SpotHeight_Select);
     EXPECT_TRUE(schedule->spotPanel()->PanelSpotInfo->isVisibleTo(form.get()));
+    EXPECT_TRUE(schedule->spotPanel()->dg->isVisibleTo(form.get())); // the film strip of its 10 frames
     EXPECT_TRUE(state.Edycja);
 
     panel().btnPlayRamka->click();

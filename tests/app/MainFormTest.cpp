@@ -227,20 +227,38 @@ TEST_F(MainFormTest, FirstSaveOfANewProjectAsksForAName) {
     EXPECT_EQ(questions.asked().size(), 1u);
 }
 
+// After a project was once confirmed, every way out of the dialog but OK still leaves the
+// project and the display as they are: "Anuluj", Escape and the title bar's close button.
 TEST_F(MainFormTest, CancelledNewProjectChangesNothing) {
-    bool cleared = false;
-    form->setScheduleHooks({[&](const QString&, int) { cleared = true; }, [] { return false; }, [](bool) {},
+    int cleared = 0;
+    form->setScheduleHooks({[&](const QString&, int) { ++cleared; }, [] { return false; }, [](bool) {},
                             [] { return true; }});
+    newTextProject128x32();
+    ASSERT_EQ(cleared, 1);
     state.LedX = 160;
     state.LedType = ltR8;
-    newProject([](TFormNewProject& d) {
-        d.cbX->setCurrentIndex(0);
-        d.btnAnulujClick();
-    });
-    EXPECT_FALSE(cleared);
-    EXPECT_EQ(state.LedX, 160);
-    EXPECT_EQ(state.LedType, ltR8);
-    EXPECT_EQ(form->currentPage(), Page::Program);
+    form->btnProgramClick();
+    const std::pair<const char*, std::function<void(TFormNewProject&)>> ways[] = {
+        {"Anuluj", [](TFormNewProject& d) { d.btnAnulujClick(); }},
+        {"Escape",
+         [](TFormNewProject& d) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(&d, &esc);
+         }},
+        {"close button", [](TFormNewProject& d) { d.close(); }}};
+    for (const auto& [way, leave] : ways) {
+        newProject([leave = leave](TFormNewProject& d) {
+            d.cbX->setCurrentIndex(0);
+            d.cbTyp->setCurrentIndex(0);
+            leave(d);
+        });
+        EXPECT_FALSE(form->newProjectForm()->isVisible()) << way;
+        EXPECT_EQ(cleared, 1) << way;
+        EXPECT_FALSE(form->newProjectForm()->result().NewStatus) << way;
+        EXPECT_EQ(state.LedX, 160) << way;
+        EXPECT_EQ(state.LedType, ltR8) << way;
+        EXPECT_EQ(form->currentPage(), Page::Program) << way;
+    }
 }
 
 TEST_F(MainFormTest, NewProjectWaitsForTheOperatorsConsentToLoseEdits) {

@@ -8,7 +8,7 @@ TEST(NewProject, FirstSpotNames) {
     TTranslator::InitializeLanguage(Polski);
     EXPECT_EQ(firstSpotName(kFirstText), QString::fromUtf8("1 spot z tekstem"));
     EXPECT_EQ(firstSpotName(kFirstObrazek), QString::fromUtf8("1 spot z obrazkiem"));
-    EXPECT_EQ(firstSpotName(kFirstAnim), QString::fromUtf8("1 spot z animacją"));
+    EXPECT_EQ(firstSpotName(kFirstAnim), QString::fromUtf8("1 spot z animacja")); // as the rename accepts it
     EXPECT_EQ(firstSpotName(kFirstParam), QString::fromUtf8("1 spot z parametrami"));
     EXPECT_EQ(colourTypeNames().at(0), QStringLiteral("Kolorowy RGB 4096"));
     EXPECT_EQ(colourTypeNames().size(), 3);

@@ -14,6 +14,7 @@
 #include "tools/emulator/ControllerEmulator.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -97,6 +98,26 @@ TEST_F(ProjectFetchFlow, TheConnectedDisplaysProjectComesInItsFramesFollowAndThe
     EXPECT_TRUE(state.LEDOnline);
 }
 
+// While the connection's fetch asks its questions, the display-data panel and the caption
+// already show the display connected, not the size and source of the project it replaces.
+TEST_F(ProjectFetchFlow, TheQuestionsOfAConnectionStandOverTheNewDisplaysData) {
+    newProject([](TFormNewProject& d) { d.btnOKClick(); }); // 112 x 32, "Nowy projekt"
+    ASSERT_EQ(form->labelLEDX->text(), QStringLiteral("112"));
+    int seen = 0;
+    questions.onAsked = [&](const ScriptedQuestions::Asked& a) {
+        if (a.text != TTranslator::Get(760) && a.text != TTranslator::Get(659)) return;
+        ++seen;
+        EXPECT_EQ(form->labelLEDX->text(), QStringLiteral("128")) << a.text.toStdString();
+        EXPECT_EQ(form->labelLEDY->text(), QStringLiteral("32"));
+        EXPECT_EQ(form->lNazwaHosta->text(), QStringLiteral("Demo1"));
+        EXPECT_EQ(form->lNumerIP->text(), state.LEDIPStr);
+        EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("Demo1"))) << form->windowTitle().toStdString();
+    };
+    connect(false);
+    questions.onAsked = nullptr;
+    EXPECT_EQ(seen, 2); // the summary and the frames question
+}
+
 TEST_F(ProjectFetchFlow, PlayingASpotWithoutFramesOffersTheDownload) {
     connect(false);
     ASSERT_TRUE(state.Schedule.TabPRG[0].anim.isEmpty());
@@ -115,20 +136,53 @@ TEST_F(ProjectFetchFlow, TheMenusFetchAsksAboutEditsAndKeepsTheConnection) {
     SpotPanel* panel = form->findChild<SpotPanel*>();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->PanelSpotInfo->isVisibleTo(form.get()));
+    const QByteArray first = state.Schedule.TabPRG[0].anim.bytes;
     state.Schedule.TabPRG[0].pname = QStringLiteral("edited");
     state.Edycja = true;
     questions.answerMessage(ask::Yes); // let the edits go
     questions.answerTask(100);
-    questions.answerMessage(ask::No);
     form->mnLED1->trigger();
     EXPECT_EQ(fetch->lastFetch().result, FetchResult::Fetched);
-    EXPECT_EQ(questions.asked()[questions.asked().size() - 3].text, TTranslator::Get(620));
+    EXPECT_EQ(questions.asked()[questions.asked().size() - 2].text, TTranslator::Get(620));
     EXPECT_EQ(state.Schedule.TabPRG[0].pname, QStringLiteral("Witamy"));
     EXPECT_TRUE(state.LEDOnline);
     EXPECT_FALSE(state.Edycja);
     for (QAction* a : {form->mnWybierzEkran, form->mnLED1, form->mnLED6, form->mnLED2})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     EXPECT_FALSE(panel->PanelSpotInfo->isVisibleTo(form.get())) << "no panel shows the old project's spot";
+    // The frames downloaded from this display are its spots' still: kept, and not asked for again.
+    EXPECT_EQ(state.Schedule.TabPRG[0].anim.bytes, first);
+    EXPECT_EQ(state.Schedule.TabPRG[1].anim.bytes, framesOnTheDisplay(2));
+    EXPECT_FALSE(fetch->TimerDownload->isActive());
+    EXPECT_EQ(questions.pending(), 0u);
+}
+
+// Only frames as they came, of a script the display still lists unchanged, stay with a fetch:
+// frames changed here, a spot changed on the display, or another connection lose them.
+TEST_F(ProjectFetchFlow, AFetchKeepsOnlyFramesAsTheDisplayStillHasThem) {
+    connect(true);
+    fetch->TimerDownload->stop();
+    fetch->TimerDownloadTimer();
+    ASSERT_FALSE(state.Schedule.TabPRG[1].anim.isEmpty());
+    state.Schedule.TabPRG[0].anim.bytes[0] = char(state.Schedule.TabPRG[0].anim.bytes[0] ^ 1); // a burn-in here
+    demo.display()->update([](emu::ControllerState& s) {
+        for (auto& [name, data] : s.files)
+            if (name == "002.PRG") data.replace("NAME=", "NAME=Nowa ");
+    });
+    questions.answerTask(100);
+    questions.answerMessage(ask::No); // the frames: not now
+    form->mnLED1->trigger();
+    ASSERT_EQ(fetch->lastFetch().result, FetchResult::Fetched);
+    EXPECT_EQ(questions.asked().back().text, TTranslator::Get(659));
+    EXPECT_TRUE(state.Schedule.TabPRG[0].anim.isEmpty());
+    EXPECT_TRUE(state.Schedule.TabPRG[1].anim.isEmpty());
+    EXPECT_EQ(questions.pending(), 0u);
+
+    // Downloaded again, then connected anew: the connection's fetch starts without frames.
+    fetch->TimerDownloadTimer();
+    ASSERT_FALSE(state.Schedule.TabPRG[0].anim.isEmpty());
+    questions.answerMessage(ask::Yes); // configure it again
+    connect(false);
     EXPECT_TRUE(state.Schedule.TabPRG[0].anim.isEmpty());
     EXPECT_EQ(questions.pending(), 0u);
 }

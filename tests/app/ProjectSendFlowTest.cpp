@@ -103,6 +103,44 @@ TEST_F(ProjectSendFlow, AProjectMadeInTheEditorIsSentToTheDisplayFoundForIt) {
     EXPECT_TRUE(form->mnLED2->isEnabled());
 }
 
+// The demo's road as its guide tells it: a new project as the dialog proposes it, a text on
+// it, "Wyślij projekt" without a connection: the display found for it takes it.
+TEST_F(ProjectSendFlow, TheDemosNewProjectAsProposedIsSentWithoutAConnection) {
+    demo.offerItsSize(state);
+    newProject([](TFormNewProject& d) { d.btnOKClick(); });
+    ASSERT_EQ(state.LedX, demo.display()->state().width);
+    ASSERT_EQ(state.LedY, demo.display()->state().height);
+    writeText(QStringLiteral("Promocja"));
+
+    questions.answerMessage(ask::Yes); // send the project
+    questions.answerMessage(ask::Yes); // connect first
+    answerSearch();
+    questions.answerMessage(ask::Ok); // the display found, "press OK"
+    form->mnLED2->trigger();
+    EXPECT_EQ(transfer->lastReport().result, SendResult::Sent);
+    expectOneSpotOnTheDisplay();
+    EXPECT_EQ(questions.pending(), 0u);
+}
+
+// A password the display refuses ends the send's search with one box that says both.
+TEST_F(ProjectSendFlow, AWrongPasswordIsToldInOneBox) {
+    newTextProject128x32();
+    questions.answerMessage(ask::Yes); // send the project
+    questions.answerMessage(ask::Yes); // connect first
+    questions.answerTask(101, 200);
+    questions.answerTask(101, 200);
+    TFormGetPAss* f = connection->formGetPass();
+    whenShown(f, [f] {
+        f->ePass->setText(QStringLiteral("wrong"));
+        f->btnOK->click();
+    });
+    questions.answerMessage(ask::Ok); // refused, not sent
+    form->mnLED2->trigger();
+    ASSERT_EQ(questions.pending(), 0u);
+    EXPECT_EQ(questions.asked().back().text, TTranslator::Get(1207) + QStringLiteral("\r\n") + TTranslator::Get(733));
+    EXPECT_TRUE(display().state().uploadLog.isEmpty());
+}
+
 TEST_F(ProjectSendFlow, WhileTheSendRunsNoOtherExchangeStartsAndTheWindowShowsTheQueue) {
     // Connected to a display that holds no spot: the connection starts a fresh one-text
     // project, written on the "Tekst" page.

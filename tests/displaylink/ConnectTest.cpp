@@ -122,8 +122,9 @@ TEST_F(Connect, AdoptsSizeNameVersionAndTypeOfTheChosenDisplay) {
     EXPECT_EQ(typeAtFetch, ltR8);
     EXPECT_EQ(view.typeAtDefaults, ltR8);
     EXPECT_EQ(view.menus, std::vector<bool>{true});
-    EXPECT_EQ(view.shownConnected, 1);
-    EXPECT_EQ(view.captions.back(), text(628) + QStringLiteral(" Hall IP:") + address);
+    // Shown before the fetch's questions, and again once the project is in.
+    EXPECT_EQ(view.shownConnected, 2);
+    EXPECT_EQ(view.captions, QStringList(2, text(628) + QStringLiteral(" Hall IP:") + address));
 
     std::vector<QByteArray> commands;
     for (const auto& r : hall.requests())
@@ -150,18 +151,16 @@ TEST_F(Connect, AWrongPasswordConnectsNothingAndKeepsTheEdits) {
     auto& hall = addDisplay("127.0.0.2");
     searchFinds(hall);
     answerSearch(QStringLiteral("wrong"));
-    q.answerMessage(ask::Ok); // the display refused the user name or password
-    q.answerMessage(ask::Ok); // not connected
+    q.answerMessage(ask::Ok); // refused, so not connected: one box
     auto c = connectContext();
     EXPECT_FALSE(mnWybierzEkranClick(c));
 
     // No retry question: trying again would send the same password.
-    ASSERT_EQ(q.asked().size(), 5u); // the edits, the search, the choice, then two messages
-    EXPECT_EQ(q.asked()[3].text, credentialsRefusedText());
-    EXPECT_EQ(q.asked()[4].text, text(627));
+    ASSERT_EQ(q.asked().size(), 4u); // the edits, the search, the choice, then one message
+    EXPECT_EQ(q.asked()[3].text, credentialsRefusedText() + QStringLiteral("\r\n") + text(627));
     EXPECT_EQ(hall.requests().size(), 1u);
     EXPECT_FALSE(hall.requests()[0].authorized);
-    expectNothingAdopted({});
+    expectNothingAdopted(credentialsRefusedText());
     // A refused password is not remembered.
     EXPECT_TRUE(rememberedPassword(secrets, st, QStringLiteral("127.0.0.2:%1").arg(hall.port())).isEmpty());
 }

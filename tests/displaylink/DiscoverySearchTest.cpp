@@ -244,7 +244,7 @@ TEST_F(DiscoverySearch, AListenerThatCouldNotBindIsReportedAtTheSearch) {
     DiscoveryServer second(taken, {});
     ASSERT_FALSE(second.start());
 
-    FindLedContext c{st, link, q, passwords, status, secrets, second, timings, {}, {}};
+    FindLedContext c{st, link, q, passwords, status, secrets, second, timings, {}, {}, {}};
     chooseAutomatic();
     q.answerMessage(ask::Ok);
     q.answerTask(102);

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -264,6 +265,36 @@ TEST_F(PreferencesDialog, ServicePageShowsTheVersionsAndEmptiesThePasswordFields
     EXPECT_EQ(asks(), (V{"repeat=0"}));
     EXPECT_EQ(q.asked().back().text, text(644));
     EXPECT_EQ(state.Password, QStringLiteral("abc"));
+}
+
+// Typed passwords never wait in the dialog for its next opening, however it was left; a
+// language switch in between brings none back either.
+TEST_F(PreferencesDialog, TypedPasswordsGoWhenTheDialogCloses) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Escape",
+         [this] {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(form.get(), &esc);
+         }},
+        {"close button", [this] { form->close(); }},
+        {"accept", [this] { form->accept(); }}};
+    for (const auto& [way, leave] : ways) {
+        open(SettingsPage::PageObsluga, [this, leave = leave] {
+            form->ePassAct->setText(QStringLiteral("stare"));
+            form->ePAssNew->setText(QStringLiteral("nowe"));
+            form->ePassRetype->setText(QStringLiteral("nowe"));
+            leave();
+        });
+        EXPECT_FALSE(form->isVisible()) << way;
+        binding::bindTexts(*form);
+        form->retranslate();
+        for (QLineEdit* e : {form->ePassAct, form->ePAssNew, form->ePassRetype})
+            EXPECT_TRUE(e->text().isEmpty()) << way << " " << e->objectName().toStdString();
+        open(SettingsPage::PageObsluga, [this, way = way] {
+            EXPECT_TRUE(form->ePassAct->text().isEmpty()) << way;
+            EXPECT_TRUE(form->ePAssNew->text().isEmpty()) << way;
+        });
+    }
 }
 
 TEST_F(PreferencesDialog, TheHiddenSunSectionHasItsCitiesZonesAndTable) {

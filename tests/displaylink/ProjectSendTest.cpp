@@ -493,7 +493,7 @@ protected:
         st.Password.clear();
         addFramesSpot(QStringLiteral("A"), 1);
         st.Edycja = true;
-        findDisplay = [this] {
+        findDisplay = [this](QString&) {
             ++searches;
             if (!finds) return false;
             tLedSkan& d = link.LedSkan;

@@ -188,7 +188,7 @@ protected:
     }
 
     FindLedContext findContext() {
-        FindLedContext c{st, link, q, passwords, status, secrets, *server, timings, {}, {}};
+        FindLedContext c{st, link, q, passwords, status, secrets, *server, timings, {}, {}, {}};
         c.waitStep = [this](int step) {
             QCoreApplication::processEvents();
             if (step != 100) return;

@@ -185,5 +185,5 @@ protected:
     RecordingView view;
     RecordingStatus status;
     CommandTimings timings;
-    std::function<bool()> findDisplay;
+    std::function<bool(QString& failure)> findDisplay;
 };

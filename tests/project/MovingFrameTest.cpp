@@ -269,10 +269,13 @@ TEST_F(MovingFrameToolTest, BurnInLaysTheMovingBorderOnEveryFrame) {
     tool.setColours(kWhite, QColor(0, 0, 0));
     tool.cbRuchChange(kMoveItemOfOne + 2); // step 3
     questions.answerMessage(ask::Yes);
+    questions.answerMessage(ask::Ok);
     tool.btnSaveRamkaClick();
-    ASSERT_EQ(questions.asked().size(), 1u);
+    ASSERT_EQ(questions.asked().size(), 2u);
     EXPECT_EQ(questions.asked()[0].text, TTranslator::Get(691));
     EXPECT_EQ(questions.asked()[0].caption, TTranslator::Get(132));
+    // Then what was done: the spot and its whole frames.
+    EXPECT_EQ(questions.asked()[1].text, TTranslator::Get(1561).arg(spot.pname).arg(3));
     const QByteArray& after = spot.anim.bytes;
     ASSERT_EQ(after.size(), before.size());
     EXPECT_TRUE(after.endsWith("xyz"));
@@ -295,6 +298,7 @@ TEST_F(MovingFrameToolTest, StepZeroBurnsTheSameBorderIntoEveryFrame) {
     tool.cbShowRamkaClick(true);
     tool.cbRuchChange(16);
     questions.answerMessage(ask::Yes);
+    questions.answerMessage(ask::Ok);
     tool.btnSaveRamkaClick();
     const QByteArray& b = st.Schedule.TabPRG[0].anim.bytes;
     const int frame = st.LedX * st.LedY * 3;

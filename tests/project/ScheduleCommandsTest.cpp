@@ -1,3 +1,4 @@
+#include "Languages/core/LanguageTables.h"
 #include "base/core/QuestionPort.h"
 #include "tests/project/ScheduleFixture.h"
 #include "tests/support/ScriptedQuestions.h"
@@ -20,7 +21,10 @@ TEST_F(ScheduleCommands, AskForNameAppliesTheNameRules) {
     const QString allowed = allowedNameCharacters();
     ASSERT_EQ(allowed.size(), 94);
     const QString tooShort = TTranslator::Get(701);
-    const QString badChars = TTranslator::Get(701) + kCrLf + allowed;
+    // The refusal names the characters that are the trouble, each once.
+    const auto badChars = [&](const char* refused) {
+        return TTranslator::Get(1560).arg(u8(refused)) + kCrLf + TTranslator::Get(702) + kCrLf + allowed;
+    };
     struct Case {
         const char* what;
         std::vector<std::optional<QString>> typed;
@@ -33,12 +37,13 @@ TEST_F(ScheduleCommands, AskForNameAppliesTheNameRules) {
         {"cancel keeps the name", {std::nullopt}, u8("stara"), {}},
         {"two are too few", {u8("ab"), u8("abcd")}, u8("abcd"), {tooShort}},
         {"empty", {u8(""), std::nullopt}, u8("stara"), {tooShort}},
-        {"a Polish letter", {u8("łódka"), u8("lodka")}, u8("lodka"), {badChars}},
-        {"a tab", {u8("a\tb c"), std::nullopt}, u8("stara"), {badChars}},
+        {"a Polish letter", {u8("łódka"), u8("lodka")}, u8("lodka"), {badChars("ł ó")}},
+        {"a tab", {u8("a\tb c"), std::nullopt}, u8("stara"), {badChars("\t")}},
+        {"a letter twice, the last one too", {u8("ąbcą"), std::nullopt}, u8("stara"), {badChars("ą")}},
         {"both faults in turn",
          {u8("x"), u8("Zażółć"), u8("Zazolc 1")},
          u8("Zazolc 1"),
-         {tooShort, badChars}},
+         {tooShort, badChars("ż ó ł ć")}},
     };
     for (const auto& c : cases) {
         ScriptedQuestions s;
@@ -100,6 +105,33 @@ TEST_F(ScheduleCommands, AskForNameShowsTheRulesAndTheDisplay) {
     }
 }
 
+// The program never proposes a name that its own rename refuses: every new spot's name, in
+// every language, with a short and a long number, goes through the rename unchanged.
+TEST_F(ScheduleCommands, DefaultNamesPassTheRenameInEveryLanguage) {
+    registerLanguageTables();
+    for (int language : {Polski, Angielski, Niemiecki, Wloski, Francuski, Czeski}) {
+        TTranslator::InitializeLanguage(language);
+        for (int type : {stText, stObrazek, stAnim, stParam})
+            for (int number : {1, 3, 256}) {
+                const QString name = defaultSpotName(number, type);
+                const std::string at = std::to_string(language) + ": " + name.toStdString();
+                EXPECT_TRUE(name.startsWith(QString::number(number) + u' ')) << at;
+                EXPECT_GT(name.size(), QString::number(number).size() + 4) << at;
+                EXPECT_TRUE(refusedNameCharacters(name).isEmpty()) << at;
+                ScriptedQuestions s;
+                s.answerInput(name); // OK on what is proposed
+                EXPECT_EQ(AskForName(st, s, name), name) << at;
+                EXPECT_EQ(s.asked().size(), 1u) << at; // no refusal
+            }
+    }
+    TTranslator::InitializeLanguage(Polski);
+    EXPECT_EQ(defaultSpotName(3, stAnim), u8("3 spot z animacja"));
+    EXPECT_EQ(defaultSpotName(1, stObrazek), u8("1 spot z obrazkiem"));
+    // Plain forms of letters that carry a mark or have none of their own.
+    EXPECT_EQ(acceptableSpotName(u8("Żółć łąka ß Ærø č")), u8("Zolc laka ss AEro c"));
+    EXPECT_EQ(acceptableSpotName(u8("a\tb€c")), u8("abc"));
+}
+
 TEST_F(ScheduleCommands, CheckIfEdited) {
     EXPECT_TRUE(CheckIfEdited(st, q));
     EXPECT_TRUE(q.asked().empty());
@@ -128,7 +160,7 @@ TEST_F(ScheduleCommands, AddingEachTypeOfSpot) {
     const Case cases[] = {
         {stText, "2 spot z tekstem", "page Text", true},
         {stObrazek, "2 spot z obrazkiem", "page Picture", true},
-        {stAnim, "2 spot z animacją", "page Animation", true},
+        {stAnim, "2 spot z animacja", "page Animation", true},
         {stParam, "2 spot z parametrami", "page Parameter", false},
     };
     for (const auto& c : cases) {

@@ -17,8 +17,13 @@ template <class T> std::optional<T> ScriptedQuestions::next(const char* what) {
     return std::get<T>(a);
 }
 
+void ScriptedQuestions::record(Asked a) {
+    asked_.push_back(std::move(a));
+    if (onAsked) onAsked(asked_.back());
+}
+
 int ScriptedQuestions::message(const ask::Message& m) {
-    asked_.push_back({Kind::Message, m.text, m.caption, m, {}, {}, {}});
+    record({Kind::Message, m.text, m.caption, m, {}, {}, {}});
     if (answers_.empty() && defaultMessage_)
         return *defaultMessage_;
     const auto r = next<int>("message");
@@ -28,7 +33,7 @@ int ScriptedQuestions::message(const ask::Message& m) {
 }
 
 ask::TaskResult ScriptedQuestions::task(const ask::TaskDialog& d) {
-    asked_.push_back({Kind::Task, d.instruction, d.title, {}, d, {}, {}});
+    record({Kind::Task, d.instruction, d.title, {}, d, {}, {}});
     // A task dialog with an input line may be answered like an input: a text confirms it with
     // its default button, nothing cancels it.
     if (d.withInput && !answers_.empty() && std::holds_alternative<InputAnswer>(answers_.front())) {
@@ -40,13 +45,13 @@ ask::TaskResult ScriptedQuestions::task(const ask::TaskDialog& d) {
 }
 
 std::optional<QString> ScriptedQuestions::input(const ask::InputLine& q) {
-    asked_.push_back({Kind::Input, q.prompt, q.caption, {}, {}, q, {}});
+    record({Kind::Input, q.prompt, q.caption, {}, {}, q, {}});
     const auto r = next<InputAnswer>("input");
     return r ? r->text : std::nullopt;
 }
 
 std::optional<QString> ScriptedQuestions::file(const ask::FileDialog& q) {
-    asked_.push_back({Kind::File, q.caption, q.caption, {}, {}, {}, q});
+    record({Kind::File, q.caption, q.caption, {}, {}, {}, q});
     const auto r = next<FileAnswer>("file");
     return r ? r->path : std::nullopt;
 }

@@ -40,6 +40,9 @@ public:
     // Answers every further message with reply (after the scripted ones).
     void answerAllMessages(int reply) { defaultMessage_ = reply; }
 
+    // Runs as each question comes, before it is answered: what stands on the screen then.
+    std::function<void(const Asked&)> onAsked;
+
     const std::vector<Asked>& asked() const { return asked_; }
     std::size_t pending() const { return answers_.size(); }
     void clear() {
@@ -62,6 +65,7 @@ private:
     using Answer = std::variant<int, ask::TaskResult, InputAnswer, FileAnswer>;
 
     template <class T> std::optional<T> next(const char* what);
+    void record(Asked a);
 
     std::deque<Answer> answers_;
     std::vector<Asked> asked_;
