@@ -3,6 +3,7 @@
 #include "app/ui/T_MainForm.h"
 
 #include "app/core/StartSize.h"
+#include "base/ui/WindowFit.h"
 #include "project/core/ScheduleGrid.h"
 
 #include <QGuiApplication>
@@ -11,7 +12,8 @@
 
 #include <algorithm>
 
-QRect T_MainForm::startGeometry(const QRect& available, const QMargins& frame) const {
+QRect T_MainForm::startGeometry(const QRect& available, const QMargins& frame) {
+    ui::measureAfresh(*this);
     // Room for the expanded spot and several more below it; the parts around the schedule
     // keep their heights, so the schedule takes whatever the window grows by.
     const int rows = SpotHeight_Select + kStartScheduleRows * SpotHeight_Normal;

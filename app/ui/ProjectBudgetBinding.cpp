@@ -1,5 +1,6 @@
 #include "app/ui/ProjectBudgetBinding.h"
 
+#include "app/ui/T_MainForm.h"
 #include "project/core/MainState.h"
 #include "project/core/ProjectBudget.h"
 
@@ -21,6 +22,11 @@ ProjectBudgetBinding::ProjectBudgetBinding(QStatusBar& bar, const MainState& sta
     connect(timer, &QTimer::timeout, this, &ProjectBudgetBinding::refresh);
     timer->start(kRefreshMs);
     refresh();
+}
+
+ProjectBudgetBinding::ProjectBudgetBinding(T_MainForm& form, const MainState& state)
+    : ProjectBudgetBinding(*form.statusBar(), state) {
+    connect(&form, &T_MainForm::retranslated, this, &ProjectBudgetBinding::refresh);
 }
 
 void ProjectBudgetBinding::refresh() {

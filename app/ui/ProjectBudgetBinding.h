@@ -7,12 +7,15 @@
 
 struct MainState;
 class QLabel;
+class T_MainForm;
 class QStatusBar;
 
 class ProjectBudgetBinding : public QObject {
     Q_OBJECT
 public:
     ProjectBudgetBinding(QStatusBar& bar, const MainState& state);
+    // In the window's status bar, in the window's language as soon as it changes.
+    ProjectBudgetBinding(T_MainForm& form, const MainState& state);
 
     // Brings the label up to date (also on its timer).
     void refresh();

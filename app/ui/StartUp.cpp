@@ -126,7 +126,7 @@ int runProgram(int argc, char** argv) {
     new TextEditorBinding(_MainForm, s, questions, schedule->grid());
     new AnimEditorBinding(_MainForm, s, questions, schedule->grid());
     new FrameToolBinding(_MainForm, s, questions, schedule);
-    new ProjectBudgetBinding(*_MainForm.statusBar(), s); // owned by the status bar
+    new ProjectBudgetBinding(_MainForm, s); // owned by the status bar
 
     DisplayLinkModule& link = displayLinkModule();
     const IniFile settings = IniFile::load(settingsPath).value_or(IniFile());

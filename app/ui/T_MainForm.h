@@ -192,7 +192,7 @@ public:
 
     // The window's place on a screen with that free area when no size of it was saved (the
     // first start): what the first showing applies.
-    QRect startGeometry(const QRect& available, const QMargins& frame) const;
+    QRect startGeometry(const QRect& available, const QMargins& frame);
     static constexpr int kStartScheduleRows = 6; // below the expanded spot
     static constexpr int kStartWidth = 1280;
     // Before the first showing, once every page is in place (their widths decide the

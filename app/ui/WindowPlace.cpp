@@ -1,10 +1,10 @@
 #include "app/ui/WindowPlace.h"
 
+#include "base/ui/WindowFit.h"
 #include "project/core/Settings.h"
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -30,7 +30,7 @@ void WindowPlace::restore(const QRect& saved) {
 
 void WindowPlace::apply() {
     // The layout sets the window's minimum size when it is activated.
-    if (QLayout* l = w_.layout()) l->activate();
+    ui::measureAfresh(w_);
     const QRect g = clampToScreens(saved_, availableScreens(), w_.minimumSize());
     w_.move(g.topLeft());
     w_.resize(g.size());

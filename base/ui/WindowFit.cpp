@@ -65,6 +65,18 @@ void keepTitleWhole(QWidget& w) {
     if (w.width() < w.minimumWidth()) w.resize(w.minimumWidth(), w.height());
 }
 
+void measureAfresh(QWidget& window) {
+    window.ensurePolished(); // the style's sizes, as the window will be shown
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (!w->isWindow()) w->updateGeometry();
+    for (QLayout* l : window.findChildren<QLayout*>())
+        l->invalidate();
+    if (QLayout* l = window.layout()) {
+        l->invalidate();
+        l->activate();
+    }
+}
+
 void fitFileDialog(QFileDialog& d) {
     int columns = 0;
     if (auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {

@@ -20,6 +20,11 @@ int titleBarWidth(const QString& title);
 // Call again after the title or the window's texts change.
 void keepTitleWhole(QWidget& window);
 
+// Makes the window's layouts ask every widget for its size again and lays the window out, so
+// its minimum is the one of its widgets as they are now. A layout keeps the hints it asked
+// for, and a widget filled while its window is hidden tells only layouts laid out since.
+void measureAfresh(QWidget& window);
+
 // The width a column head needs for its words (and its sort mark) in the header's style.
 int headerSectionWidth(const QHeaderView& header, int section);
 

@@ -263,8 +263,20 @@ QString openBesideRefusalText(std::int64_t newStreamBytes, std::int64_t openProj
 
 std::int64_t projectStreamBytes(const ScheduleModule& s) {
     std::int64_t sum = 0;
-    for (int i = 0; s.isSpot(i); ++i)
-        sum += s.TabPRG[std::size_t(i)].anim.bytes.size();
+    for (int i = 0; s.isSpot(i); ++i) {
+        const tTabPRG& t = s.TabPRG[std::size_t(i)];
+        sum += t.anim.bytes.size();
+        // The lines count as the reader counts them, so an open weighs both projects alike.
+        for (const QStringList* lines : {&t.list, &t.view}) {
+            std::int64_t chars = 0;
+            int filled = 0;
+            for (const QString& l : *lines) {
+                chars += l.size();
+                filled += l.isEmpty() ? 0 : 1;
+            }
+            sum += lineMemoryBytes(chars, filled);
+        }
+    }
     // An opened project's streams share a block that stays whole while any of them is kept.
     return sum + retainedFrameBytes(s.TabPRG.data(), layout::kStoredRows, std::min(s.TabPRG_Count, kMaxSpots));
 }

@@ -60,7 +60,8 @@ void setProjectBudgetForTest(std::int64_t bytes);
 // Tests: the limits read through this seam from now on; nullopt goes back to the system's.
 void setMemorySeamForTest(std::optional<MemorySeam> seam);
 
-// The bytes of every spot's frames.
+// What the open project weighs: every spot's frames and its script and report lines, counted
+// as the project file's reader counts them (lineMemoryBytes).
 std::int64_t projectStreamBytes(const ScheduleModule& s);
 
 // --- Opening a project over the one that is open ---

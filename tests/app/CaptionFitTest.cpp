@@ -15,6 +15,7 @@
 #include "app/ui/ScheduleBinding.h"
 #include "app/ui/TextEditorBinding.h"
 #include "base/ui/TaskDialogWindow.h"
+#include "base/ui/WindowFit.h"
 #include "editors/ui/TTextFrame.h"
 #include "editors/ui/TextEditorPage.h"
 #include "project/core/MainDialogs.h"
@@ -65,7 +66,7 @@ protected:
         text = new TextEditorBinding(*form, state, questions, schedule->grid());
         new AnimEditorBinding(*form, state, questions, schedule->grid());
         new FrameToolBinding(*form, state, questions, schedule);
-        new ProjectBudgetBinding(*form->statusBar(), state);
+        new ProjectBudgetBinding(*form, state);
         ASSERT_NO_FATAL_FAILURE(bindDemoDisplay());
         new ParamEditorBinding(*form, state, questions);
         createLanFinder(*form, link.discovery, connection->discovery().listenPort(), questions);
@@ -103,12 +104,7 @@ protected:
     // that were hidden when their texts changed have not told their window yet).
     static QSize minimumOf(QWidget* w) {
         QCoreApplication::processEvents();
-        for (QLayout* l : w->findChildren<QLayout*>())
-            l->invalidate();
-        if (w->layout()) {
-            w->layout()->invalidate();
-            w->layout()->activate();
-        }
+        ui::measureAfresh(*w);
         return w->minimumSize().expandedTo(w->minimumSizeHint());
     }
 

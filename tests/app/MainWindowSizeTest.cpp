@@ -12,6 +12,7 @@
 #include "app/ui/ProjectFileCommands.h"
 #include "app/ui/ScheduleBinding.h"
 #include "app/ui/TextEditorBinding.h"
+#include "base/ui/WindowFit.h"
 #include "project/core/ScheduleGrid.h"
 #include "project/ui/ScheduleGrid.h"
 
@@ -50,7 +51,7 @@ protected:
         new TextEditorBinding(*form, state, questions, schedule->grid());
         new AnimEditorBinding(*form, state, questions, schedule->grid());
         new FrameToolBinding(*form, state, questions, schedule);
-        new ProjectBudgetBinding(*form->statusBar(), state);
+        new ProjectBudgetBinding(*form, state);
         ASSERT_NO_FATAL_FAILURE(bindDemoDisplay());
         new ParamEditorBinding(*form, state, questions);
         new PictureEditorBinding(*form, state, questions, schedule->grid());
@@ -81,6 +82,7 @@ TEST_F(MainWindowSize, FitsA1024By600ScreenInEveryLanguage) {
     for (int language : {Polski, Angielski, Niemiecki, Wloski, Francuski, Czeski}) {
         form->ChoiceLanguage(language);
         QCoreApplication::processEvents();
+        ui::measureAfresh(*form); // as the window measures itself before it is placed
         const QSize minimum = form->minimumSizeHint();
         EXPECT_LE(minimum.width(), room.width()) << language;
         EXPECT_LE(minimum.height(), room.height()) << language;

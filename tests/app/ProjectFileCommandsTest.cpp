@@ -202,6 +202,9 @@ TEST_F(ProjectFileCommandsTest, OpenOverAProjectThatWouldNotFitBesideItAsksToClo
     questions.answerMessage(ask::Ok);
     ASSERT_TRUE(form->Zapiszjako1Click());
     const std::int64_t fileStreams = projectStreamBytes(state.Schedule);
+    QList<QByteArray> fileFrames;
+    for (int i = 0; state.Schedule.isSpot(i); ++i)
+        fileFrames << state.Schedule.TabPRG[i].anim.bytes;
 
     // The open project: one colour spot of four frames, edited.
     newEditedProject(0);
@@ -209,10 +212,15 @@ TEST_F(ProjectFileCommandsTest, OpenOverAProjectThatWouldNotFitBesideItAsksToClo
     spot.anim.bytes = QByteArray(state.LedX * state.LedY * 3 * 4, char(9));
     const tTabPRG kept = spot;
     const std::int64_t held = projectStreamBytes(state.Schedule);
+    // Room for the file beside the fresh project a close leaves, not beside this one.
+    MainState closed;
+    closed.LedX = state.LedX;
+    closed.LedY = state.LedY;
+    TabPRG_AllClear(closed, stText, defaultSpotName(1, stText));
     struct Budget {
         explicit Budget(std::int64_t b) { setProjectBudgetForTest(b); }
         ~Budget() { setProjectBudgetForTest(0); }
-    } budget(fileStreams);
+    } budget(fileStreams + projectStreamBytes(closed.Schedule));
     ASSERT_EQ(openFit(held, fileStreams), OpenFit::AfterClosing);
 
     // Kept: the project, its edits and its file stay.
@@ -246,7 +254,10 @@ TEST_F(ProjectFileCommandsTest, OpenOverAProjectThatWouldNotFitBesideItAsksToClo
     ASSERT_EQ(questions.asked().size(), 3u);
     EXPECT_EQ(state.LedType, ltR8);
     EXPECT_EQ(state.LoadFile, path);
-    EXPECT_EQ(projectStreamBytes(state.Schedule), fileStreams);
+    QList<QByteArray> openedFrames;
+    for (int i = 0; state.Schedule.isSpot(i); ++i)
+        openedFrames << state.Schedule.TabPRG[i].anim.bytes;
+    EXPECT_EQ(openedFrames, fileFrames);
     EXPECT_FALSE(state.Edycja);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorit - projekt z dysku - Duzy.led"));
 }

@@ -104,8 +104,10 @@ TEST_F(RenderBudget, RefusalNamesTheRealLimitInSeconds) {
 }
 
 TEST_F(RenderBudget, OverTheBudgetIsRefusedBeforeAnythingIsAllocated) {
-    const std::int64_t used = 40 * kFrame;
-    ASSERT_EQ(projectStreamBytes(st.Schedule), used);
+    // 40 frames and the spot's lines.
+    const std::int64_t used = projectStreamBytes(st.Schedule);
+    ASSERT_GE(used, 40 * kFrame);
+    ASSERT_LT(used, 41 * kFrame);
     // Room for 20 more frames; 50 are asked for. No frame block may be allocated at all.
     setProjectBudgetForTest(used + 20 * kFrame);
     setFrameAllocationLimitForTest(0);

@@ -27,16 +27,11 @@ protected:
 };
 
 TEST_F(ProjectBudgetFile, AProjectOverTheBudgetIsRefusedBeforeItsFramesAreRead) {
-    // The frames, and the lines beside them.
-    std::int64_t streams = projectStreamBytes(source.Schedule) + source.Schedule.TabPRG[10].anim.bytes.size();
-    for (const tTabPRG& t : source.Schedule.TabPRG)
-        for (const QStringList* lines : {&t.list, &t.view}) {
-            std::int64_t bytes = 0;
-            for (const QString& l : *lines)
-                bytes += cp1250::encode(l).size();
-            streams += lineMemoryBytes(bytes, int(std::count_if(lines->begin(), lines->end(),
-                                                                [](const QString& l) { return !l.isEmpty(); })));
-        }
+    // The frames and the lines beside them, as the reader counts them; row 10 lies past the
+    // schedule's count, so the project's own weight leaves it out, but the file holds it.
+    const tTabPRG& beyond = source.Schedule.TabPRG[10];
+    const std::int64_t streams = projectStreamBytes(source.Schedule) + beyond.anim.bytes.size() +
+                                 lineMemoryBytes(beyond.list.join(QString()).size(), int(beyond.list.size()));
     const Snapshot before(open);
     setProjectBudgetForTest(streams - 1);
     EXPECT_EQ(load(open, path), 0);
@@ -54,10 +49,14 @@ TEST_F(ProjectBudgetFile, AProjectOverTheBudgetIsRefusedBeforeItsFramesAreRead) 
 // A file that fits the budget alone but not beside the open project: the operator is asked
 // whether to close the open one first; anything but a close that happened leaves it whole.
 TEST_F(ProjectBudgetFile, AnOpenThatFitsOnlyWithoutTheOpenProjectAsksToCloseIt) {
-    const std::int64_t streams =
-        projectStreamBytes(source.Schedule) + source.Schedule.TabPRG[10].anim.bytes.size();
+    const tTabPRG& beyond = source.Schedule.TabPRG[10];
+    const std::int64_t streams = projectStreamBytes(source.Schedule) + beyond.anim.bytes.size() +
+                                 lineMemoryBytes(beyond.list.join(QString()).size(), int(beyond.list.size()));
     const std::int64_t held = projectStreamBytes(open.Schedule);
-    setProjectBudgetForTest(streams);
+    // Room for the file beside the fresh one-spot project a close leaves, not beside this one.
+    MainState closed = open;
+    TabPRG_AllClear(closed, stText, QStringLiteral("1"));
+    setProjectBudgetForTest(streams + projectStreamBytes(closed.Schedule));
     ASSERT_EQ(openFit(held, streams), OpenFit::AfterClosing);
     const Snapshot before(open);
 
@@ -149,10 +148,14 @@ TEST_F(ProjectBudgetFile, AnOpenedProjectCountsTheBlockItsStreamsShare) {
     s.TabPRG[0].anim = fresh;
     EXPECT_EQ(projectStreamBytes(s), opened + copied + fresh.bytes.size());
 
-    // Once no row holds a part of it, the block is gone from the count.
+    // Once no row holds a part of it, the block is gone from the count (the lines stay).
+    std::int64_t lines = 0;
+    for (int i = 0; s.isSpot(i); ++i)
+        for (const QStringList* l : {&s.TabPRG[i].list, &s.TabPRG[i].view})
+            lines += lineMemoryBytes(l->join(QString()).size(), int(l->size() - l->count(QString())));
     for (int i = 0; i < layout::kStoredRows; ++i)
         if (i != 0 && i != 1) s.TabPRG[i].anim = FrameStream{};
-    EXPECT_EQ(projectStreamBytes(s), copied + fresh.bytes.size());
+    EXPECT_EQ(projectStreamBytes(s), lines + copied + fresh.bytes.size());
 
     // What is left saves and opens as any project.
     ASSERT_GT(save(back, dir.file("again.led")), 0);
