@@ -4,7 +4,9 @@
 // A picture file is outside input. The format is taken from the file's first bytes, not from
 // its name, and the size in its header is checked against the limits before any pixel is
 // decoded, so a damaged or hostile file costs at most what the limits allow. The picture is
-// handed back opaque, as 32-bit RGB (transparent parts on black, as the LEDs show them).
+// handed back opaque, as 32-bit RGB (transparent parts on black, as the LEDs show them); a
+// JPEG is turned as its EXIF orientation says, and a 32-bit bitmap whose alpha is 0 in every
+// pixel counts as having none, as other readers show it.
 #pragma once
 
 #include <QImage>
