@@ -99,7 +99,7 @@ QImage opaquePicture(const QImage& img) {
     return out;
 }
 
-PictureLoad readPicture(QIODevice& in, const PictureLimits& limits) {
+PictureLoad readPicture(QIODevice& in, const PictureLimits& limits, const PictureProgress& progress) {
     const QByteArray head = in.peek(32);
     const PictureFormat format = sniffPictureFormat(head);
     if (format == PictureFormat::Unknown) return failed(format, PictureError::UnknownFormat);
@@ -108,7 +108,9 @@ PictureLoad readPicture(QIODevice& in, const PictureLimits& limits) {
         const QByteArray bytes = in.readAll();
         if (bytes.size() != in.size() && !in.isSequential())
             return failed(format, PictureError::CannotOpen, in.errorString());
-        return renderWmf(bytes, limits);
+        WmfOptions options;
+        options.progress = progress;
+        return renderWmf(bytes, limits, options);
     }
 
     QImageReader reader(&in, qtFormatName(format));
@@ -132,8 +134,8 @@ PictureLoad readPicture(QIODevice& in, const PictureLimits& limits) {
     return r;
 }
 
-PictureLoad loadPicture(const QString& path, const PictureLimits& limits) {
+PictureLoad loadPicture(const QString& path, const PictureLimits& limits, const PictureProgress& progress) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return failed(PictureFormat::Unknown, PictureError::CannotOpen, f.errorString());
-    return readPicture(f, limits);
+    return readPicture(f, limits, progress);
 }
