@@ -48,7 +48,11 @@ bool withinLimits(QSize size, const PictureLimits& limits) {
 // with its first image's width, though the whole logical screen is decoded.
 QSize decodedSize(PictureFormat format, const QByteArray& head, QImageReader& reader) {
     if (format == PictureFormat::Bmp && head.size() >= 26) {
-        if (le32(head, 14) == 12) return QSize(le16(head, 18), le16(head, 20));
+        const std::int32_t header = le32(head, 14);
+        if (header == 12) return QSize(le16(head, 18), le16(head, 20));
+        // Only the known info headers; the reader refuses the others.
+        if (header != 40 && header != 52 && header != 56 && header != 64 && header != 108 && header != 124)
+            return reader.size();
         const std::int64_t w = le32(head, 18), h = le32(head, 22);
         if (w <= 0 || h == 0 || h == std::numeric_limits<std::int32_t>::min()) return QSize();
         return QSize(int(std::min<std::int64_t>(w, INT_MAX)), int(std::abs(h)));
