@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxInstances = 1000;
     limits.maxEdges = 200'000;
     limits.maxBitmapPixels = 1 << 20;
-    limits.maxFrameCost = 5000;
+    limits.maxFrameCost = 2000; // a few milliseconds a frame (SwfCost.h)
     limits.timeLimitMs = 2000;
     const FrameSourceResult r = movie ? openSwfSource(path, o, limits) : openFrameSource(path, o);
     if (r.source) {

@@ -158,3 +158,16 @@ TEST(WmfPictureTest, TextWithoutFontsSaysWhatIsMissing) {
     shapes.fillRect(QRect(0, 0, 10, 10), Qt::red);
     EXPECT_TRUE(renderWmf(shapes.bytes(), {}, o).ok());
 }
+
+TEST(WmfPictureTest, PolygonsWithStyledPensAreDrawnAndFreed) {
+    // A dashed outline and a filled polygon take memory of the picture's own that is given
+    // back with it (the sanitizer build checks).
+    WmfWriter w(100, 100);
+    w.polygon({QPoint(10, 10), QPoint(90, 10), QPoint(50, 90)}, Qt::blue, 1, Qt::black);
+    w.polygon({QPoint(60, 60), QPoint(95, 60), QPoint(95, 95), QPoint(60, 95)}, Qt::red, 0, Qt::red);
+    const PictureLoad r = renderWmf(w.bytes());
+    ASSERT_TRUE(r.ok()) << int(r.error);
+    EXPECT_EQ(r.picture.pixel(50, 30), qRgb(0, 0, 255));
+    EXPECT_EQ(r.picture.pixel(80, 80), kRed);
+    EXPECT_EQ(r.picture.pixel(5, 95), kWhite);
+}

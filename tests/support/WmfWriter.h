@@ -1,7 +1,7 @@
 // A tiny Windows metafile writer for test fixtures, record by record: by default a placeable
 // metafile of width x height units at 96 units an inch (so one unit is one pixel at 96 dots
 // per inch) whose window is the same box. It draws filled rectangles without outline,
-// ellipses with a pen of any width, and text; the header fields a reader must check can be
+// ellipses with a pen of any width, polygons, and text; the header fields a reader must check can be
 // set to anything.
 #pragma once
 
@@ -27,6 +27,12 @@ public:
     // invalid.
     void ellipse(const QRect& r, const QColor& fill, int penWidth, const QColor& pen) {
         shapes_.push_back({Shape::Ellipse, r, fill, pen, penWidth, {}, 0});
+    }
+    // A filled polygon outlined by a pen of the given style (0 solid, 1 dashed, ...).
+    void polygon(const std::vector<QPoint>& points, const QColor& fill, int penStyle, const QColor& pen) {
+        Shape s{Shape::Polygon, QRect(), fill, pen, penStyle, {}, 0};
+        s.points = points;
+        shapes_.push_back(s);
     }
     // Text in Arial `height` units high, its top-left corner at `at`.
     void text(QPoint at, const QByteArray& s, int height, const QColor& c) {
@@ -94,6 +100,22 @@ public:
                     record(0x01F0, {1});
                     record(0x01F0, {2});
                     break;
+                case Shape::Polygon: {
+                    record(0x02FA, join({u(s.penWidth), 1, 0}, colour(s.pen))); // pen of that style -> 1
+                    record(0x02FC, join({0}, join(colour(s.fill), {0})));       // brush -> 2
+                    record(0x012D, {1});
+                    record(0x012D, {2});
+                    std::vector<std::uint16_t> pts = {std::uint16_t(s.points.size())};
+                    for (const QPoint& p : s.points) {
+                        pts.push_back(u(p.x()));
+                        pts.push_back(u(p.y()));
+                    }
+                    record(0x0324, pts); // Polygon
+                    record(0x012D, {0});
+                    record(0x01F0, {1});
+                    record(0x01F0, {2});
+                    break;
+                }
                 case Shape::Text: {
                     std::vector<std::uint16_t> font = {u(-s.height), 0, 0, 0, 400, 0, 0, 0};
                     QByteArray face("Arial");
@@ -156,13 +178,14 @@ public:
 
 private:
     struct Shape {
-        enum Kind { Rect, Ellipse, Text } kind;
+        enum Kind { Rect, Ellipse, Polygon, Text } kind;
         QRect rect;
         QColor fill;
         QColor pen;
         int penWidth;
         QByteArray text;
         int height;
+        std::vector<QPoint> points = {};
     };
     bool placeable_ = true;
     QRect box_;
