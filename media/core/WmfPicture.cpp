@@ -15,6 +15,8 @@
 extern "C" {
 #include <libwmf/api.h>
 #include <libwmf/defs.h>
+#include <libwmf/font.h>
+#include <libwmf/macro.h>
 #include <libwmf/gd.h>
 #include <libwmf/ipa.h>
 #include <libwmf/gd/gd.h>
@@ -134,19 +136,22 @@ struct Guard {
     double pxX = 1, pxY = 1; // device units to picture pixels
     double width = 0, height = 0;
     double maxPen = 1; // pixels
+    wmfD_Rect frame{}; // the picture in device units
     std::int64_t work = 0, budget = 0;
     bool overBudget = false;
+    bool broken = false;
     std::optional<QByteArray> missingFont;
     PictureProgress progress;
     bool cancelled = false;
     int percent = -1;
 
     double area() const { return width * height; }
-    // The area of a rectangle in device units, clipped to the picture.
+    // The pixels a fill of a rectangle in device units walks: gd's fills do not stop at the
+    // picture's edges, they test each pixel.
     double areaOf(double x0, double y0, double x1, double y1) const {
-        const double w = std::min(std::abs(x1 - x0) * pxX, width), h = std::min(std::abs(y1 - y0) * pxY, height);
-        return w * h;
+        return (std::abs(x1 - x0) * pxX + 1) * (std::abs(y1 - y0) * pxY + 1);
     }
+    double rowsOf(double y0, double y1) const { return std::abs(y1 - y0) * pxY + 1; }
     double lengthOf(const wmfD_Coord& a, const wmfD_Coord& b) const {
         return std::hypot((b.x - a.x) * pxX, (b.y - a.y) * pxY);
     }
@@ -165,7 +170,12 @@ struct Guard {
 
     // Charges a call; false: the budget is spent and the call is not made.
     bool charge(double cost) {
-        if (overBudget) return false;
+        if (overBudget || broken) return false;
+        // Coordinates libwmf could not work out (a window of no size) draw nothing sensible.
+        if (!std::isfinite(cost)) {
+            broken = true;
+            return false;
+        }
         work += std::int64_t(std::min(cost, 1e15));
         if (work > budget) overBudget = true;
         return !overBudget;
@@ -243,7 +253,7 @@ void drawPolygon(wmfAPI* api, wmfPolyLine_t* d) {
         double x0 = d->pt[0].x, y0 = d->pt[0].y, x1 = x0, y1 = y0;
         boxOf(d->pt, d->count, x0, y0, x1, y1);
         // A scanline fill looks at every edge on every row.
-        cost += g.areaOf(x0, y0, x1, y1) + double(d->count) * std::min(std::abs(y1 - y0) * g.pxY, g.height);
+        cost += g.areaOf(x0, y0, x1, y1) + double(d->count) * g.rowsOf(y0, y1);
     }
     if (g.charge(cost) && g.original.draw_polygon) g.original.draw_polygon(api, d);
 }
@@ -258,7 +268,7 @@ void drawPolyPolygon(wmfAPI* api, wmfPolyPoly_t* d) {
     }
     double cost = length * g.pen(d->dc, length);
     if (fills(d->dc) && points > 0)
-        cost += g.areaOf(x0, y0, x1, y1) + points * std::min(std::abs(y1 - y0) * g.pxY, g.height);
+        cost += g.areaOf(x0, y0, x1, y1) + points * g.rowsOf(y0, y1);
     if (g.charge(cost) && g.original.draw_polypolygon) g.original.draw_polypolygon(api, d);
 }
 
@@ -292,16 +302,78 @@ void ropDraw(wmfAPI* api, wmfROP_Draw_t* d) {
 
 void bmpDraw(wmfAPI* api, wmfBMP_Draw_t* d) {
     Guard& g = guard(api);
-    // Every source pixel is read and the target is at most the picture.
-    const double cost = double(d->bmp.width) * d->bmp.height + g.area();
+    // Every source pixel is read, and every target pixel set, off the picture or not.
+    const double target = (double(d->crop.w) * std::abs(d->pixel_width) * g.pxX + 1) *
+                          (double(d->crop.h) * std::abs(d->pixel_height) * g.pxY + 1);
+    const double cost = double(d->bmp.width) * d->bmp.height + target;
     if (g.charge(cost) && g.original.bmp_draw) g.original.bmp_draw(api, d);
+}
+
+// Whether FreeType renders every character of the text at the size and slant gd will ask for
+// (a glyph of height pixels, width over height `ratio`): libwmf does not look at FreeType's
+// answer and draws the bitmap it did not get, reading freed memory. This asks first.
+bool glyphsRender(const wmfDrawText_t* d, double height, double ratio) {
+    FT_Face face = d->dc && d->dc->font ? WMF_FONT_FTFACE(d->dc->font) : nullptr;
+    if (!face || !d->str) return false;
+    if (FT_Set_Char_Size(face, FT_F26Dot6(64 * height * ratio), FT_F26Dot6(64 * height), 0, 0) != 0) return false;
+    const double theta = -WMF_TEXT_ANGLE(d->dc->font);
+    const double phi = std::atan2(std::sin(theta), ratio * std::cos(theta));
+    FT_Matrix m;
+    m.xx = FT_Fixed(std::cos(phi) * 0x10000L);
+    m.xy = FT_Fixed(std::sin(phi) * 0x10000L);
+    m.yx = FT_Fixed(-std::sin(phi) * 0x10000L);
+    m.yy = FT_Fixed(std::cos(phi) * 0x10000L);
+    FT_Vector pen{0, 0};
+    FT_Set_Transform(face, &m, &pen);
+    for (const char* c = d->str; *c; ++c) {
+        if (FT_Load_Char(face, FT_ULong(std::uint8_t(*c)), FT_LOAD_RENDER) != 0 || !face->glyph) return false;
+        const FT_Bitmap& b = face->glyph->bitmap;
+        if (b.rows > 0 && b.width > 0 && !b.buffer) return false;
+    }
+    return true;
 }
 
 void drawText(wmfAPI* api, wmfDrawText_t* d) {
     Guard& g = guard(api);
-    const double height = std::min(std::abs(d->font_height) * g.pxY, 2 * std::max(g.width, g.height)) + 1;
+    // A position libwmf could not work out: FreeType is handed it, and libwmf then draws a
+    // glyph bitmap it never got.
+    if (!std::isfinite(d->pt.x) || !std::isfinite(d->pt.y) || !std::isfinite(d->font_height) ||
+        !std::isfinite(d->font_ratio)) {
+        g.broken = true;
+        return;
+    }
+    // The box the text fills behind it (an opaque background) and where its glyphs go: text
+    // that lies off the picture draws nothing there.
+    const auto& b = d->bbox;
+    double x0 = std::min({b.TL.x, b.TR.x, b.BL.x, b.BR.x}), x1 = std::max({b.TL.x, b.TR.x, b.BL.x, b.BR.x});
+    double y0 = std::min({b.TL.y, b.TR.y, b.BL.y, b.BR.y}), y1 = std::max({b.TL.y, b.TR.y, b.BL.y, b.BR.y});
+    x0 = std::min(x0, double(d->pt.x));
+    x1 = std::max(x1, double(d->pt.x));
+    y0 = std::min(y0, double(d->pt.y));
+    y1 = std::max(y1, double(d->pt.y));
+    const double left = g.frame.TL.x, top = g.frame.TL.y, right = g.frame.BR.x, bottom = g.frame.BR.y;
+    if (x1 < left || x0 > right || y1 < top || y0 > bottom) return;
+    // gd fills that box row by row without stopping at the picture, and draws each glyph
+    // whole before cutting it: the box is held to the picture, and no glyph is taller than
+    // twice the picture.
+    const double mx = right - left, my = bottom - top;
+    for (wmfD_Coord* c : {&d->bbox.TL, &d->bbox.TR, &d->bbox.BL, &d->bbox.BR}) {
+        c->x = float(std::clamp(double(c->x), left - mx, right + mx));
+        c->y = float(std::clamp(double(c->y), top - my, bottom + my));
+    }
+    const double tallest = 2 * std::max(g.width, g.height);
+    if (std::abs(d->font_height) * g.pxY > tallest) d->font_height = std::copysign(tallest / g.pxY, d->font_height);
+    // Glyphs smaller than a pixel: FreeType refuses the size, and libwmf draws the bitmap it
+    // did not get (it reads freed memory). Nothing of them would show.
+    const double glyphHeight = std::abs(d->font_height) * g.pxY;
+    const double glyphWidth = std::abs(d->font_height * d->font_ratio) * g.pxX;
+    if (!(glyphHeight >= 1) || !(glyphWidth >= 1 || d->font_ratio == 0)) return;
+    if (!glyphsRender(d, glyphHeight, glyphWidth / glyphHeight)) return;
+    const double height = std::abs(d->font_height) * g.pxY + 1;
     const double chars = d->str ? double(std::strlen(d->str)) : 0;
-    if (g.charge(chars * height * height + 1) && g.original.draw_text) g.original.draw_text(api, d);
+    const double background = 9 * g.area();
+    if (g.charge(chars * height * height * std::max(1.0, double(d->font_ratio)) + background) && g.original.draw_text)
+        g.original.draw_text(api, d);
 }
 
 double rectsArea(Guard& g, const wmfPolyRectangle_t* d) {
@@ -336,7 +408,7 @@ void mapFont(wmfAPI* api, wmfFont* font) {
 
 int status(void* context, float fraction) {
     Guard& g = *static_cast<Guard*>(context);
-    if (g.overBudget || g.cancelled) return 1;
+    if (g.overBudget || g.cancelled || g.broken) return 1;
     const int percent = kScanPercent + int(std::clamp(fraction, 0.0f, 1.0f) * (100 - kScanPercent));
     if (g.progress && !g.progress(percent)) g.cancelled = true;
     return g.cancelled ? 1 : 0;
@@ -524,6 +596,7 @@ PictureLoad renderWmf(const QByteArray& bytes, const PictureLimits& limits, cons
 
     g.width = frame.width;
     g.height = frame.height;
+    g.frame = frame.device;
     g.pxX = frame.width / double(frame.device.BR.x - frame.device.TL.x);
     g.pxY = frame.height / double(frame.device.BR.y - frame.device.TL.y);
     g.maxPen = std::max(1, std::min(frame.width, frame.height) / kPenShare);
@@ -540,6 +613,7 @@ PictureLoad renderWmf(const QByteArray& bytes, const PictureLimits& limits, cons
     } release{device};
     if (g.cancelled) return failed(PictureError::Cancelled);
     if (g.overBudget) return failed(PictureError::TooComplex);
+    if (g.broken) return failed(PictureError::Damaged);
     if (auto f = fontFailure()) return *f;
     if (played != wmf_E_None) return failed(PictureError::Damaged);
     PictureLoad r;

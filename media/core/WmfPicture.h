@@ -15,9 +15,12 @@
 // PictureLimits::maxMetafileWork. After each record the progress is reported, which lets the
 // window through and takes a cancel.
 //
-// libwmf draws text with the fonts it finds (ghostscript's URW fonts); when it finds none the
-// result says so and names the font or the file it looked for, rather than calling the file
-// damaged.
+// gd's fills walk every pixel of what they are given, on the picture or not, so a call is
+// charged its whole size, and text far off the picture is not drawn. Text is drawn with the
+// fonts libwmf finds (ghostscript's URW fonts), only when FreeType renders each of its glyphs
+// at the size asked (libwmf does not check, and would draw a bitmap it never got); when no font
+// is found the result says so and names the font or the file it looked for, rather than
+// calling the file damaged. Coordinates libwmf could not work out make the file damaged.
 #pragma once
 
 #include "media/core/PictureFile.h"

@@ -171,3 +171,16 @@ TEST(WmfPictureTest, PolygonsWithStyledPensAreDrawnAndFreed) {
     EXPECT_EQ(r.picture.pixel(80, 80), kRed);
     EXPECT_EQ(r.picture.pixel(5, 95), kWhite);
 }
+
+TEST(WmfPictureTest, TextTheFontCannotDrawIsLeftOut) {
+    // Characters far wider than tall, or smaller than a pixel: FreeType gives no glyph, and
+    // libwmf would draw the bitmap it did not get. The rest of the picture is drawn.
+    for (const auto& [height, width] : {std::pair{24, 4096}, std::pair{1, 0}}) {
+        WmfWriter w(200, 60);
+        w.fillRect(QRect(0, 40, 200, 20), Qt::red);
+        w.text(QPoint(4, 4), "Pelorit", height, Qt::black, width);
+        const PictureLoad r = renderWmf(w.bytes());
+        ASSERT_TRUE(r.ok()) << height << " " << width << ": " << int(r.error);
+        EXPECT_EQ(r.picture.pixel(100, 50), kRed);
+    }
+}

@@ -34,9 +34,10 @@ public:
         s.points = points;
         shapes_.push_back(s);
     }
-    // Text in Arial `height` units high, its top-left corner at `at`.
-    void text(QPoint at, const QByteArray& s, int height, const QColor& c) {
-        shapes_.push_back({Shape::Text, QRect(at, QSize(1, 1)), c, {}, 0, s, height});
+    // Text in Arial `height` units high (its characters `width` wide, 0: as the font has
+    // them), its top-left corner at `at`.
+    void text(QPoint at, const QByteArray& s, int height, const QColor& c, int width = 0) {
+        shapes_.push_back({Shape::Text, QRect(at, QSize(1, 1)), c, {}, width, s, height});
     }
 
     // The placeable header: its box (logical units) and units per inch; or none.
@@ -117,7 +118,7 @@ public:
                     break;
                 }
                 case Shape::Text: {
-                    std::vector<std::uint16_t> font = {u(-s.height), 0, 0, 0, 400, 0, 0, 0};
+                    std::vector<std::uint16_t> font = {u(-s.height), u(s.penWidth), 0, 0, 400, 0, 0, 0};
                     QByteArray face("Arial");
                     face.resize(32, '\0');
                     for (int i = 0; i < 32; i += 2)
