@@ -11,6 +11,10 @@
 namespace {
 
 const QRgb kWhite = qRgb(255, 255, 255);
+// The 13 PostScript fonts libwmf draws every metafile font with.
+const char* const kStandardFonts[] = {"Times-Roman", "Times-Italic", "Times-Bold", "Times-BoldItalic", "Helvetica",
+                                      "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique", "Courier",
+                                      "Courier-Oblique", "Courier-Bold", "Courier-BoldOblique", "Symbol"};
 const QRgb kRed = qRgb(255, 0, 0);
 
 struct FrameCase {
@@ -146,10 +150,7 @@ TEST(WmfPictureTest, TextWithoutFontsSaysWhatIsMissing) {
     WmfOptions o;
     // Every standard font pointed at a file that is not there, as when the URW fonts are not
     // installed.
-    for (const char* name : {"Times-Roman", "Times-Italic", "Times-Bold", "Times-BoldItalic", "Helvetica",
-                             "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique", "Courier",
-                             "Courier-Oblique", "Courier-Bold", "Courier-BoldOblique", "Symbol"})
-        o.fontFiles.emplace_back(name, "no-such-font.t1");
+    for (const char* name : kStandardFonts) o.fontFiles.emplace_back(name, "no-such-font.t1");
     const PictureLoad r = renderWmf(w.bytes(), {}, o);
     EXPECT_EQ(r.error, PictureError::MissingFonts);
     EXPECT_FALSE(r.detail.isEmpty());
@@ -175,11 +176,14 @@ TEST(WmfPictureTest, PolygonsWithStyledPensAreDrawnAndFreed) {
 TEST(WmfPictureTest, TextTheFontCannotDrawIsLeftOut) {
     // Characters far wider than tall, or smaller than a pixel: FreeType gives no glyph, and
     // libwmf would draw the bitmap it did not get. The rest of the picture is drawn.
+    // A font the build installs, whether the URW fonts are there or not.
+    WmfOptions o;
+    for (const char* name : kStandardFonts) o.fontFiles.emplace_back(name, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     for (const auto& [height, width] : {std::pair{24, 4096}, std::pair{1, 0}}) {
         WmfWriter w(200, 60);
         w.fillRect(QRect(0, 40, 200, 20), Qt::red);
         w.text(QPoint(4, 4), "Pelorit", height, Qt::black, width);
-        const PictureLoad r = renderWmf(w.bytes());
+        const PictureLoad r = renderWmf(w.bytes(), {}, o);
         ASSERT_TRUE(r.ok()) << height << " " << width << ": " << int(r.error);
         EXPECT_EQ(r.picture.pixel(100, 50), kRed);
     }
