@@ -1,9 +1,10 @@
 // libFuzzer target: any bytes as an animation file. The first byte picks the kind (GIF, FLV,
 // SWF), the rest is the file. Opening ends with a source of frames of the display's size
 // (at least two for a GIF or a video; a movie may have one, which the editor refuses), every
-// one of which can be read and reduced (or is missing with its reason), or with a refusal; the SWF header reader reads no
-// byte its fields do not give it. Movies get tighter limits than the editor's, so one input
-// stays well inside the run's time-out while every limit is still reached.
+// one of which can be read and reduced (or is missing with its reason), or with a refusal;
+// the SWF header reader reads no byte its fields do not give it. Movies get tighter limits
+// than the editor's, so one input stays well inside the run's time-out while every limit is
+// still reached.
 #include "base/core/TextTable.h"
 #include "media/core/AnimReduce.h"
 #include "media/core/FrameSource.h"
