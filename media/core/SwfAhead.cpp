@@ -15,7 +15,8 @@ DrawAhead::~DrawAhead() {
         stop_ = true;
     }
     jobs_.notify_all();
-    for (std::thread& t : workers_) t.join();
+    for (std::thread& t : workers_)
+        t.join();
 }
 
 void DrawAhead::queue(int n, PlayState s) {
@@ -23,7 +24,8 @@ void DrawAhead::queue(int n, PlayState s) {
         const std::lock_guard<std::mutex> l(lock_);
         waiting_.push_back(Job{n, std::move(s), round_});
         if (workers_.empty())
-            for (int i = 0; i < count_; ++i) workers_.emplace_back([this] { work(); });
+            for (int i = 0; i < count_; ++i)
+                workers_.emplace_back([this] { work(); });
     }
     jobs_.notify_one();
 }

@@ -55,9 +55,12 @@ LayerCost measure(const QPainterPath& p) {
 
 LayerCost::Sampling samplingOf(const FillStyle& f) {
     switch (f.kind) {
-    case FillStyle::Solid: return LayerCost::Flat;
-    case FillStyle::Bitmap: return LayerCost::Bitmap;
-    default: return LayerCost::Gradient;
+    case FillStyle::Solid:
+        return LayerCost::Flat;
+    case FillStyle::Bitmap:
+        return LayerCost::Bitmap;
+    default:
+        return LayerCost::Gradient;
     }
 }
 
@@ -116,7 +119,8 @@ double FrameCost::list(const std::vector<Instance>& children, const QTransform& 
         if (c.clipDepth > 0) n += kMask;
         if (!c.ch) continue;
         const QTransform w = c.matrix * world;
-        for (const LayerCost& l : c.ch->drawn) n += layer(l, w);
+        for (const LayerCost& l : c.ch->drawn)
+            n += layer(l, w);
         n += list(c.children, w, nesting + 1);
     }
     return n;
@@ -129,9 +133,10 @@ double FrameCost::layer(const LayerCost& l, const QTransform& world) const {
     const QRectF seen = device & display_;
     // The part of the edges inside the display, spread over the bounds as far as is known:
     // the larger share along either axis.
-    const double share = seen.isEmpty() ? 0
-                                        : std::clamp(std::max(seen.width() / device.width(), seen.height() / device.height()),
-                                                     0.0, 1.0);
+    const double share =
+        seen.isEmpty()
+            ? 0
+            : std::clamp(std::max(seen.width() / device.width(), seen.height() / device.height()), 0.0, 1.0);
     const double length = l.length * stretch(world) * share;
     const double sampled = seen.width() * seen.height();
     double cost = 0;
@@ -142,7 +147,8 @@ double FrameCost::layer(const LayerCost& l, const QTransform& world) const {
     const double width =
         l.width == 0 ? 1 : std::clamp(l.width * (l.fixedWidth ? scale_ : stretch(world)), 1.0, 4096.0);
     if (width <= 1.5) return cost + lines * kThinPerElement + length * kThinPerPixel;
-    return cost + double(l.elements) * kWidePerElement + double(l.curves) * kWidePerCurve + length * kWidePerPixel;
+    return cost + double(l.elements) * kWidePerElement + double(l.curves) * kWidePerCurve +
+           length * kWidePerPixel;
 }
 
 } // namespace swf

@@ -31,10 +31,32 @@ std::int16_t s16(std::uint16_t v) {
 // of them set.
 bool draws(std::uint16_t function) {
     switch (function) {
-    case 0x0213: case 0x041B: case 0x0418: case 0x0324: case 0x0325: case 0x0538: case 0x0817:
-    case 0x081A: case 0x0830: case 0x061C: case 0x041F: case 0x061D: case 0x0922: case 0x0B23:
-    case 0x0940: case 0x0B41: case 0x0F43: case 0x0D33: case 0x0419: case 0x0548: case 0x0228:
-    case 0x0429: case 0x012A: case 0x012B: case fnTextOut: case fnExtTextOut:
+    case 0x0213:
+    case 0x041B:
+    case 0x0418:
+    case 0x0324:
+    case 0x0325:
+    case 0x0538:
+    case 0x0817:
+    case 0x081A:
+    case 0x0830:
+    case 0x061C:
+    case 0x041F:
+    case 0x061D:
+    case 0x0922:
+    case 0x0B23:
+    case 0x0940:
+    case 0x0B41:
+    case 0x0F43:
+    case 0x0D33:
+    case 0x0419:
+    case 0x0548:
+    case 0x0228:
+    case 0x0429:
+    case 0x012A:
+    case 0x012B:
+    case fnTextOut:
+    case fnExtTextOut:
         return true;
     default:
         return false;
@@ -59,7 +81,8 @@ WmfLayout readWmfLayout(const QByteArray& data) {
     const std::uint16_t words = in.u16At(at + kHeaderWords.offset);
     const std::uint16_t version = in.u16At(at + kVersion.offset);
     l.maxRecordWords = in.u32At(at + kMaxRecord.offset);
-    if (!in.ok() || (type != 1 && type != 2) || words != 9 || (version != 0x0100 && version != 0x0300)) return l;
+    if (!in.ok() || (type != 1 && type != 2) || words != 9 || (version != 0x0100 && version != 0x0300))
+        return l;
     at += kWmfHeaderBytes;
     const std::size_t size = std::size_t(data.size());
     // libwmf allocates twice the largest record before reading any: the file must hold one.
@@ -75,7 +98,8 @@ WmfLayout readWmfLayout(const QByteArray& data) {
             return l;
         }
         // libwmf's own test: the parameters must fit its buffer.
-        if (recordWords < 3 || recordWords - 3 > l.maxRecordWords || std::uint64_t(recordWords) * 2 > size - at)
+        if (recordWords < 3 || recordWords - 3 > l.maxRecordWords ||
+            std::uint64_t(recordWords) * 2 > size - at)
             return l;
         const std::size_t params = at + 6;
         const auto par = [&](int i) { return s16(in.u16At(params + std::size_t(i) * 2)); };
@@ -96,9 +120,11 @@ WmfLayout readWmfLayout(const QByteArray& data) {
         case fnTextOut:
         case fnExtTextOut:
             // The character count leads TextOut; ExtTextOut has it after its position.
-            if (count >= 1) l.textChars += std::uint16_t(function == fnTextOut ? par(0) : count >= 3 ? par(2) : 0);
+            if (count >= 1)
+                l.textChars += std::uint16_t(function == fnTextOut ? par(0) : count >= 3 ? par(2) : 0);
             break;
-        default: break;
+        default:
+            break;
         }
         drawn = drawn || draws(function);
         at += std::size_t(recordWords) * 2;

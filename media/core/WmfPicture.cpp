@@ -16,10 +16,10 @@ extern "C" {
 #include <libwmf/api.h>
 #include <libwmf/defs.h>
 #include <libwmf/font.h>
-#include <libwmf/macro.h>
 #include <libwmf/gd.h>
-#include <libwmf/ipa.h>
 #include <libwmf/gd/gd.h>
+#include <libwmf/ipa.h>
+#include <libwmf/macro.h>
 }
 
 namespace {
@@ -197,7 +197,8 @@ double perimeter(Guard& g, const wmfD_Coord& tl, const wmfD_Coord& br) {
 
 double polyLength(Guard& g, const wmfD_Coord* pt, int count, bool closed) {
     double n = 0;
-    for (int i = 1; i < count; ++i) n += g.lengthOf(pt[i - 1], pt[i]);
+    for (int i = 1; i < count; ++i)
+        n += g.lengthOf(pt[i - 1], pt[i]);
     if (closed && count > 1) n += g.lengthOf(pt[count - 1], pt[0]);
     return n + count;
 }
@@ -267,8 +268,7 @@ void drawPolyPolygon(wmfAPI* api, wmfPolyPoly_t* d) {
         boxOf(d->pt[i], d->count[i], x0, y0, x1, y1);
     }
     double cost = length * g.pen(d->dc, length);
-    if (fills(d->dc) && points > 0)
-        cost += g.areaOf(x0, y0, x1, y1) + points * g.rowsOf(y0, y1);
+    if (fills(d->dc) && points > 0) cost += g.areaOf(x0, y0, x1, y1) + points * g.rowsOf(y0, y1);
     if (g.charge(cost) && g.original.draw_polypolygon) g.original.draw_polypolygon(api, d);
 }
 
@@ -297,7 +297,8 @@ void drawPixel(wmfAPI* api, wmfDrawPixel_t* d) {
 
 void ropDraw(wmfAPI* api, wmfROP_Draw_t* d) {
     Guard& g = guard(api);
-    if (g.charge(g.areaOf(d->TL.x, d->TL.y, d->BR.x, d->BR.y) + 1) && g.original.rop_draw) g.original.rop_draw(api, d);
+    if (g.charge(g.areaOf(d->TL.x, d->TL.y, d->BR.x, d->BR.y) + 1) && g.original.rop_draw)
+        g.original.rop_draw(api, d);
 }
 
 void bmpDraw(wmfAPI* api, wmfBMP_Draw_t* d) {
@@ -315,7 +316,8 @@ void bmpDraw(wmfAPI* api, wmfBMP_Draw_t* d) {
 bool glyphsRender(const wmfDrawText_t* d, double height, double ratio) {
     FT_Face face = d->dc && d->dc->font ? WMF_FONT_FTFACE(d->dc->font) : nullptr;
     if (!face || !d->str) return false;
-    if (FT_Set_Char_Size(face, FT_F26Dot6(64 * height * ratio), FT_F26Dot6(64 * height), 0, 0) != 0) return false;
+    if (FT_Set_Char_Size(face, FT_F26Dot6(64 * height * ratio), FT_F26Dot6(64 * height), 0, 0) != 0)
+        return false;
     const double theta = -WMF_TEXT_ANGLE(d->dc->font);
     const double phi = std::atan2(std::sin(theta), ratio * std::cos(theta));
     FT_Matrix m;
@@ -362,7 +364,8 @@ void drawText(wmfAPI* api, wmfDrawText_t* d) {
         c->y = float(std::clamp(double(c->y), top - my, bottom + my));
     }
     const double tallest = 2 * std::max(g.width, g.height);
-    if (std::abs(d->font_height) * g.pxY > tallest) d->font_height = std::copysign(tallest / g.pxY, d->font_height);
+    if (std::abs(d->font_height) * g.pxY > tallest)
+        d->font_height = std::copysign(tallest / g.pxY, d->font_height);
     // Glyphs smaller than a pixel: FreeType refuses the size, and libwmf draws the bitmap it
     // did not get (it reads freed memory). Nothing of them would show.
     const double glyphHeight = std::abs(d->font_height) * g.pxY;
@@ -372,13 +375,15 @@ void drawText(wmfAPI* api, wmfDrawText_t* d) {
     const double height = std::abs(d->font_height) * g.pxY + 1;
     const double chars = d->str ? double(std::strlen(d->str)) : 0;
     const double background = 9 * g.area();
-    if (g.charge(chars * height * height * std::max(1.0, double(d->font_ratio)) + background) && g.original.draw_text)
+    if (g.charge(chars * height * height * std::max(1.0, double(d->font_ratio)) + background) &&
+        g.original.draw_text)
         g.original.draw_text(api, d);
 }
 
 double rectsArea(Guard& g, const wmfPolyRectangle_t* d) {
     double a = 0;
-    for (unsigned int i = 0; i < d->count; ++i) a += g.areaOf(d->TL[i].x, d->TL[i].y, d->BR[i].x, d->BR[i].y) + 1;
+    for (unsigned int i = 0; i < d->count; ++i)
+        a += g.areaOf(d->TL[i].x, d->TL[i].y, d->BR[i].x, d->BR[i].y) + 1;
     return a;
 }
 
@@ -447,7 +452,8 @@ void wrapDevice(wmfAPI* api, Guard& g) {
 QString missingFontFile(const QByteArray& log) {
     const QStringList lines = QString::fromLocal8Bit(log).split(QLatin1Char('\n'));
     for (int i = 0; i + 1 < lines.size(); ++i) {
-        if (!lines[i].contains(QLatin1String("font file:")) && !lines[i].contains(QLatin1String("open font:")))
+        if (!lines[i].contains(QLatin1String("font file:")) &&
+            !lines[i].contains(QLatin1String("open font:")))
             continue;
         const QString next = lines[i + 1];
         const int at = next.indexOf(QLatin1String("): "));
@@ -463,7 +469,8 @@ void destroyPicture(wmf_gd_t* device) {
     device->gd_image = nullptr;
     if (!img) return;
     if (img->pixels) {
-        for (int y = 0; y < img->sy; ++y) std::free(img->pixels[y]);
+        for (int y = 0; y < img->sy; ++y)
+            std::free(img->pixels[y]);
         std::free(img->pixels);
     }
     if (img->tpixels) {
@@ -554,12 +561,14 @@ PictureLoad renderWmf(const QByteArray& bytes, const PictureLimits& limits, cons
 
     // libwmf reads from the buffer it is given and keeps it until it is destroyed.
     QByteArray data = bytes;
-    if (wmf_mem_open(api.get(), reinterpret_cast<unsigned char*>(data.data()), long(data.size())) != wmf_E_None)
+    if (wmf_mem_open(api.get(), reinterpret_cast<unsigned char*>(data.data()), long(data.size())) !=
+        wmf_E_None)
         return failed(PictureError::Damaged);
     const auto fontFailure = [&]() -> std::optional<PictureLoad> {
         if (!g.missingFont) return std::nullopt;
         const QString file = missingFontFile(log.text());
-        return failed(PictureError::MissingFonts, file.isEmpty() ? QString::fromLatin1(*g.missingFont) : file);
+        return failed(PictureError::MissingFonts,
+                      file.isEmpty() ? QString::fromLatin1(*g.missingFont) : file);
     };
     wmfD_Rect drawn{};
     if (wmf_scan(api.get(), 0, &drawn) != wmf_E_None) {
@@ -574,7 +583,8 @@ PictureLoad renderWmf(const QByteArray& bytes, const PictureLimits& limits, cons
     } else if (drawn.BR.x > drawn.TL.x && drawn.BR.y > drawn.TL.y) {
         frame.device = drawn;
         unsigned int w = 0, h = 0;
-        if (wmf_display_size(api.get(), &w, &h, kDotsPerInch, kDotsPerInch) != wmf_E_None) return failed(PictureError::Damaged);
+        if (wmf_display_size(api.get(), &w, &h, kDotsPerInch, kDotsPerInch) != wmf_E_None)
+            return failed(PictureError::Damaged);
         frame.width = int(w);
         frame.height = int(h);
     } else {

@@ -37,4 +37,5 @@ struct WmfOptions {
     std::vector<std::pair<QByteArray, QByteArray>> fontFiles;
 };
 
-PictureLoad renderWmf(const QByteArray& bytes, const PictureLimits& limits = {}, const WmfOptions& options = {});
+PictureLoad renderWmf(const QByteArray& bytes, const PictureLimits& limits = {},
+                      const WmfOptions& options = {});

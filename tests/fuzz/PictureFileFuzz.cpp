@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             if (!r.picture.isNull()) __builtin_trap();
             // Only a metafile's drawing can be stopped, and only when asked to.
-            if (r.error == PictureError::Cancelled && (stopAt < 0 || r.format != PictureFormat::Wmf)) __builtin_trap();
+            if (r.error == PictureError::Cancelled && (stopAt < 0 || r.format != PictureFormat::Wmf))
+                __builtin_trap();
         }
         if (r.format != PictureFormat::Wmf) break;
     }

@@ -52,16 +52,30 @@ int main(int argc, char** argv) {
     QByteArray topDown = encoded(sample(QImage::Format_RGB888), "BMP");
     // The same rows stored top first: a negative height.
     const int h = -6;
-    topDown[22] = char(h & 0xFF), topDown[23] = char((h >> 8) & 0xFF), topDown[24] = char(0xFF), topDown[25] = char(0xFF);
+    topDown[22] = char(h & 0xFF), topDown[23] = char((h >> 8) & 0xFF), topDown[24] = char(0xFF),
+    topDown[25] = char(0xFF);
     ok = save(dir, "top-down.bmp", topDown) && ok;
     QByteArray jpeg = encoded(sample(QImage::Format_RGB32), "JPG");
-    const QByteArray exif = QByteArray::fromHex("ffe10022" "457869660000" "49492a0008000000" "0100" "1201030001000000"
-                                                "0600" "0000" "00000000");
+    const QByteArray exif = QByteArray::fromHex("ffe10022"
+                                                "457869660000"
+                                                "49492a0008000000"
+                                                "0100"
+                                                "1201030001000000"
+                                                "0600"
+                                                "0000"
+                                                "00000000");
     ok = save(dir, "turned.jpg", jpeg.left(2) + exif + jpeg.mid(2)) && ok;
     // Qt writes no GIF: one pixel, two images, by hand.
-    ok = save(dir, "two-images.gif", QByteArray::fromHex("474946383961" "01000100800000" "ff00000000ff"
-                                                         "2c00000000010001000002024401" "00" "21f904000a000000"
-                                                         "2c0000000001000100000202" "4c0100" "3b")) &&
+    ok = save(dir, "two-images.gif",
+              QByteArray::fromHex("474946383961"
+                                  "01000100800000"
+                                  "ff00000000ff"
+                                  "2c00000000010001000002024401"
+                                  "00"
+                                  "21f904000a000000"
+                                  "2c0000000001000100000202"
+                                  "4c0100"
+                                  "3b")) &&
          ok;
 
     WmfWriter margin(2000, 1000);

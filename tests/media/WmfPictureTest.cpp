@@ -1,7 +1,7 @@
 // Windows metafiles: drawn in their own frame, within bounds of work, cancellable, and refused
 // with the true reason.
-#include "media/core/WmfLayout.h"
 #include "media/core/WmfPicture.h"
+#include "media/core/WmfLayout.h"
 #include "tests/support/WmfWriter.h"
 
 #include <QImage>
@@ -12,9 +12,11 @@ namespace {
 
 const QRgb kWhite = qRgb(255, 255, 255);
 // The 13 PostScript fonts libwmf draws every metafile font with.
-const char* const kStandardFonts[] = {"Times-Roman", "Times-Italic", "Times-Bold", "Times-BoldItalic", "Helvetica",
-                                      "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique", "Courier",
-                                      "Courier-Oblique", "Courier-Bold", "Courier-BoldOblique", "Symbol"};
+const char* const kStandardFonts[] = {
+    "Times-Roman", "Times-Italic",      "Times-Bold",     "Times-BoldItalic",
+    "Helvetica",   "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique",
+    "Courier",     "Courier-Oblique",   "Courier-Bold",   "Courier-BoldOblique",
+    "Symbol"};
 const QRgb kRed = qRgb(255, 0, 0);
 
 struct FrameCase {
@@ -53,8 +55,10 @@ QByteArray plainWithWindow() {
 
 TEST(WmfPictureTest, TheFilesFrameMapsToThePictureMarginsKept) {
     const FrameCase cases[] = {
-        {"placeable box at 1000 units an inch", placeableWithMargin(), QSize(192, 96), QPoint(48, 48), QPoint(144, 48)},
-        {"placeable box away from the origin", placeableOffset(), QSize(300, 100), QPoint(150, 50), QPoint(50, 50)},
+        {"placeable box at 1000 units an inch", placeableWithMargin(), QSize(192, 96), QPoint(48, 48),
+         QPoint(144, 48)},
+        {"placeable box away from the origin", placeableOffset(), QSize(300, 100), QPoint(150, 50),
+         QPoint(50, 50)},
         {"plain metafile's window", plainWithWindow(), QSize(200, 100), QPoint(75, 50), QPoint(150, 50)},
     };
     for (const FrameCase& c : cases) {
@@ -150,7 +154,8 @@ TEST(WmfPictureTest, TextWithoutFontsSaysWhatIsMissing) {
     WmfOptions o;
     // Every standard font pointed at a file that is not there, as when the URW fonts are not
     // installed.
-    for (const char* name : kStandardFonts) o.fontFiles.emplace_back(name, "no-such-font.t1");
+    for (const char* name : kStandardFonts)
+        o.fontFiles.emplace_back(name, "no-such-font.t1");
     const PictureLoad r = renderWmf(w.bytes(), {}, o);
     EXPECT_EQ(r.error, PictureError::MissingFonts);
     EXPECT_FALSE(r.detail.isEmpty());
@@ -178,7 +183,8 @@ TEST(WmfPictureTest, TextTheFontCannotDrawIsLeftOut) {
     // libwmf would draw the bitmap it did not get. The rest of the picture is drawn.
     // A font the build installs, whether the URW fonts are there or not.
     WmfOptions o;
-    for (const char* name : kStandardFonts) o.fontFiles.emplace_back(name, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    for (const char* name : kStandardFonts)
+        o.fontFiles.emplace_back(name, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     for (const auto& [height, width] : {std::pair{24, 4096}, std::pair{1, 0}}) {
         WmfWriter w(200, 60);
         w.fillRect(QRect(0, 40, 200, 20), Qt::red);
