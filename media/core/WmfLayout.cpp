@@ -2,6 +2,9 @@
 
 #include "base/core/ByteIO.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Fields of the two headers.
@@ -30,37 +33,14 @@ std::int16_t s16(std::uint16_t v) {
 // Records that put something on the picture; the frame is what the records before the first
 // of them set.
 bool draws(std::uint16_t function) {
-    switch (function) {
-    case 0x0213:
-    case 0x041B:
-    case 0x0418:
-    case 0x0324:
-    case 0x0325:
-    case 0x0538:
-    case 0x0817:
-    case 0x081A:
-    case 0x0830:
-    case 0x061C:
-    case 0x041F:
-    case 0x061D:
-    case 0x0922:
-    case 0x0B23:
-    case 0x0940:
-    case 0x0B41:
-    case 0x0F43:
-    case 0x0D33:
-    case 0x0419:
-    case 0x0548:
-    case 0x0228:
-    case 0x0429:
-    case 0x012A:
-    case 0x012B:
-    case fnTextOut:
-    case fnExtTextOut:
-        return true;
-    default:
-        return false;
-    }
+    // LineTo, Rectangle, Ellipse, Polygon, Polyline, PolyPolygon, Arc, Pie, Chord, RoundRect,
+    // SetPixel, PatBlt, BitBlt, StretchBlt, DibBitBlt, DibStretchBlt, StretchDIB, SetDIBToDev,
+    // FloodFill, ExtFloodFill, FillRegion, FrameRegion, InvertRegion, PaintRegion, the texts.
+    static constexpr std::uint16_t kDrawing[] = {
+        0x0213, 0x041B, 0x0418, 0x0324, 0x0325, 0x0538, 0x0817,    0x081A,      0x0830,
+        0x061C, 0x041F, 0x061D, 0x0922, 0x0B23, 0x0940, 0x0B41,    0x0F43,      0x0D33,
+        0x0419, 0x0548, 0x0228, 0x0429, 0x012A, 0x012B, fnTextOut, fnExtTextOut};
+    return std::find(std::begin(kDrawing), std::end(kDrawing), function) != std::end(kDrawing);
 }
 
 } // namespace
