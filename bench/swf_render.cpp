@@ -1,7 +1,9 @@
 // The SWF frame source on a movie of 50 gradient shapes moving over 1500 frames at 256 x 128:
-// opening it and drawing every frame, beside QPainter filling the same paths with the same
-// brushes and transforms into a picture of the same size. The ratio of the two is the result,
-// with the source's own time against its 2-second goal.
+// opening it and drawing every frame in turn (as a spot is made: the source draws ahead on
+// threads of its own), beside QPainter filling the same paths with the same brushes and
+// transforms into a picture of the same size on one thread. The ratio of the two is printed,
+// with the source's own time against its goal of 2 seconds and the machine's load, which
+// slows both.
 #include "bench/BenchSupport.h"
 #include "media/core/SwfSource.h"
 #include "tests/support/SwfWriter.h"
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cmath>
 #include <cstdio>
@@ -153,8 +156,11 @@ int main(int argc, char** argv) {
         std::printf("  open and render / QPainter on the same paths  %6.2fx  = %.3f of the 10x limit\n", ratio,
                     ratio / 10);
         // QPainter's own time shows what the machine gives (a loaded machine slows both alike).
-        std::printf("  open and render                               %6.2f s = %.3f of the 2 s limit (QPainter alone %.2f s)\n",
+        std::printf("  open and render                               %6.2f s = %.3f of the goal of 2 s (QPainter alone %.2f s)\n",
                     seconds, seconds / 2, ref->second / 1e3);
+        QFile load(QStringLiteral("/proc/loadavg"));
+        if (load.open(QIODevice::ReadOnly))
+            std::printf("  load average %s on %d cores\n", load.readLine().trimmed().constData(), QThread::idealThreadCount());
     }
     benchmark::Shutdown();
     return 0;

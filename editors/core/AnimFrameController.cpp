@@ -199,9 +199,25 @@ void AnimFrameController::loadFile(const QString& path) {
         ports_.status->setProgress(0);
     }
     FrameSourceResult r;
+    // The pictures the page shows are drawn from the new source before it takes the old one's
+    // place: drawing a movie's frames can be stopped, and can fail, like the open itself.
+    QImage first, last, middle;
     try {
         CancellableWork work(ports_.status);
         r = ports_.open(path, loadOptions());
+        if (r.source && r.source->frameCount() >= 2) {
+            const int end = r.source->frameCount() - 1;
+            for (auto [n, picture] : {std::pair{0, &first}, std::pair{end, &last}, std::pair{end / 2, &middle}}) {
+                *picture = reducedFrame(*r.source, n);
+                if (picture->isNull()) {
+                    r = FrameSourceResult{nullptr, r.source->failure()};
+                    break;
+                }
+                checkCancel(ports_.status, 100);
+            }
+        }
+    } catch (const OperationCancelled&) {
+        r = {};
     } catch (const std::bad_alloc&) {
         r = {};
         r.message = outOfMemoryText();
@@ -216,6 +232,7 @@ void AnimFrameController::loadFile(const QString& path) {
         return;
     }
     source_ = std::move(r.source);
+    failureTold_ = false;
     const FrameSourceKind kind = frameSourceKind(path);
     m_.GIFLoaded = kind == FrameSourceKind::Gif;
     m_.SWFLoaded = !m_.GIFLoaded;
@@ -235,12 +252,13 @@ void AnimFrameController::loadFile(const QString& path) {
     ui_.lInfoX2 = QString::number(s_.LedX);
     ui_.lInfoY2 = QString::number(s_.LedY);
     outputLabels();
-    ui_.ImageS = frameImage(0);
-    ui_.ImageE = frameImage(m_.AnimEnd);
+    ui_.ImageS = first;
+    ui_.ImageE = last;
+    m_.vImage = middle.copy();
     ui_.RangeSlider = RangeSliderState{0, m_.AnimEnd, 0, m_.AnimEnd, m_.AnimFrames / 10};
     ui_.edStart = SpinField{0, m_.AnimEnd, 0};
     ui_.edEnd = SpinField{m_.AnimStart, m_.AnimEnd, m_.AnimEnd};
-    rangeChanged();
+    rangeChanged(&middle);
 }
 
 void AnimFrameController::nothingLoaded() {
@@ -260,14 +278,28 @@ void AnimFrameController::nothingLoaded() {
 
 // --- Frames ---
 
-void AnimFrameController::grab(int n) {
-    if (!source_ || m_.AnimFrames < 1) return;
+QImage AnimFrameController::reducedFrame(FrameSource& source, int n) {
+    const QImage frame = source.frame(std::clamp(n, 0, source.frameCount() - 1));
+    if (frame.isNull() && !source.failure().isEmpty()) return QImage();
+    QImage picture = blackPicture(s_.LedX, s_.LedY);
+    anim::RGB2PICX(frame, picture, s_.LedType);
+    return picture;
+}
+
+bool AnimFrameController::grab(int n) {
+    if (!source_ || m_.AnimFrames < 1) return true;
     if (m_.vImage.size() != QSize(s_.LedX, s_.LedY)) m_.vImage = blackPicture(s_.LedX, s_.LedY);
-    anim::RGB2PICX(source_->frame(std::clamp(n, 0, m_.AnimFrames - 1)), m_.vImage, s_.LedType);
+    const QImage frame = source_->frame(std::clamp(n, 0, m_.AnimFrames - 1));
+    anim::RGB2PICX(frame, m_.vImage, s_.LedType);
+    return !(frame.isNull() && !source_->failure().isEmpty());
 }
 
 QImage AnimFrameController::frameImage(int n) {
-    grab(n);
+    // A frame the source cannot draw shows black; why is told once per opened file.
+    if (!grab(n) && !failureTold_) {
+        failureTold_ = true;
+        ask::inform(*ports_.questions, source_->failure(), ask::Icon::Warning);
+    }
     return m_.vImage.copy();
 }
 
@@ -281,14 +313,17 @@ void AnimFrameController::outputLabels() {
     ui_.lInfoCzas2 = durationText(frames);
 }
 
-void AnimFrameController::rangeChanged() {
+void AnimFrameController::rangeChanged(const QImage* shown) {
     TrackBarState& bar = ui_.RamkaBar;
     bar.minimum = ui_.RangeSlider.left;
     bar.maximum = ui_.RangeSlider.right;
     bar.position = bar.minimum + (bar.maximum - bar.minimum) / 2;
     bar.tick = (bar.maximum - bar.minimum) / 10;
     ui_.RamkaLabel = QString::number(bar.position);
-    showMain();
+    if (shown)
+        ui_.AnimImage = *shown;
+    else
+        showMain();
     outputLabels();
 }
 
@@ -365,7 +400,12 @@ FrameStream AnimFrameController::CreateAnimtoStream() {
                 stream.bytes = newFrameBytes(std::int64_t(last - first + 1) * frameBytes);
                 auto* out = reinterpret_cast<std::uint8_t*>(stream.bytes.data());
                 for (int f = first; f <= last; ++f, out += frameBytes) {
-                    grab(f);
+                    // A frame that cannot be drawn stops the stream: half a spot is no spot.
+                    if (!grab(f)) {
+                        stream.bytes = QByteArray();
+                        ask::inform(*ports_.questions, source_->failure(), ask::Icon::Warning);
+                        break;
+                    }
                     anim::writeLedFrame(m_.vImage, s_.LedType, out);
                     // Every frame: a movie's frame is drawn when asked for, and at a large
                     // display a few of them take longer than the window may wait.

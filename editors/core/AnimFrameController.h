@@ -124,10 +124,14 @@ private:
     // The first or last frame of the range, in every control that shows it.
     void setStart(int v);
     void setEnd(int v);
-    void grab(int n);
+    // Frame n into vImage; false when the source could not draw it (failure() says why).
+    bool grab(int n);
     QImage frameImage(int n);
-    // The frame bar over the chosen range, at its middle, and the output labels.
-    void rangeChanged();
+    // Frame n of source reduced to the display; null when it could not be drawn.
+    QImage reducedFrame(FrameSource& source, int n);
+    // The frame bar over the chosen range, at its middle, and the output labels; the middle
+    // frame already drawn, if given.
+    void rangeChanged(const QImage* shown = nullptr);
     void showMain();
     void outputLabels();
     FrameSourceOptions loadOptions();
@@ -140,4 +144,5 @@ private:
     std::unique_ptr<FrameSource> source_;
     QSize panel_;
     bool busy_ = false;
+    bool failureTold_ = false; // a frame the source could not draw has been reported
 };

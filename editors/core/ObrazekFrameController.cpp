@@ -47,6 +47,21 @@ constexpr int tTooLarge = 1324;
 constexpr int tUnknownFormat = 1325;
 constexpr int tReplaceOtherKind = 1326;
 constexpr int tPictures = 1327;
+constexpr int tLoadingPicture = 1470;
+constexpr int tTooComplex = 1471;
+constexpr int tMissingFonts = 1472;
+constexpr int tLibraryFailed = 1473;
+
+// Set for the life of the object: a load lets the window repaint, and a click then must not
+// start another.
+class Busy {
+public:
+    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Busy() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
 
 QString loadFailure(const QString& path, const PictureLoad& r, const PictureLimits& limits) {
     QString why;
@@ -56,6 +71,11 @@ QString loadFailure(const QString& path, const PictureLoad& r, const PictureLimi
     case PictureError::TooLarge:
         why = TTranslator::Get(tTooLarge).arg(limits.maxSide).arg(limits.maxPixels / 1'000'000);
         break;
+    case PictureError::TooComplex:
+        why = TTranslator::Get(tTooComplex).arg(limits.maxMetafileRecords).arg(limits.maxMetafileText);
+        break;
+    case PictureError::MissingFonts: why = TTranslator::Get(tMissingFonts).arg(r.detail); break;
+    case PictureError::LibraryFailed: why = TTranslator::Get(tLibraryFailed).arg(r.detail); break;
     default: why = TTranslator::Get(tDamaged); break;
     }
     return TTranslator::Get(tCannotLoad).arg(QFileInfo(path).fileName()) + QStringLiteral("\n") + why;
@@ -125,6 +145,7 @@ void ObrazekFrameController::languageChanged() {
 // --- Picture and scale ---
 
 void ObrazekFrameController::btnWczytajObrazekClick() {
+    if (busy_) return;
     ask::FileDialog d;
     d.kind = ask::FileDialog::Open;
     d.caption = TTranslator::Get(tOpenPicture);
@@ -138,9 +159,35 @@ void ObrazekFrameController::btnWczytajObrazekClick() {
 }
 
 bool ObrazekFrameController::loadPicture(const QString& path) {
-    // Decoded first: a file that cannot be read leaves the editor as it was.
+    if (busy_) return false;
+    // Decoded first: a file that cannot be read, or a load the operator stopped, leaves the
+    // editor as it was.
     const PictureLimits limits;
-    PictureLoad r = ::loadPicture(path, limits);
+    PictureLoad r;
+    {
+        Busy busy(busy_);
+        StatusPort* status = ports_.status;
+        if (status) {
+            status->setActivity(TTranslator::Get(tLoadingPicture));
+            status->setItem(QFileInfo(path).fileName());
+            status->setProgress(0);
+        }
+        CancellableWork work(status);
+        const PictureProgress progress = [status](int percent) {
+            if (!status) return true;
+            status->setProgress(percent);
+            status->processEvents();
+            return !status->cancelled();
+        };
+        try {
+            r = ::loadPicture(path, limits, progress);
+        } catch (const std::bad_alloc&) {
+            r = PictureLoad{};
+            r.error = PictureError::TooLarge;
+        }
+        if (status) status->idle();
+    }
+    if (r.error == PictureError::Cancelled) return false;
     if (!r.ok()) {
         ask::inform(*ports_.questions, loadFailure(path, r, limits), ask::Icon::Warning);
         return false;
@@ -352,11 +399,13 @@ std::optional<FrameStream> ObrazekFrameController::CreateAnimObrazekToStream() {
 }
 
 void ObrazekFrameController::btnPodgladClick() {
+    if (busy_) return;
     ports_.preview->StopPlayedAnimation();
     if (const auto f = CreateAnimObrazekToStream()) ports_.preview->ProcPlayViewStream(*f);
 }
 
 void ObrazekFrameController::btnZastosujClick() {
+    if (busy_) return;
     ask::QuestionPort& q = *ports_.questions;
     ScheduleModule& s = s_.Schedule;
     const int r = s.TabPRG_Select;

@@ -60,8 +60,12 @@ public:
     // --- Picture and scale ---
     // Asks for a file and loads it.
     void btnWczytajObrazekClick();
-    // Loads a picture file. One that cannot be read is reported and changes nothing.
+    // Loads a picture file behind the progress window (a metafile's drawing can be stopped
+    // there). One that cannot be read is reported and changes nothing; a stopped load changes
+    // nothing either, without a word.
     bool loadPicture(const QString& path);
+    // A load is running (its progress lets the window through): the other handlers wait.
+    bool busy() const { return busy_; }
     // The picture at `position` percent (5..100) of its size, never below one pixel; both
     // positions stay over the same part of the picture.
     void sbZoomScroll(int position);
@@ -166,4 +170,5 @@ private:
     QStringList openingItems_, pauseItems_, closingItems_;
     QString fileName_;
     QImage imageSpot_;
+    bool busy_ = false;
 };

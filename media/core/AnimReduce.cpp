@@ -65,7 +65,7 @@ struct GreyTables {
 // of up to 4096 pixels; larger boxes (huge sources on small displays) divide plainly.
 template <int BPP, int RO, int GO, int BO>
 void averageBoxes(const PixelRows& src, const std::vector<Span>& cols, const std::vector<Span>& rows,
-                  std::uint8_t* dst, std::ptrdiff_t dstStride) {
+                  std::uint8_t* dst, std::ptrdiff_t dstStride, const QRect& target) {
     const int bpp = BPP ? BPP : src.bytesPerPixel;
     const int ro = BPP ? RO : src.r, go = BPP ? GO : src.g, bo = BPP ? BO : src.b;
     const int most = (cols[0].end - cols[0].first) * (rows[0].end - rows[0].first);
@@ -78,7 +78,9 @@ void averageBoxes(const PixelRows& src, const std::vector<Span>& cols, const std
         const std::uint32_t r2 = 2 * (sum - q * count);
         return std::uint8_t(q + (r2 > count || (r2 == count && (q & 1))));
     };
-    const int Wt = int(cols.size()), Ht = int(rows.size()), Ws = src.width;
+    const int Ws = src.width;
+    // Only the source columns the target's boxes take in.
+    const int c0 = cols[std::size_t(target.left())].first, c1 = cols[std::size_t(target.right())].end;
     // Each band of source rows is summed down its columns first, then the column sums
     // across each box; consecutive target rows on the same band (enlarging) share the sums.
     std::vector<std::uint32_t> sums(std::size_t(Ws) * 3);
@@ -86,23 +88,23 @@ void averageBoxes(const PixelRows& src, const std::vector<Span>& cols, const std
     std::uint32_t* cg = cr + Ws;
     std::uint32_t* cb = cg + Ws;
     Span band{-1, -1};
-    for (int y = 0; y < Ht; ++y) {
+    for (int y = target.top(); y <= target.bottom(); ++y) {
         const Span ry = rows[std::size_t(y)];
         const int ny = ry.end - ry.first;
         if (ry.first != band.first || ry.end != band.end) {
             band = ry;
             std::fill(sums.begin(), sums.end(), 0u);
             for (int sy = ry.first; sy < ry.end; ++sy) {
-                const std::uint8_t* p = src.data + sy * src.stride;
-                for (int c = 0; c < Ws; ++c, p += bpp) {
+                const std::uint8_t* p = src.data + sy * src.stride + std::ptrdiff_t(c0) * bpp;
+                for (int c = c0; c < c1; ++c, p += bpp) {
                     cr[c] += p[ro];
                     cg[c] += p[go];
                     cb[c] += p[bo];
                 }
             }
         }
-        std::uint8_t* out = dst + y * dstStride;
-        for (int x = 0; x < Wt; ++x, out += 3) {
+        std::uint8_t* out = dst + y * dstStride + std::ptrdiff_t(target.left()) * 3;
+        for (int x = target.left(); x <= target.right(); ++x, out += 3) {
             const Span rx = cols[std::size_t(x)];
             std::uint32_t sr = 0, sg = 0, sb = 0;
             for (int c = rx.first; c < rx.end; ++c) {
@@ -144,22 +146,31 @@ PixelRows rowsOf(const QImage& img) {
 }
 
 void boxAverage(const PixelRows& src, std::uint8_t* dst, int Wt, int Ht, std::ptrdiff_t dstStride) {
+    boxAverage(src, dst, Wt, Ht, dstStride, QRect(0, 0, Wt, Ht));
+}
+
+void boxAverage(const PixelRows& src, std::uint8_t* dst, int Wt, int Ht, std::ptrdiff_t dstStride,
+                const QRect& region) {
     if (!dst || Wt <= 0 || Ht <= 0) return;
+    const QRect target = region & QRect(0, 0, Wt, Ht);
+    if (target.isEmpty()) return;
+    const std::size_t rowBytes = std::size_t(target.width()) * 3;
+    const std::ptrdiff_t left = std::ptrdiff_t(target.left()) * 3;
     if (!src.data || src.width <= 0 || src.height <= 0) {
-        for (int y = 0; y < Ht; ++y)
-            std::memset(dst + y * dstStride, 0, std::size_t(Wt) * 3);
+        for (int y = target.top(); y <= target.bottom(); ++y)
+            std::memset(dst + y * dstStride + left, 0, rowBytes);
         return;
     }
     const int bpp = src.bytesPerPixel, ro = src.r, go = src.g, bo = src.b;
     if (src.width == Wt && src.height == Ht) {
-        for (int y = 0; y < Ht; ++y) {
-            const std::uint8_t* in = src.data + y * src.stride;
-            std::uint8_t* out = dst + y * dstStride;
+        for (int y = target.top(); y <= target.bottom(); ++y) {
+            const std::uint8_t* in = src.data + y * src.stride + std::ptrdiff_t(target.left()) * bpp;
+            std::uint8_t* out = dst + y * dstStride + left;
             if (bpp == 3 && ro == 0 && go == 1 && bo == 2) {
-                std::memcpy(out, in, std::size_t(Wt) * 3);
+                std::memcpy(out, in, rowBytes);
                 continue;
             }
-            for (int x = 0; x < Wt; ++x, in += bpp, out += 3) {
+            for (int x = target.left(); x <= target.right(); ++x, in += bpp, out += 3) {
                 out[0] = in[ro];
                 out[1] = in[go];
                 out[2] = in[bo];
@@ -170,11 +181,32 @@ void boxAverage(const PixelRows& src, std::uint8_t* dst, int Wt, int Ht, std::pt
     const std::vector<Span> cols = spans(Wt, src.width);
     const std::vector<Span> rows = spans(Ht, src.height);
     if (bpp == 4 && ro == 2 && go == 1 && bo == 0)
-        averageBoxes<4, 2, 1, 0>(src, cols, rows, dst, dstStride);
+        averageBoxes<4, 2, 1, 0>(src, cols, rows, dst, dstStride, target);
     else if (bpp == 3 && ro == 0 && go == 1 && bo == 2)
-        averageBoxes<3, 0, 1, 2>(src, cols, rows, dst, dstStride);
+        averageBoxes<3, 0, 1, 2>(src, cols, rows, dst, dstStride, target);
     else
-        averageBoxes<0, 0, 0, 0>(src, cols, rows, dst, dstStride);
+        averageBoxes<0, 0, 0, 0>(src, cols, rows, dst, dstStride, target);
+}
+
+QRect boxesOver(const QRect& source, int Ws, int Hs, int Wt, int Ht) {
+    if (Ws <= 0 || Hs <= 0 || Wt <= 0 || Ht <= 0) return {};
+    const QRect s = source & QRect(0, 0, Ws, Hs);
+    if (s.isEmpty()) return {};
+    // Boxes move right (down) with the target index, so those over s form one run.
+    const auto run = [](const std::vector<Span>& v, int first, int last, int& from, int& to) {
+        from = -1;
+        to = -2;
+        for (int i = 0; i < int(v.size()); ++i) {
+            if (v[std::size_t(i)].end <= first || v[std::size_t(i)].first > last) continue;
+            if (from < 0) from = i;
+            to = i;
+        }
+    };
+    int x0, x1, y0, y1;
+    run(spans(Wt, Ws), s.left(), s.right(), x0, x1);
+    run(spans(Ht, Hs), s.top(), s.bottom(), y0, y1);
+    if (x0 < 0 || y0 < 0) return {};
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
 void reduceLevels(std::uint8_t* rgb, int width, int height, std::ptrdiff_t stride, TLedType type) {

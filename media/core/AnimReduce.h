@@ -19,6 +19,7 @@
 #include "frames/core/LedType.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +41,14 @@ PixelRows rowsOf(const QImage& img);
 // Rows of 0xAARRGGBB words in native byte order.
 PixelRows wordRows(const std::uint8_t* data, int width, int height, std::ptrdiff_t stride);
 
-// Box means of src at Wt x Ht into RGB888 rows dst (dstStride bytes apart).
+// Box means of src at Wt x Ht into RGB888 rows dst (dstStride bytes apart); with a region,
+// only the target pixels in it (the others are left as they are).
 void boxAverage(const PixelRows& src, std::uint8_t* dst, int Wt, int Ht, std::ptrdiff_t dstStride);
+void boxAverage(const PixelRows& src, std::uint8_t* dst, int Wt, int Ht, std::ptrdiff_t dstStride,
+                const QRect& region);
+// The target pixels whose boxes take in any pixel of `source` (in the source's pixels) when a
+// Ws x Hs picture is averaged to Wt x Ht: what changes when only that part of the source did.
+QRect boxesOver(const QRect& source, int Ws, int Hs, int Wt, int Ht);
 
 // The colour depth's levels applied in place to RGB888 means.
 void reduceLevels(std::uint8_t* rgb, int width, int height, std::ptrdiff_t stride, TLedType type);

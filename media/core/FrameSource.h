@@ -36,8 +36,12 @@ public:
     // The source's own frames per second (the spot always plays at 25).
     virtual double frameRate() const = 0;
     // Frame n (0 <= n < frameCount(); others are clamped) at the display's size, as an RGB888
-    // or RGB32 picture (other formats are converted by the reducer).
+    // or RGB32 picture (other formats are converted by the reducer); null when it could not
+    // be drawn, failure() then saying why.
     virtual QImage frame(int n) = 0;
+    // Why the last frame asked for is missing (a movie's frame that draws too slowly); empty
+    // when it is there. The editor stops the work that asked and says this once.
+    virtual QString failure() const { return {}; }
 };
 
 // Above this many frames the operator is asked whether to load at all.

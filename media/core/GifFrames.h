@@ -9,10 +9,14 @@
 // transparent rather than to the screen's background colour, which encoders fill in
 // carelessly; transparent shows black, as an LED that is off. Each composited frame is
 // averaged to the display's size at once (media/core/AnimReduce.h), so the source keeps
-// display-sized frames whatever the GIF's own size. Frame delays are not used.
+// display-sized frames whatever the GIF's own size; after the first, only the display pixels
+// over what the image and the disposal before it changed are averaged again, the rest taken
+// from the frame before (a small image on a huge screen costs its own size). Frame delays are
+// not used.
 //
 // The file is read twice: first only the record structure (every size checked, no pixel
-// decoded) to count the frames for the guards, then to decode.
+// decoded) to count the frames for the guards, then to decode. A file damaged or cut inside an
+// image keeps the whole frames before the damage, and the result's message says so once.
 #pragma once
 
 #include "media/core/FrameSource.h"

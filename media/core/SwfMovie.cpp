@@ -187,7 +187,7 @@ private:
         }
         if (!r.ok() || !readShapeWithStyle(r, version, s->geometry, edges_)) return failed();
         s->paths = buildPaths(chainEdges(s->geometry), s->geometry.edges, s->geometry.windingFill);
-        s->cost = s->paths.elements + std::int64_t(s->paths.layers.size());
+        s->drawn = layerCosts(s->paths, s->geometry.fills, s->geometry.lines);
         m_.characters[id] = std::move(s);
         return true;
     }
@@ -199,9 +199,10 @@ private:
         auto s = std::make_unique<MorphChar>();
         if (!readMorphShape(body.sliced(2), version, s->geometry, edges_)) return failed();
         s->topology = chainEdges(s->geometry.start);
-        std::int64_t steps = 0;
-        for (const ShapeTopology::Layer& l : s->topology.layers) steps += std::int64_t(l.steps.size()) + 1;
-        s->cost = steps * 2;
+        // Whatever the ratio, the shape lies between its two ends.
+        const MorphFrame first = morphAt(s->geometry, 0), last = morphAt(s->geometry, 1);
+        s->drawn = layerCosts(buildPaths(s->topology, first.edges, false), first.fills, first.lines);
+        coverBoth(s->drawn, layerCosts(buildPaths(s->topology, last.edges, false), last.fills, last.lines));
         m_.characters[id] = std::move(s);
         return true;
     }
@@ -249,15 +250,22 @@ private:
         if (id < 0) return true;
         auto s = std::make_unique<TextChar>();
         if (!readText(body.sliced(2), version, s->text, edges_)) return failed();
-        s->cost = 1;
+        // The glyphs as the renderer places them, one flat fill.
+        LayerCost all;
         for (const TextGlyph& g : s->text.glyphs) {
             const Character* c = m_.find(g.font);
-            if (c && c->kind == Character::Kind::Font) {
-                const Font& f = static_cast<const FontChar*>(c)->font;
-                if (g.glyph >= 0 && std::size_t(g.glyph) < f.glyphs.size())
-                    s->cost += f.glyphs[std::size_t(g.glyph)].elementCount() + 1;
-            }
+            if (!c || c->kind != Character::Kind::Font) continue;
+            const Font& f = static_cast<const FontChar*>(c)->font;
+            if (g.glyph < 0 || std::size_t(g.glyph) >= f.glyphs.size()) continue;
+            const double k = g.height / f.emUnits;
+            const LayerCost one = fillCost(
+                (QTransform(k, 0, 0, k, g.x, g.y) * s->text.matrix).map(f.glyphs[std::size_t(g.glyph)]));
+            all.elements += one.elements;
+            all.curves += one.curves;
+            all.length += one.length;
+            all.bounds |= one.bounds;
         }
+        s->drawn = {all};
         m_.characters[id] = std::move(s);
         return true;
     }
@@ -366,7 +374,12 @@ private:
         auto v = std::make_unique<VideoChar>();
         v->stream = std::make_unique<VideoStream>(codec, w, h, frames);
         v->smoothing = flags & 0x01;
-        v->cost = 8;
+        // Drawn as a bitmap of its size; decoding counts as many elements as it has pixels.
+        LayerCost picture;
+        picture.elements = std::int64_t(w) * h / 64;
+        picture.bounds = QRectF(0, 0, w * 20.0, h * 20.0);
+        picture.sampling = LayerCost::Bitmap;
+        v->drawn = {picture};
         if (!v->stream->decodable()) m_.undecodableVideo = true;
         m_.characters[id] = std::move(v);
         return true;
@@ -400,6 +413,7 @@ private:
 } // namespace
 
 const QImage& BitmapChar::halved(int level) const {
+    const std::lock_guard<std::mutex> lock(halving_);
     if (halves_.empty()) halves_.push_back(image);
     while (int(halves_.size()) <= level) {
         const QImage& last = halves_.back();

@@ -10,6 +10,7 @@
 #include "media/core/SwfBitmap.h"
 #include "media/core/SwfBits.h"
 #include "media/core/SwfContainer.h"
+#include "media/core/SwfCost.h"
 #include "media/core/SwfMorph.h"
 #include "media/core/SwfShape.h"
 #include "media/core/SwfText.h"
@@ -19,8 +20,10 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -36,7 +39,8 @@ struct Limits {
     int maxNesting = 32;                                 // sprites inside sprites
     std::int64_t maxEdges = 4'000'000;                   // edges and glyphs of all definitions
     std::int64_t maxBitmapPixels = std::int64_t(64) << 20; // all decoded bitmaps together
-    std::int64_t maxFrameCost = 4'000'000;               // path elements drawn for one frame
+    std::int64_t maxFrameCost = 250'000;                 // drawing one frame (SwfCost.h: about a microsecond each)
+    int frameTimeMs = 450;                               // drawing one frame, measured: the movie stops beyond
     std::int64_t timeLimitMs = 60'000;                   // reading and checking the movie
 };
 
@@ -62,7 +66,7 @@ struct Character {
     explicit Character(Kind k) : kind(k) {}
     virtual ~Character() = default;
     const Kind kind;
-    std::int64_t cost = 1; // path elements it draws (filled in when read)
+    std::vector<LayerCost> drawn; // what drawing it costs (filled in when read)
 };
 
 struct ShapeChar final : Character {
@@ -98,10 +102,12 @@ struct BitmapChar final : Character {
 
     // The picture halved `level` times (made on first use), so a smoothed fill drawn much
     // smaller than its bitmap averages what a display pixel covers, as the player's mipmaps do.
+    // Frames drawn on several threads ask for it at once.
     const QImage& halved(int level) const;
 
 private:
-    mutable std::vector<QImage> halves_;
+    mutable std::mutex halving_;
+    mutable std::deque<QImage> halves_; // a deque: references to the halves stay valid
 };
 
 struct VideoChar final : Character {

@@ -132,13 +132,4 @@ void Player::enter(Instance& inst, PlayState& s, int nesting) const {
     runFrame(inst, 0, false, s, nesting);
 }
 
-std::int64_t Player::cost(const Instance& root) {
-    // A mask draws into two layers of the display's size: as dear as a large shape.
-    constexpr std::int64_t kMaskCost = 1000;
-    std::int64_t n = 0;
-    for (const Instance& c : root.children)
-        n += 1 + (c.ch ? c.ch->cost : 0) + (c.clipDepth > 0 ? kMaskCost : 0) + cost(c);
-    return n;
-}
-
 } // namespace swf

@@ -51,9 +51,6 @@ public:
     // To the movie's next frame.
     void advance(PlayState& s) const;
 
-    // The drawing cost of a state: the characters' costs summed over the stage.
-    static std::int64_t cost(const Instance& root);
-
 private:
     void tick(Instance& owner, PlayState& s, int nesting, bool loop) const;
     void runFrame(Instance& owner, int frame, bool rewinding, PlayState& s, int nesting) const;

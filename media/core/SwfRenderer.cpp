@@ -112,16 +112,43 @@ double deviceScale(const QTransform& t) {
 
 } // namespace
 
+QTransform Renderer::stageTransform(const Movie& movie, QSize display, double* scale) {
+    const Rect& f = movie.header.frame;
+    const double w = std::max(1, f.xmax - f.xmin), h = std::max(1, f.ymax - f.ymin);
+    const double k = std::min(display.width() / w, display.height() / h);
+    if (scale) *scale = k;
+    return QTransform::fromTranslate(-f.xmin, -f.ymin) * QTransform::fromScale(k, k);
+}
+
 Renderer::Renderer(Movie& movie, QSize display) : movie_(movie), display_(display) {
     const Rect& f = movie.header.frame;
     const double w = std::max(1, f.xmax - f.xmin), h = std::max(1, f.ymax - f.ymin);
-    scale_ = std::min(display.width() / w, display.height() / h);
-    stage_ = QTransform::fromTranslate(-f.xmin, -f.ymin) * QTransform::fromScale(scale_, scale_);
+    stage_ = stageTransform(movie, display, &scale_);
     stageRect_ = QRect(0, 0, std::min(display.width(), int(std::lround(w * scale_))),
                        std::min(display.height(), int(std::lround(h * scale_))));
 }
 
+const QPainterPath& Renderer::pathOf(const QPainterPath& moviePath) {
+    if (!ownPaths_) return moviePath;
+    auto it = own_.find(&moviePath);
+    if (it == own_.end()) {
+        // addPath into an empty path copies the elements into data of its own.
+        QPainterPath copy;
+        copy.addPath(moviePath);
+        copy.setFillRule(moviePath.fillRule());
+        it = own_.emplace(&moviePath, std::move(copy)).first;
+    }
+    return it->second;
+}
+
+bool Renderer::late() {
+    if (!overTime_ && limitMs_ >= 0 && clock_.elapsed() > limitMs_) overTime_ = true;
+    return overTime_;
+}
+
 QImage Renderer::render(const PlayState& s) {
+    overTime_ = false;
+    clock_.start();
     QImage img(display_, QImage::Format_RGB32);
     img.fill(Qt::black);
     if (img.isNull()) return img;
@@ -137,6 +164,7 @@ void Renderer::drawRange(QPainter& p, const std::vector<Instance>& list, std::si
                          const QTransform& world, const Cxform& cx, int nesting) {
     if (nesting > kDrawNesting) return;
     for (std::size_t i = begin; i < end;) {
+        if (late()) return;
         const Instance& c = list[i];
         if (c.clipDepth <= 0) {
             draw(p, c, world, cx, nesting);
@@ -177,13 +205,13 @@ void Renderer::draw(QPainter& p, const Instance& i, const QTransform& world, con
     switch (i.ch->kind) {
     case Character::Kind::Shape: {
         const auto& s = static_cast<const ShapeChar&>(*i.ch);
-        drawShape(p, s.paths, s.geometry.fills, s.geometry.lines, w, c);
+        drawShape(p, s.paths, true, s.geometry.fills, s.geometry.lines, w, c);
         break;
     }
     case Character::Kind::Morph: {
         const auto& m = static_cast<const MorphChar&>(*i.ch);
         const MorphFrame f = morphAt(m.geometry, i.ratio / 65535.0);
-        drawShape(p, buildPaths(m.topology, f.edges, false), f.fills, f.lines, w, c);
+        drawShape(p, buildPaths(m.topology, f.edges, false), false, f.fills, f.lines, w, c);
         break;
     }
     case Character::Kind::Sprite: drawRange(p, i.children, 0, i.children.size(), w, c, nesting + 1); break;
@@ -196,16 +224,16 @@ void Renderer::draw(QPainter& p, const Instance& i, const QTransform& world, con
 void Renderer::drawMask(QPainter& p, const Instance& i, const QTransform& world, int nesting) {
     if (!i.ch || nesting > kDrawNesting) return;
     const QTransform w = i.matrix * world;
-    const auto fills = [&](const ShapePaths& paths) {
+    const auto fills = [&](const ShapePaths& paths, bool moviePaths) {
         p.setTransform(w);
         for (const ShapePaths::Layer& l : paths.layers)
-            if (!l.line) p.fillPath(l.path, Qt::white);
+            if (!l.line) p.fillPath(moviePaths ? pathOf(l.path) : l.path, Qt::white);
     };
     switch (i.ch->kind) {
-    case Character::Kind::Shape: fills(static_cast<const ShapeChar&>(*i.ch).paths); break;
+    case Character::Kind::Shape: fills(static_cast<const ShapeChar&>(*i.ch).paths, true); break;
     case Character::Kind::Morph: {
         const auto& m = static_cast<const MorphChar&>(*i.ch);
-        fills(buildPaths(m.topology, morphAt(m.geometry, i.ratio / 65535.0).edges, false));
+        fills(buildPaths(m.topology, morphAt(m.geometry, i.ratio / 65535.0).edges, false), false);
         break;
     }
     case Character::Kind::Sprite:
@@ -222,14 +250,17 @@ void Renderer::drawMask(QPainter& p, const Instance& i, const QTransform& world,
     }
 }
 
-void Renderer::drawShape(QPainter& p, const ShapePaths& paths, const std::vector<FillStyle>& fills,
+void Renderer::drawShape(QPainter& p, const ShapePaths& paths, bool moviePaths, const std::vector<FillStyle>& fills,
                          const std::vector<LineStyle>& lines, const QTransform& world, const Cxform& cx) {
     for (const ShapePaths::Layer& l : paths.layers) {
+        if (late()) return;
         p.setTransform(world);
+        // A morph's paths are made for this drawing alone.
+        const QPainterPath& path = moviePaths ? pathOf(l.path) : l.path;
         if (!l.line && l.style >= 1 && std::size_t(l.style) <= fills.size())
-            fill(p, l.path, fills[std::size_t(l.style - 1)], world, cx);
+            fill(p, path, fills[std::size_t(l.style - 1)], world, cx);
         else if (l.line && l.style >= 1 && std::size_t(l.style) <= lines.size())
-            stroke(p, l.path, lines[std::size_t(l.style - 1)], world, cx);
+            stroke(p, path, lines[std::size_t(l.style - 1)], world, cx);
     }
 }
 
@@ -337,13 +368,14 @@ void Renderer::fillBitmap(QPainter& p, const QPainterPath& device, const FillSty
 void Renderer::drawText(QPainter& p, const TextChar& t, const QTransform& world, const Cxform* cx) {
     const QTransform tw = t.text.matrix * world;
     for (const TextGlyph& g : t.text.glyphs) {
+        if (late()) return;
         const Character* c = movie_.find(g.font);
         if (!c || c->kind != Character::Kind::Font) continue;
         const Font& font = static_cast<const FontChar&>(*c).font;
         if (g.glyph < 0 || std::size_t(g.glyph) >= font.glyphs.size()) continue;
         const double k = g.height / font.emUnits;
         p.setTransform(QTransform(k, 0, 0, k, g.x, g.y) * tw);
-        p.fillPath(font.glyphs[std::size_t(g.glyph)], cx ? colorOf(g.color, *cx) : QColor(Qt::white));
+        p.fillPath(pathOf(font.glyphs[std::size_t(g.glyph)]), cx ? colorOf(g.color, *cx) : QColor(Qt::white));
     }
 }
 

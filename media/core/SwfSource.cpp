@@ -1,12 +1,14 @@
 #include "media/core/SwfSource.h"
 
 #include "base/core/TextTable.h"
+#include "media/core/SwfAhead.h"
 #include "media/core/SwfFileHeader.h"
 #include "media/core/SwfPlayer.h"
 #include "media/core/SwfRenderer.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 
@@ -31,11 +33,29 @@ enum : int {
     txtDamagedParts = 1371,
     txtTruncated = 1372,
     txtVideo = 1373,
+    txtFrameTooSlow = 1475,
 };
 
 // Copies of the play state kept for reaching any frame; together they hold at most this many
 // objects, the interval between them doubling when they would hold more.
 constexpr std::int64_t kMarkObjects = 500'000;
+// Frames read one after another are drawn this many ahead per worker; movies whose paths hold
+// more elements than this are drawn on the reading thread alone (each worker copies the paths
+// it draws).
+constexpr int kAheadPerWorker = 2;
+constexpr std::int64_t kAheadElements = 500'000;
+
+// Workers that draw ahead, or 0: one per core up to 8, leaving none for a movie with video.
+int aheadWorkers(const Movie& m) {
+    std::int64_t elements = 0;
+    for (const auto& [id, ch] : m.characters) {
+        if (ch->kind == swf::Character::Kind::Video) return 0;
+        for (const swf::LayerCost& l : ch->drawn) elements += l.elements;
+    }
+    if (elements > kAheadElements) return 0;
+    const int cores = std::min(QThread::idealThreadCount(), 8);
+    return cores > 1 ? cores : 0;
+}
 
 class SwfFrameSource final : public FrameSource {
 public:
@@ -43,7 +63,13 @@ public:
 
     SwfFrameSource(std::unique_ptr<Movie> movie, QSize display, const Limits& limits)
         : movie_(std::move(movie)), limits_(limits), player_(*movie_, limits_), renderer_(*movie_, display),
-          display_(display) {}
+          cost_(*movie_, display), display_(display) {
+        renderer_.setTimeLimit(limits_.frameTimeMs);
+        if (const int workers = aheadWorkers(*movie_)) {
+            ahead_ = std::make_unique<swf::DrawAhead>(*movie_, display, limits_.frameTimeMs, workers);
+            depth_ = workers * kAheadPerWorker;
+        }
+    }
 
     // Plays the whole movie once: every frame within the limits, and the marks to start from.
     Check playThrough(const swf::Deadline& inTime, const std::function<bool(int)>& progress) {
@@ -61,7 +87,7 @@ public:
             player_.advance(s);
             if (s.tooMany) return Check::TooMany;
             if (s.tooDeep) return Check::TooDeep;
-            if (swf::Player::cost(s.root) > limits_.maxFrameCost) return Check::TooComplex;
+            if (cost_(s) > limits_.maxFrameCost) return Check::TooComplex;
             if (f % every_) continue;
             if (marked + s.live > kMarkObjects && marks_.size() > 1) {
                 std::vector<PlayState> kept;
@@ -91,11 +117,38 @@ public:
             return blank;
         }
         n = std::clamp(n, 0, movie_->frameCount - 1);
-        if (state_.frame < 0 || state_.frame > n || n - state_.frame > every_)
-            state_ = marks_[std::min(std::size_t(n / every_), marks_.size() - 1)];
-        while (state_.frame < n) player_.advance(state_);
-        return renderer_.render(state_);
+        failure_.clear();
+        const bool next = n == served_ + 1;
+        swf::DrawAhead::Drawn d;
+        if (ahead_ && next && ahead_->queued(n)) {
+            d = ahead_->take(n);
+        } else {
+            // Asked out of turn: what was drawn ahead is of no use.
+            if (ahead_) ahead_->clear();
+            aheadTo_ = -1;
+            if (state_.frame < 0 || state_.frame > n || n - state_.frame > every_)
+                state_ = marks_[std::min(std::size_t(n / every_), marks_.size() - 1)];
+            while (state_.frame < n) player_.advance(state_);
+            d.picture = renderer_.render(state_);
+            d.overTime = renderer_.overTime();
+            // The second frame in turn starts the drawing ahead.
+            if (ahead_ && next) {
+                aheadState_ = state_;
+                aheadTo_ = n;
+            }
+        }
+        served_ = n;
+        if (aheadTo_ >= 0)
+            while (aheadTo_ < std::min(n + depth_, movie_->frameCount - 1)) {
+                player_.advance(aheadState_);
+                ahead_->queue(++aheadTo_, aheadState_);
+            }
+        if (!d.overTime) return d.picture;
+        failure_ = TTranslator::Get(txtFrameTooSlow).arg(n).arg(QString::number(limits_.frameTimeMs / 1000.0, 'f', 1));
+        return QImage();
     }
+
+    QString failure() const override { return failure_; }
 
     const Movie& movie() const { return *movie_; }
 
@@ -104,10 +157,19 @@ private:
     Limits limits_;
     swf::Player player_;
     swf::Renderer renderer_;
+    swf::FrameCost cost_;
     QSize display_;
+    QString failure_;
     std::vector<PlayState> marks_; // marks_[i] is frame i x every_
     int every_ = 16;
     PlayState state_;
+    int served_ = -2; // the frame asked for last
+    // Drawing ahead (after the movie, which it reads: it stops first): the state of the last
+    // frame queued and its number, -1 when nothing is queued.
+    std::unique_ptr<swf::DrawAhead> ahead_;
+    int depth_ = 0;
+    PlayState aheadState_;
+    int aheadTo_ = -1;
 };
 
 FrameSourceResult refused(int text, const QString& arg = QString()) {

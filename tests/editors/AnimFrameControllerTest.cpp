@@ -1,6 +1,7 @@
 #include "RecordingStatus.h"
 #include "TextTestSupport.h"
 #include "tests/media/GifWriter.h"
+#include "tests/support/CancellingStatus.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/TempDir.h"
@@ -517,4 +518,133 @@ TEST_F(AnimFrameTest, ALoadKeepsRoomForItsApplyAndIsRefusedInSeconds) {
     ASSERT_TRUE(options.tooLongText);
     EXPECT_EQ(options.tooLongText(40'000, kMaxAnimFrames),
               TTranslator::Get(1523).arg(QStringLiteral("1600"), QStringLiteral("1200")));
+}
+
+namespace {
+
+// Frames that count how often they are drawn, and that cannot be drawn from `failingFrom` on.
+class CountingSource final : public FrameSource {
+public:
+    // drawn counts the frames drawn, and outlives the source.
+    CountingSource(int frames, QSize display, int& drawn, int failingFrom = -1)
+        : failingFrom(failingFrom), drawn_(drawn), frames_(frames), display_(display) {}
+    int frameCount() const override { return frames_; }
+    QSize size() const override { return display_; }
+    double frameRate() const override { return 25; }
+    QImage frame(int n) override {
+        ++drawn_;
+        failure_.clear();
+        if (failingFrom >= 0 && n >= failingFrom) {
+            failure_ = QStringLiteral("frame %1 too slow").arg(n);
+            return QImage();
+        }
+        QImage img(display_, QImage::Format_RGB32);
+        img.fill(qRgb(16 * (n % 16), 0, 48));
+        return img;
+    }
+    QString failure() const override { return failure_; }
+    int failingFrom;
+
+private:
+    int& drawn_;
+    int frames_;
+    QSize display_;
+    QString failure_;
+};
+
+class AnimMovieTest : public AnimFrameTest {
+protected:
+    void SetUp() override {
+        AnimFrameTest::SetUp();
+        AnimFrameController::Ports p;
+        p.questions = &questions;
+        p.preview = &preview;
+        p.status = &stop;
+        p.open = [this](const QString&, const FrameSourceOptions& o) {
+            auto src = std::make_unique<CountingSource>(frames, o.display, drawn, failingFrom);
+            last = src.get();
+            return FrameSourceResult{std::move(src), QString()};
+        };
+        editor = std::make_unique<AnimFrameController>(st, p);
+        editor->AnimFormCreate();
+        editor->AnimImagePanelResize(330, 90);
+    }
+    CancellingStatus stop;
+    int frames = 60;
+    int failingFrom = -1;
+    int drawn = 0;
+    CountingSource* last = nullptr; // the editor's while it is loaded
+};
+
+} // namespace
+
+TEST_F(AnimMovieTest, PreviewAndApplyLetTheWindowThroughAfterEveryFrame) {
+    editor->loadFile(QStringLiteral("m.swf"));
+    ASSERT_EQ(m().AnimFrames, 60);
+    stop.pumped = 0;
+    editor->btnZastosujClick();
+    EXPECT_EQ(row(0).anim.frameCount(), 60);
+    EXPECT_GE(stop.pumped, 60);
+    EXPECT_EQ(stop.spans, 0);
+
+    // Przerwij taken in the middle: the row keeps what it had, and no more frames are drawn.
+    const QByteArray before = row(0).anim.bytes;
+    const int before11 = drawn;
+    stop.pumped = 0;
+    stop.after = 10;
+    editor->btnZastosujClick();
+    EXPECT_EQ(row(0).anim.bytes, before);
+    EXPECT_EQ(drawn - before11, 11);
+    EXPECT_EQ(stop.spans, 0);
+}
+
+TEST_F(AnimMovieTest, TheOpenCanBeStoppedWhileItDrawsTheFirstAndLastFrames) {
+    frames = 40;
+    editor->loadFile(QStringLiteral("first.swf"));
+    ASSERT_EQ(m().AnimFrames, 40);
+    const AnimControls before = ui();
+    // Stopped after the second open has drawn its first picture: the first animation stays.
+    frames = 80;
+    stop.pumped = 0;
+    stop.after = 0;
+    drawn = 0;
+    questions.clear();
+    editor->loadFile(QStringLiteral("second.swf"));
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(m().AnimFrames, 40);
+    EXPECT_EQ(ui().ImageE, before.ImageE);
+    EXPECT_EQ(ui().AnimImage, before.AnimImage);
+    EXPECT_EQ(ui().lInfoKlatki, QStringLiteral("40"));
+    EXPECT_TRUE(questions.asked().empty());
+    EXPECT_EQ(stop.spans, 0);
+    EXPECT_FALSE(editor->controls().ImageS.isNull());
+}
+
+TEST_F(AnimMovieTest, AFrameThatCannotBeDrawnStopsTheWorkAndIsToldOnce) {
+    // The open draws frames 0, the last and the middle: the last cannot be drawn.
+    failingFrom = 59;
+    questions.answerAllMessages(ask::Ok);
+    editor->loadFile(QStringLiteral("slow.swf"));
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].text, QStringLiteral("frame 59 too slow"));
+    EXPECT_FALSE(editor->loaded());
+
+    // Opened, then the frames from 40 on cannot be drawn: applying stops with one message and
+    // writes nothing; the frame bar tells it once.
+    failingFrom = -1;
+    editor->loadFile(QStringLiteral("later.swf"));
+    ASSERT_TRUE(editor->loaded());
+    last->failingFrom = 40;
+    questions.clear();
+    questions.answerAllMessages(ask::Ok);
+    const QByteArray before = row(0).anim.bytes;
+    editor->btnZastosujClick();
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_EQ(questions.asked()[0].text, QStringLiteral("frame 40 too slow"));
+    EXPECT_EQ(row(0).anim.bytes, before);
+    EXPECT_EQ(stop.spans, 0);
+    questions.clear();
+    editor->RamkaBarChange(45);
+    editor->RamkaBarChange(50);
+    EXPECT_EQ(questions.asked().size(), 1u);
 }

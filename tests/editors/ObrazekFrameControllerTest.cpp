@@ -1,5 +1,6 @@
 // The picture spot editor headless: loading, scale, positions, preview and apply.
 #include "RecordingStatus.h"
+#include "tests/support/CancellingStatus.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WmfWriter.h"
@@ -7,6 +8,7 @@
 #include "base/core/TextTable.h"
 #include "editors/core/ObrazekFrameController.h"
 #include "editors/core/RenderLimits.h"
+#include "media/core/PictureFile.h"
 #include "project/core/MainState.h"
 #include "project/core/PreviewController.h"
 #include "project/core/PreviewTimer.h"
@@ -271,6 +273,7 @@ TEST_F(ObrazekFrameTest, AnR8DisplayGetsTheRedChannelOnly) {
     st.LedType = ltR8;
     ASSERT_TRUE(editor->loadPicture(save(coordinates(64, 32), QStringLiteral("c.bmp"))));
     still();
+    status.activities.clear();
     const auto f = editor->CreateAnimObrazekToStream();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->type, ltR8);
@@ -404,4 +407,68 @@ TEST_F(ObrazekFrameTest, ThumbnailsShowTheSelectedRowOrAPlaceholder) {
 TEST_F(ObrazekFrameTest, TheHiddenTestButtonShowsAPictureInThePreview) {
     editor->Button1Click();
     EXPECT_NE(preview.picture().pixel(0, 0), qRgb(0, 0, 0));
+}
+
+TEST(ObrazekFrameLoad, AMetafileLoadsBehindTheProgressWindowAndACancelChangesNothing) {
+    TTranslator::InitializeLanguage(Polski);
+    MainState st;
+    st.LedX = 16;
+    st.LedY = 8;
+    ScriptedQuestions questions;
+    ManualPreviewTimer timer;
+    PreviewController preview(st, timer);
+    TempDir dir;
+    // Drawing a metafile of many wide-pen ellipses lets the window through after each record.
+    WmfWriter w(600, 400);
+    w.ellipse(QRect(10, 10, 580, 380), QColor(), 515, Qt::red);
+    w.repeat(40);
+    QFile f(dir.file(QStringLiteral("slow.wmf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(w.bytes());
+    f.close();
+
+    CancellingStatus stop(5);
+    ObrazekFrameController editor(st, {&questions, &preview, &stop});
+    editor.ObrazekFormCreate();
+    const QImage before = editor.BMP_go();
+    EXPECT_FALSE(editor.loadPicture(f.fileName()));
+    EXPECT_EQ(stop.pumped, 6);
+    EXPECT_EQ(stop.spans, 0);
+    EXPECT_TRUE(questions.asked().empty()); // a stop is not an error
+    EXPECT_EQ(editor.BMP_go(), before);
+    EXPECT_FALSE(editor.busy());
+
+    CancellingStatus go;
+    ObrazekFrameController other(st, {&questions, &preview, &go});
+    other.ObrazekFormCreate();
+    EXPECT_TRUE(other.loadPicture(f.fileName()));
+    EXPECT_EQ(other.BMP().size(), QSize(600, 400));
+    EXPECT_GT(go.pumped, 40);
+    EXPECT_EQ(go.spans, 0);
+}
+
+TEST(ObrazekFrameLoad, AMetafileRefusedForItsWorkSaysWhy) {
+    TTranslator::InitializeLanguage(Polski);
+    MainState st;
+    st.LedX = 16;
+    st.LedY = 8;
+    ScriptedQuestions questions;
+    ManualPreviewTimer timer;
+    PreviewController preview(st, timer);
+    TempDir dir;
+    // More text than a picture of an LED sign holds.
+    WmfWriter w(100, 100);
+    w.text(QPoint(0, 0), QByteArray(int(PictureLimits().maxMetafileText / 2 + 1), 'x'), 10, Qt::black);
+    w.repeat(2);
+    QFile f(dir.file(QStringLiteral("long.wmf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(w.bytes());
+    f.close();
+    ObrazekFrameController editor(st, {&questions, &preview, nullptr});
+    editor.ObrazekFormCreate();
+    questions.answerAllMessages(ask::Ok);
+    EXPECT_FALSE(editor.loadPicture(f.fileName()));
+    ASSERT_EQ(questions.asked().size(), 1u);
+    EXPECT_TRUE(questions.asked()[0].text.contains(
+        TTranslator::Get(1471).arg(PictureLimits().maxMetafileRecords).arg(PictureLimits().maxMetafileText)));
 }

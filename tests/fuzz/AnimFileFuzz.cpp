@@ -1,9 +1,10 @@
 // libFuzzer target: any bytes as an animation file. The first byte picks the kind (GIF, FLV,
 // SWF), the rest is the file. Opening ends with a source of frames of the display's size
 // (at least two for a GIF or a video; a movie may have one, which the editor refuses), every
-// one of which can be read and reduced, or with a refusal; the SWF header reader reads no
-// byte its fields do not give it. Movies get tighter limits than the editor's, so one input
-// stays well inside the run's time-out while every limit is still reached.
+// one of which can be read and reduced (or is missing with its reason), or with a refusal;
+// the SWF header reader reads no byte its fields do not give it. Movies get tighter limits
+// than the editor's, so one input stays well inside the run's time-out while every limit is
+// still reached.
 #include "base/core/TextTable.h"
 #include "media/core/AnimReduce.h"
 #include "media/core/FrameSource.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxInstances = 1000;
     limits.maxEdges = 200'000;
     limits.maxBitmapPixels = 1 << 20;
-    limits.maxFrameCost = 5000;
+    limits.maxFrameCost = 2000; // a few milliseconds a frame (SwfCost.h)
     limits.timeLimitMs = 2000;
     const FrameSourceResult r = movie ? openSwfSource(path, o, limits) : openFrameSource(path, o);
     if (r.source) {
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QImage led(32, 8, QImage::Format_RGB888);
         for (int n = 0; n < r.source->frameCount(); ++n) {
             const QImage f = r.source->frame(n);
+            // A frame past its time is missing, and says why.
+            if (f.isNull() && !r.source->failure().isEmpty()) break;
             if (f.size() != o.display) __builtin_trap();
             anim::RGB2PICX(f, led, ltR8);
         }

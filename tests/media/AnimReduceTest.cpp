@@ -99,3 +99,49 @@ TEST(AnimReduce, EmptySourceGivesBlack) {
     anim::RGB2PICX(QImage(), target, ltRGB4096);
     EXPECT_EQ(target.pixel(2, 1) & 0xffffff, 0u);
 }
+
+TEST(AnimReduce, OnlyTheBoxesOverAChangeAreAveragedAgain) {
+    struct Case {
+        QSize source, target;
+        QRect changed;
+        QRect boxes;
+    };
+    const Case cases[] = {
+        {QSize(8, 8), QSize(4, 4), QRect(2, 2, 1, 1), QRect(1, 1, 1, 1)},     // halving
+        {QSize(8, 8), QSize(4, 4), QRect(1, 0, 2, 8), QRect(0, 0, 2, 4)},     // across two boxes
+        {QSize(4, 4), QSize(4, 4), QRect(1, 2, 2, 1), QRect(1, 2, 2, 1)},     // the same size
+        {QSize(2, 2), QSize(8, 8), QRect(1, 1, 1, 1), QRect(3, 3, 5, 5)},     // enlarged (boxes start at Round(i / 4))
+        {QSize(8, 8), QSize(4, 4), QRect(10, 10, 2, 2), QRect()},            // off the picture
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(anim::boxesOver(c.changed, c.source.width(), c.source.height(), c.target.width(),
+                                  c.target.height()),
+                  c.boxes)
+            << c.changed.x() << "," << c.changed.y();
+
+    // On a ratio of uneven boxes: a change anywhere in the source alters no target pixel
+    // outside its boxes, and averaging the boxes alone gives the whole reduction.
+    const int sw = 37, sh = 23, tw = 16, th = 8;
+    QImage before(sw, sh, QImage::Format_RGB32);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x)
+            before.setPixel(x, y, qRgb((x * 7) & 0xff, (y * 11) & 0xff, (x * y) & 0xff));
+    for (const QRect changed : {QRect(0, 0, 1, 1), QRect(5, 7, 3, 2), QRect(30, 20, 7, 3), QRect(13, 0, 1, 23)}) {
+        QImage after = before.copy();
+        for (int y = changed.top(); y <= changed.bottom(); ++y)
+            for (int x = changed.left(); x <= changed.right(); ++x)
+                after.setPixel(x, y, qRgb(255, 255, 255));
+        QImage full(tw, th, QImage::Format_RGB888), old(tw, th, QImage::Format_RGB888);
+        anim::boxAverage(anim::rowsOf(after), full.bits(), tw, th, full.bytesPerLine());
+        anim::boxAverage(anim::rowsOf(before), old.bits(), tw, th, old.bytesPerLine());
+        QImage part = old.copy();
+        const QRect boxes = anim::boxesOver(changed, sw, sh, tw, th);
+        anim::boxAverage(anim::rowsOf(after), part.bits(), tw, th, part.bytesPerLine(), boxes);
+        EXPECT_EQ(part, full) << changed.x() << "," << changed.y();
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x)
+                if (!boxes.contains(x, y)) {
+                    EXPECT_EQ(old.pixel(x, y), full.pixel(x, y)) << x << "," << y;
+                }
+    }
+}

@@ -247,3 +247,73 @@ TEST_F(GifFramesTest, ProgressAndCancel) {
     EXPECT_FALSE(r.source);
     EXPECT_TRUE(r.message.isEmpty());
 }
+
+TEST_F(GifFramesTest, ACutInsideAnImageKeepsTheWholeFramesBeforeIt) {
+    // Noisy frames, so the cut falls inside the last one's pixels.
+    GifSpec s = plain(40, 20, 6);
+    for (std::size_t f = 0; f < s.images.size(); ++f)
+        for (std::size_t i = 0; i < s.images[f].pixels.size(); ++i)
+            s.images[f].pixels[i] = std::uint8_t(((i + f * 7) * 2654435761u) >> 29) % 6;
+    const QString whole = gif(s, QStringLiteral("whole.gif"));
+    auto reference = open(whole, at(16, 8));
+    ASSERT_TRUE(reference);
+    const QByteArray bytes = readAll(whole);
+
+    const FrameSourceResult r = openGifSource(write(QStringLiteral("cut.gif"), bytes.left(bytes.size() - 20)), at(16, 8));
+    ASSERT_TRUE(r.source);
+    ASSERT_EQ(r.source->frameCount(), 5);
+    EXPECT_EQ(r.message, TTranslator::Get(1474).arg(5)); // told once, with the frames kept
+    for (int f = 0; f < 5; ++f)
+        EXPECT_EQ(r.source->frame(f), reference->frame(f)) << f;
+
+    // Garbage where the next record should start is damage too; a missing trailer is not.
+    const qsizetype trailer = bytes.size() - 1;
+    ASSERT_EQ(bytes[trailer], ';');
+    QByteArray garbage = bytes;
+    garbage[trailer] = 'x';
+    const FrameSourceResult g = openGifSource(write(QStringLiteral("garbage.gif"), garbage), at(16, 8));
+    ASSERT_TRUE(g.source);
+    EXPECT_EQ(g.source->frameCount(), 6);
+    EXPECT_EQ(g.message, TTranslator::Get(1474).arg(6));
+    const FrameSourceResult t = openGifSource(write(QStringLiteral("untrailed.gif"), bytes.left(trailer)), at(16, 8));
+    ASSERT_TRUE(t.source);
+    EXPECT_EQ(t.source->frameCount(), 6);
+    EXPECT_TRUE(t.message.isEmpty());
+}
+
+TEST_F(GifFramesTest, FramesReducedFromWhatChangedEqualWholeScreens) {
+    // Small images moving over a 37 x 23 screen (boxes of uneven size on a 16 x 8 display),
+    // beside the same frames written as whole screens.
+    const int w = 37, h = 23;
+    GifSpec moving{w, h, kPalette, {}};
+    GifSpec screens{w, h, kPalette, {}};
+    std::vector<std::uint8_t> canvas(std::size_t(w * h), k);
+    moving.images.push_back(solid(QRect(0, 0, w, h), W));
+    std::fill(canvas.begin(), canvas.end(), W);
+    screens.images.push_back(solid(QRect(0, 0, w, h), W));
+    QRect cleared;
+    for (int i = 0; i < 24; ++i) {
+        const QRect r((i * 5) % (w - 3), (i * 3) % (h - 2), 1 + i % 4, 1 + i % 3);
+        GifImage im = solid(r, std::uint8_t(1 + i % 5));
+        // Every third image is taken away again before the next one.
+        im.disposal = i % 3 == 2 ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
+        moving.images.push_back(im);
+        for (int y = cleared.top(); y <= cleared.bottom(); ++y)
+            for (int x = cleared.left(); x <= cleared.right(); ++x)
+                canvas[std::size_t(y * w + x)] = k;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                canvas[std::size_t(y * w + x)] = im.pixels[0];
+        cleared = im.disposal == DISPOSE_BACKGROUND ? r : QRect();
+        GifImage full;
+        full.rect = QRect(0, 0, w, h);
+        full.pixels = canvas;
+        screens.images.push_back(full);
+    }
+    auto a = open(gif(moving, QStringLiteral("moving.gif")), at(16, 8));
+    auto b = open(gif(screens, QStringLiteral("screens.gif")), at(16, 8));
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->frameCount(), b->frameCount());
+    for (int f = 0; f < a->frameCount(); ++f)
+        EXPECT_EQ(a->frame(f), b->frame(f)) << f;
+}

@@ -83,18 +83,62 @@ TEST_F(SwfLimits, MoreCharactersThanTheBoundAreRefused) {
     EXPECT_TRUE(open(m.fws(), QSize(128, 32), l).source);
 }
 
-TEST_F(SwfLimits, AFrameTooCostlyToDrawIsRefused) {
+// A shape of many curves stroked with a pen `width` twips wide, placed `times` over.
+QByteArray strokedCurves(int curves, int width, int times) {
     swfw::Movie m = movie();
-    m.add(square(1));
-    for (int d = 1; d <= 50; ++d) m.add(swfw::place(1, d));
+    swfw::Line l;
+    l.width = width;
+    l.color = Qt::red;
+    std::mt19937 rng(7);
+    const auto any = [&](int n) { return int(rng() % std::uint32_t(n)); };
+    m.add(swfw::defineShape(1, 4, QRect(0, 0, 2560, 640), {}, {l}, [&](swfw::Records& r) {
+        r.change(-1, -1, 1, QPoint(1280, 320));
+        for (int i = 0; i < curves; ++i) r.curveTo(any(2560), any(640), any(2560), any(640));
+    }));
+    for (int d = 1; d <= times; ++d) m.add(swfw::place(1, d));
     m.frame();
+    return m.fws();
+}
+
+TEST_F(SwfLimits, AFrameIsCostedByWhatItDraws) {
+    // Wide lines along curves are what Qt's raster engine is slowest at: the same shape
+    // stroked 20 pixels wide is refused where a hairline passes.
+    EXPECT_TRUE(open(strokedCurves(5000, 0, 6)).source);
+    FrameSourceResult wide = open(strokedCurves(5000, 400, 6));
+    EXPECT_FALSE(wide.source);
+    EXPECT_EQ(wide.message, TTranslator::Get(1367));
+
+    // What is drawn counts at the size it is drawn: fifty squares pass a budget that the same
+    // squares ten times larger exceed.
+    const auto squares = [](double scale) {
+        swfw::Movie m = movie();
+        m.add(square(1));
+        for (int d = 1; d <= 50; ++d) m.add(swfw::place(1, d, QTransform::fromScale(scale, scale)));
+        m.frame();
+        return m.fws();
+    };
     swf::Limits l;
-    l.maxFrameCost = 200; // 50 squares of 5 path elements and a layer each, and the objects
-    FrameSourceResult r = open(m.fws(), QSize(128, 32), l);
-    EXPECT_FALSE(r.source);
-    EXPECT_EQ(r.message, TTranslator::Get(1367));
-    l.maxFrameCost = 400;
-    EXPECT_TRUE(open(m.fws(), QSize(128, 32), l).source);
+    l.maxFrameCost = 2000;
+    EXPECT_TRUE(open(squares(1), QSize(128, 32), l).source);
+    FrameSourceResult big = open(squares(10), QSize(128, 32), l);
+    EXPECT_FALSE(big.source);
+    EXPECT_EQ(big.message, TTranslator::Get(1367));
+}
+
+TEST_F(SwfLimits, AFrameDrawingPastItsTimeIsMissingAndSaysWhy) {
+    swf::Limits l;
+    l.maxFrameCost = std::int64_t(1) << 40;
+    l.frameTimeMs = 0;
+    FrameSourceResult r = open(strokedCurves(2000, 400, 2), QSize(128, 32), l);
+    ASSERT_TRUE(r.source);
+    EXPECT_TRUE(r.source->frame(0).isNull());
+    EXPECT_EQ(r.source->failure(), TTranslator::Get(1475).arg(0).arg(QStringLiteral("0.0")));
+    // Within its time the same frame is there, and nothing is said.
+    l.frameTimeMs = 60'000;
+    FrameSourceResult slow = open(strokedCurves(2000, 400, 2), QSize(128, 32), l);
+    ASSERT_TRUE(slow.source);
+    EXPECT_FALSE(slow.source->frame(0).isNull());
+    EXPECT_TRUE(slow.source->failure().isEmpty());
 }
 
 TEST_F(SwfLimits, EdgesBeyondTheBudgetAreRefused) {

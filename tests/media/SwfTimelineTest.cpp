@@ -292,3 +292,41 @@ TEST_F(SwfTimeline, AButtonShowsItsUpState) {
 }
 
 } // namespace
+
+// Read in turn, frames are drawn ahead on other threads, each with copies of the movie's
+// paths; read out of turn, on the reading thread. Both give the same frames, whatever the
+// order, for every kind of character.
+TEST_F(SwfTimeline, FramesDrawnAheadEqualFramesDrawnAlone) {
+    swfw::Movie m = swfx::everyFamily();
+    m.add(swfx::morphRect(2));
+    swfw::Place morph;
+    morph.character = 5;
+    morph.depth = 10;
+    morph.matrix = QTransform();
+    morph.ratio = 0;
+    m.add(swfw::placeObject2(morph));
+    for (int i = 0; i < 60; ++i) {
+        swfw::Place step;
+        step.depth = 10;
+        step.move = true;
+        step.ratio = (i * 1111) % 65536;
+        m.add(swfw::placeObject2(step)).add(swfw::moveTo(2, swfw::at(i % 40, i % 9))).frame();
+    }
+    const QByteArray bytes = m.fws();
+    FrameSourceResult alone = open(bytes);
+    FrameSourceResult ahead = open(bytes);
+    ASSERT_TRUE(alone.source && ahead.source);
+    const int n = ahead.source->frameCount();
+    ASSERT_GT(n, 60);
+    std::vector<QImage> reverse(static_cast<std::size_t>(n));
+    for (int f = n - 1; f >= 0; --f) reverse[std::size_t(f)] = alone.source->frame(f);
+    for (int f = 0; f < n; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(ahead.source->frame(f), reverse[std::size_t(f)]);
+    }
+    // A jump back and a run in turn from there.
+    for (int f : {10, 11, 12, 13, 40, 41, 42, 5, 6}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(ahead.source->frame(f), reverse[std::size_t(f)]);
+    }
+}
