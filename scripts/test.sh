@@ -17,7 +17,7 @@ ctest --output-on-failure -j "$(nproc)" "$@"
 CXX=clang++ cmake -S "$root/tests/fuzz" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build/fuzz"
 for target in project_file display_reply display_commands discovery_datagram spot_script settings_file \
-              emulator_request anim_file; do
+              emulator_request anim_file picture_file; do
   work=$(mktemp -d)
   if "$root/build/fuzz/${target}_fuzz" -runs=2500 -max_len=400000 -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$work/" "$work" "$root/tests/fuzz/corpus/$target" >"$work/log" 2>&1; then
