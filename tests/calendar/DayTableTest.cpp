@@ -1,12 +1,32 @@
 #include "calendar/core/DayTable.h"
 #include "base/core/Cp1250.h"
+#include "tests/calendar/NoaaSun.h"
 
 #include <QDate>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+
+namespace {
+
+// The place, year and clock the table was computed for.
+constexpr double kTableLatitude = 49.994, kTableLongitude = 19.005;
+constexpr int kTableYear = 2024, kTableUtcMinutes = 60;
+
+// The program's own rows, kept as they are rather than computed.
+bool isReferenceRow(int key) { return key == 101 || key == 229 || key == 621 || key == 1226 || key == 1231; }
+
+// NOAA's time of the event at the table's place, in seconds after midnight of the table's clock.
+double noaaSeconds(int key, bool rising, double zenith) {
+    const auto minutes = noaaEvent(kTableYear, key / 100, key % 100, kTableLatitude, kTableLongitude, rising,
+                                   true, zenith);
+    return minutes ? (*minutes + kTableUtcMinutes) * 60.0 : NAN;
+}
+
+} // namespace
 
 TEST(DayTable, KnownRows) {
     struct Row {
@@ -72,19 +92,21 @@ TEST(DayTable, EveryRowKeepsTheTablesRules) {
         EXPECT_GE(rise - dawn, 1923);
         EXPECT_LE(rise - dawn, 2674);
         EXPECT_LE(std::abs((rise - dawn) - (dusk - set)), 1);
-        // The earliest sunrise (mid-June) and latest sunset (24 June), a few seconds either way.
+        // The earliest sunrise (mid-June) and latest sunset (late June), a few seconds either way.
         EXPECT_GE(rise, 12838);
         EXPECT_LE(rise, 27748);
         EXPECT_GE(set, 56528);
-        EXPECT_LE(set, 71846);
+        EXPECT_LE(set, 71848);
         if (i > 0) {
             // A summer-time change would jump by an hour; the steepest days move by 136 seconds
-            // (sunrise and sunset by 133).
+            // (sunrise and sunset by 133). The program's own 29 February lies 40 seconds below
+            // the computed days around it, so the step into it is longer.
             const DayRow& p = t.cDayInfo[i - 1];
+            const int extra = key == 229 ? 30 : 0;
             for (int c : {DayColumn::wschod, DayColumn::zachod})
-                EXPECT_LE(std::abs(r[std::size_t(c - 1)] - p[std::size_t(c - 1)]), 133) << c;
+                EXPECT_LE(std::abs(r[std::size_t(c - 1)] - p[std::size_t(c - 1)]), 133 + extra) << c;
             for (int c : {DayColumn::brzask, DayColumn::zmierzch})
-                EXPECT_LE(std::abs(r[std::size_t(c - 1)] - p[std::size_t(c - 1)]), 136) << c;
+                EXPECT_LE(std::abs(r[std::size_t(c - 1)] - p[std::size_t(c - 1)]), 136 + extra) << c;
         }
         const QString& names = t.cImiona[i];
         EXPECT_LE(cp1250::encodedLength(names), 32);
@@ -106,14 +128,77 @@ TEST(DayTable, EveryRowKeepsTheTablesRules) {
 // The four sun columns come from one computation per day: from one day to the next the times
 // change by a smoothly changing amount. Columns taken from different days, or days mixed
 // from another source, show as a jump in that change (tens of seconds at 1 March or 21 June).
+// The program's own reference rows are not computed and are left out.
 TEST(DayTable, SunTimesChangeSmoothlyFromDayToDay) {
     const DayTable& t = dayTable();
     ASSERT_EQ(t.cDayInfo.size(), std::size_t(DayCount));
     for (int c : {DayColumn::wschod, DayColumn::zachod, DayColumn::brzask, DayColumn::zmierzch}) {
         for (std::size_t i = 2; i < t.cDayInfo.size(); ++i) {
+            if (isReferenceRow(t.cDayInfo[i][0]) || isReferenceRow(t.cDayInfo[i - 1][0]) ||
+                isReferenceRow(t.cDayInfo[i - 2][0]))
+                continue;
             const auto at = [&](std::size_t k) { return t.cDayInfo[k][std::size_t(c - 1)]; };
             const int change = (at(i) - at(i - 1)) - (at(i - 1) - at(i - 2));
             EXPECT_LE(std::abs(change), 8) << "column " << c << " at " << t.cDayInfo[i - 1][0];
+        }
+    }
+}
+
+// Every row against NOAA's calculator at the table's place and year (the sun taken at each
+// event, as the calculator does). One computation per day serves four events spread over the
+// day; taken at noon, the sun has moved by at most a quarter of a day at any of them, under a
+// minute of time near the equinoxes. A table whose one instant lies far from the events (the
+// midnight that ends the day is 17 to 19 hours after the morning ones) is up to 90 seconds off.
+TEST(DayTable, SunColumnsAreWithinAMinuteOfNoaaAtTheTablesPlace) {
+    // NOAA's times at the table's place, seconds after midnight at UTC+1: the reference rows,
+    // the spring weeks where the sun's declination moves fastest, the solstices.
+    struct NoaaRow {
+        int key, rise, set, dawn, dusk;
+    } const noaa[] = {
+        {101, 27750, 57135, 25456, 59429},  {201, 26303, 59832, 24208, 61928},
+        {229, 23316, 62703, 21370, 64653},  {301, 23193, 62803, 21250, 64750},
+        {320, 20763, 64649, 18831, 66587},  {327, 19848, 65313, 17900, 67268},
+        {405, 18682, 66162, 16697, 68156},  {410, 18047, 66633, 16033, 68657},
+        {501, 15587, 68597, 13388, 70808},  {615, 12854, 71708, 10185, 74380},
+        {621, 12885, 71821, 10206, 74500},  {624, 12939, 71839, 10262, 74514},
+        {801, 15229, 69951, 12912, 72255},  {923, 19941, 63549, 18005, 65479},
+        {1101, 23650, 58809, 21609, 60848}, {1213, 27270, 56526, 24969, 58827},
+        {1226, 27716, 56860, 25408, 59167}, {1231, 27750, 57121, 25456, 59415},
+    };
+    // The program's own 29 February is 74 seconds early at sunrise against any computation of
+    // that day; it is kept as it is.
+    auto allowed = [](int key) { return key == 229 ? 75.0 : 60.0; };
+    for (const NoaaRow& n : noaa) {
+        SCOPED_TRACE(n.key);
+        const tInfo row = TNameDay::getInfoDay(n.key / 100, n.key % 100);
+        const double tolerance = allowed(n.key);
+        // The reference itself is what was written down.
+        EXPECT_NEAR(noaaSeconds(n.key, true, kNoaaSunriseZenith), n.rise, 1.0);
+        EXPECT_NEAR(noaaSeconds(n.key, false, kNoaaSunriseZenith), n.set, 1.0);
+        EXPECT_NEAR(noaaSeconds(n.key, true, kCivilTwilightZenith), n.dawn, 1.0);
+        EXPECT_NEAR(noaaSeconds(n.key, false, kCivilTwilightZenith), n.dusk, 1.0);
+        EXPECT_NEAR(row.wschod, n.rise, tolerance);
+        EXPECT_NEAR(row.zachod, n.set, tolerance);
+        EXPECT_NEAR(row.brzask, n.dawn, tolerance);
+        EXPECT_NEAR(row.zmierzch, n.dusk, tolerance);
+    }
+    // And every other day of the year.
+    const DayTable& t = dayTable();
+    ASSERT_EQ(t.cDayInfo.size(), std::size_t(DayCount));
+    for (const DayRow& r : t.cDayInfo) {
+        const int key = r[DayColumn::days - 1];
+        SCOPED_TRACE(key);
+        const struct {
+            int column;
+            bool rising;
+            double zenith;
+        } columns[] = {{DayColumn::wschod, true, kNoaaSunriseZenith},
+                       {DayColumn::zachod, false, kNoaaSunriseZenith},
+                       {DayColumn::brzask, true, kCivilTwilightZenith},
+                       {DayColumn::zmierzch, false, kCivilTwilightZenith}};
+        for (const auto& c : columns) {
+            const double off = r[std::size_t(c.column - 1)] - noaaSeconds(key, c.rising, c.zenith);
+            EXPECT_LE(std::fabs(off), allowed(key)) << "column " << c.column;
         }
     }
 }
