@@ -111,8 +111,9 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     motion.build(def.OpenEffect);
     result.intervalRaised = motion.intervalRaised();
     if (def.OpenEffect >= oeLeft && def.OpenEffect <= oeDown) {
-        // Two frames with the text wholly right of the window.
-        const int y = track.at(track.Track_count() - 1).y();
+        // Two frames with the text wholly right of the window, at the last point's height
+        // (the start's when the track is empty).
+        const int y = track.Track.empty() ? def.sY[0] : track.Track.back().y();
         motion.MakePointTrack(ctx.LedX, y);
         motion.MakePointTrack(ctx.LedX, y);
     }
