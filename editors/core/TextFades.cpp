@@ -5,6 +5,7 @@
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextRasteriser.h"
+#include "editors/core/TextStamp.h"
 #include "frames/core/FrameBuffer.h"
 
 #include <algorithm>
@@ -205,10 +206,17 @@ void TextFadeRenderer::startValues(bool fromAfter, int n) {
 }
 
 void TextFadeRenderer::putValues(char* frame) const {
-    const int w = ctx_.LedX;
+    // The depth's level rule once for all pixels rather than per pixel; an unknown depth
+    // has black levels.
+    const std::int64_t plane = std::int64_t(ctx_.LedX) * ctx_.LedY;
+    const TLedType type = ctx_.LedType;
+    const bool valid = isValidLedType(type);
+    const bool green = valid && type != ltR8, blue = valid && type == ltRGB4096;
     for (int i : textPixels_) {
         const TPixStep& s = Step2Buf[std::size_t(i)];
-        setLevels(frame, i % w, i / w, channel(s.R), channel(s.G), channel(s.B));
+        frame[i] = char(valid ? levelOfChannel(type, channel(s.R)) : 0);
+        frame[plane + i] = char(green ? levelOfChannel(type, channel(s.G)) : 0);
+        frame[2 * plane + i] = char(blue ? levelOfChannel(type, channel(s.B)) : 0);
     }
 }
 
@@ -279,11 +287,24 @@ void TextFadeRenderer::slide(int effect, int param, bool opening) {
 void TextFadeRenderer::CreateAnim_PutText() {
     const std::int64_t frames = holdFrames();
     beginStage(tStageHold, frames);
+    // Only the pixels the text changes go through the picture.
+    const QPoint at(def_.sX[0], def_.sY[0]);
+    const QRect area = frames > 0 ? TextRasteriser::boxArea(ctx_.rasteriser->inkBox(def_.Text), at, bmp_.rect())
+                                  : QRect();
+    // Over the target's frames the text is blended in as levels, without drawing it.
+    const bool overTarget = !def_.UseBackColor && ctx_.targetFrames() > 0;
+    const TextBlendStamp blend = overTarget && frames > 0 && ctx_.stampText
+                                     ? TextBlendStamp::line(*ctx_.rasteriser, def_.Text, def_.FontColor,
+                                                            ctx_.LedType, LevelRule::Preview)
+                                     : TextBlendStamp();
     for (std::int64_t k = 0; k < frames; ++k) {
         char* frame = startFrame();
-        // Only the pixels the text may touch go through the picture.
-        const QPoint at(def_.sX[0], def_.sY[0]);
-        const QRect area = ctx_.rasteriser->lineArea(at, def_.Text, bmp_.rect());
+        if (blend.valid()) {
+            blend.put(frame, ctx_.LedX, ctx_.LedY, at);
+            ++Frame;
+            step(k + 1);
+            continue;
+        }
         if (def_.UseBackColor || ctx_.targetFrames() == 0)
             fillArea(bmp_, area, def_.UseBackColor ? def_.BackColor : 0);
         else
