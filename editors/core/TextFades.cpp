@@ -16,8 +16,11 @@ namespace {
 
 constexpr int tStageStart = 206, tStageHold = 207, tStageEnd = 208;
 
+// Nearest whole value, halves to even, as nearbyint gives it in the default rounding mode but
+// without a call per channel: a float below 2^22 plus 1.5 * 2^23 has no fraction left.
 std::uint8_t channel(float v) {
-    const float r = std::nearbyint(v);
+    constexpr float kNoFraction = 12582912.0f;
+    const float r = std::fabs(v) < 4194304.0f ? (v + kNoFraction) - kNoFraction : std::nearbyint(v);
     return std::uint8_t(r < 0 ? 0 : (r > 255 ? 255 : r));
 }
 
