@@ -1,8 +1,9 @@
 // A 60-second text spot at 256 x 128 over a 60-second animation: a motion opening ("W lewo"
 // with its own closing and a pause) and a fade ("Pojawianie", pause, "Zanikanie"), each
-// beside memset of the same frame bytes measured in the same run; and the credits roll
-// ("Napisy końcowe") of a 2,000-character text at 256 x 128, over black (the goal: within
-// 20x memset of its frames) and, for comparison, over the animation.
+// beside memset of the same frame bytes measured in the same run (the goal: each under 50 ms,
+// 33 us a frame); and the credits roll ("Napisy końcowe") of a 2,000-character text at
+// 256 x 128, over black (the goal: within 20x memset of its frames) and, for comparison, over
+// the animation.
 #include "base/core/TextTable.h"
 #include "bench/BenchSupport.h"
 #include "editors/core/TextEffectCatalogue.h"
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -42,9 +44,12 @@ struct Spot {
     }
 };
 
+constexpr double kSpotGoalSeconds = 0.050;
+double motionSeconds = 0, fadeSeconds = 0;
+
 // Renders once untimed (first use of fonts and of memory), then each iteration timed.
-// Returns the time over warm memset of the same bytes.
-double run(benchmark::State& state, const Spot& s) {
+// Returns the time over warm memset of the same bytes; seconds, when given, gets the time.
+double run(benchmark::State& state, const Spot& s, double* seconds = nullptr) {
     {
         tDefText def = s.def;
         benchmark::DoNotOptimize(CreateAnimationAllTypes(def, s.ctx).stream.bytes.constData());
@@ -59,8 +64,12 @@ double run(benchmark::State& state, const Spot& s) {
         frames = r.stream.frameCount();
         benchmark::DoNotOptimize(r.stream.bytes.constData());
     }
-    return bench::reportFrames(state, total / double(state.iterations()), frames, std::int64_t(kW) * kH * 3)
-        .first;
+    const double mean = total / double(state.iterations());
+    if (seconds) {
+        *seconds = mean;
+        state.counters["x_goal"] = mean / kSpotGoalSeconds;
+    }
+    return bench::reportFrames(state, mean, frames, std::int64_t(kW) * kH * 3).first;
 }
 
 void BM_MotionOpening(benchmark::State& state) {
@@ -75,7 +84,7 @@ void BM_MotionOpening(benchmark::State& state) {
     tDefText d = s.def;
     TextMotion(d, probe, motionContextOf(d, s.ctx)).build(oeLeft);
     s.def.Interval = int((kFrames - probe.Track_count()) / 25);
-    run(state, s);
+    run(state, s, &motionSeconds);
 }
 BENCHMARK(BM_MotionOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -132,7 +141,7 @@ void BM_FadeOpeningAndClosing(benchmark::State& state) {
     s.def.Interval = (kFrames - 150) / 25;
     s.def.sX[0] = kW / 2 - s.ctx.boxWidth / 2;
     s.def.sY[0] = kH / 2 - s.ctx.boxHeight / 2;
-    run(state, s);
+    run(state, s, &fadeSeconds);
 }
 BENCHMARK(BM_FadeOpeningAndClosing)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -144,6 +153,10 @@ int main(int argc, char** argv) {
     TTranslator::InitializeLanguage(Polski);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    for (const auto& [what, seconds] : {std::pair{"motion", motionSeconds}, std::pair{"fade", fadeSeconds}})
+        if (seconds > 0)
+            std::printf("\n60 s %s spot at %dx%d: %.1f ms, %.1f us a frame / goal 50 ms: %.2fx (goal under 1x)",
+                        what, kW, kH, seconds * 1e3, seconds * 1e6 / kFrames, seconds / kSpotGoalSeconds);
     if (creditsRatio > 0)
         std::printf("\ncredits roll of 2,000 characters at %dx%d / memset of its frames: %.2fx (goal 20x)\n",
                     kW, kH, creditsRatio);

@@ -5,6 +5,7 @@
 #include "editors/core/TextEffectCatalogue.h"
 #include "editors/core/TextFrameIO.h"
 #include "editors/core/TextRasteriser.h"
+#include "editors/core/TextStamp.h"
 #include "frames/core/FrameBuffer.h"
 
 #include <algorithm>
@@ -15,8 +16,11 @@ namespace {
 
 constexpr int tStageStart = 206, tStageHold = 207, tStageEnd = 208;
 
+// Nearest whole value, halves to even, as nearbyint gives it in the default rounding mode but
+// without a call per channel: a float below 2^22 plus 1.5 * 2^23 has no fraction left.
 std::uint8_t channel(float v) {
-    const float r = std::nearbyint(v);
+    constexpr float kNoFraction = 12582912.0f;
+    const float r = std::fabs(v) < 4194304.0f ? (v + kNoFraction) - kNoFraction : std::nearbyint(v);
     return std::uint8_t(r < 0 ? 0 : (r > 255 ? 255 : r));
 }
 
@@ -32,12 +36,35 @@ void pixelsOf(const QImage& img, std::vector<TPix>& to) {
     }
 }
 
-// One frame of a fade: towards the text's colours, or back from them.
-void advance(TPixStep& s, bool in) {
+// One frame of a fade for the text pixels [from, to): towards the text's colours, or back
+// from them.
+void advance(std::vector<float>* values, const std::vector<float>* steps, bool in, std::size_t from,
+             std::size_t to) {
     const float sign = in ? 1.f : -1.f;
-    s.R = s.R + sign * s.sR;
-    s.G = s.G + sign * s.sG;
-    s.B = s.B + sign * s.sB;
+    for (int c = 0; c < 3; ++c) {
+        float* __restrict v = values[c].data();
+        const float* __restrict d = steps[c].data();
+        for (std::size_t k = from; k < to; ++k)
+            v[k] = v[k] + sign * d[k];
+    }
+}
+
+// The levels of a run of channel values by the depth's rule (shift), every value rounded
+// as channel() rounds it.
+void levelsOfValues(const float* __restrict v, std::uint8_t* __restrict out, std::size_t n, int shift) {
+    constexpr float kNoFraction = 12582912.0f;
+    unsigned large = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        large |= unsigned(std::fabs(v[k]) >= 4194304.0f);
+    if (large) {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = std::uint8_t(channel(v[k]) >> shift);
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const float r = (v[k] + kNoFraction) - kNoFraction;
+        out[k] = std::uint8_t(int(r < 0 ? 0.f : (r > 255 ? 255.f : r)) >> shift);
+    }
 }
 
 // A slide of the line effects lasts Round(LedX / p) frames.
@@ -143,9 +170,11 @@ void TextFadeRenderer::CreateFont2Buf() {
     MaskBuf.assign(std::size_t(w) * h, 0);
     textPixels_.clear();
     rowPixels_.assign(std::size_t(h), {});
+    rowFirst_.assign(std::size_t(h) + 1, 0);
     top_ = h;
     bottom_ = -1;
     for (int y = 0; y < h; ++y) {
+        rowFirst_[std::size_t(y)] = textPixels_.size();
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             // Smoothed edge pixels count as text.
@@ -157,6 +186,7 @@ void TextFadeRenderer::CreateFont2Buf() {
             bottom_ = std::max(bottom_, y);
         }
     }
+    rowFirst_[std::size_t(h)] = textPixels_.size();
     if (bottom_ < 0) top_ = 0;
 }
 
@@ -202,7 +232,14 @@ void TextFadeRenderer::CreateAnim_Initialize() {
 }
 
 void TextFadeRenderer::startValues(bool fromAfter, int n) {
-    for (int i : textPixels_) {
+    const std::size_t count = textPixels_.size();
+    for (int c = 0; c < 3; ++c) {
+        values_[c].resize(count);
+        steps_[c].resize(count);
+        levels_[c].resize(count);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const int i = textPixels_[k];
         const TPix& b = B2Buf[std::size_t(i)];
         const TPix& a = FB2Buf[std::size_t(i)];
         TPixStep& s = Step2Buf[std::size_t(i)];
@@ -213,14 +250,47 @@ void TextFadeRenderer::startValues(bool fromAfter, int n) {
         s.sR = float(double(int(a.R) - int(b.R)) / n);
         s.sG = float(double(int(a.G) - int(b.G)) / n);
         s.sB = float(double(int(a.B) - int(b.B)) / n);
+        values_[0][k] = s.R;
+        values_[1][k] = s.G;
+        values_[2][k] = s.B;
+        steps_[0][k] = s.sR;
+        steps_[1][k] = s.sG;
+        steps_[2][k] = s.sB;
     }
 }
 
-void TextFadeRenderer::putValues(char* frame) const {
-    const int w = ctx_.LedX;
-    for (int i : textPixels_) {
-        const TPixStep& s = Step2Buf[std::size_t(i)];
-        setLevels(frame, i % w, i / w, channel(s.R), channel(s.G), channel(s.B));
+void TextFadeRenderer::keepValues() {
+    for (std::size_t k = 0; k < textPixels_.size(); ++k) {
+        TPixStep& s = Step2Buf[std::size_t(textPixels_[k])];
+        s.R = values_[0][k];
+        s.G = values_[1][k];
+        s.B = values_[2][k];
+    }
+}
+
+void TextFadeRenderer::putValues(char* frame) {
+    // Plane by plane over all text pixels, then into their places; an unknown depth has
+    // black levels, and planes the depth lacks stay 0.
+    const std::int64_t plane = std::int64_t(ctx_.LedX) * ctx_.LedY;
+    const TLedType type = ctx_.LedType;
+    const bool valid = isValidLedType(type);
+    const int carried = !valid ? 0 : (type == ltRGB4096 ? 3 : (type == ltRG64 ? 2 : 1));
+    const int shift = type == ltRGB4096 ? 4 : 5;
+    const std::size_t count = textPixels_.size();
+    for (int c = 0; c < 3; ++c) {
+        if (c < carried)
+            levelsOfValues(values_[c].data(), levels_[c].data(), count, shift);
+        else
+            std::fill(levels_[c].begin(), levels_[c].end(), std::uint8_t(0));
+    }
+    const std::uint8_t* r = levels_[0].data();
+    const std::uint8_t* g = levels_[1].data();
+    const std::uint8_t* b = levels_[2].data();
+    for (std::size_t k = 0; k < count; ++k) {
+        const int i = textPixels_[k];
+        frame[i] = char(r[k]);
+        frame[plane + i] = char(g[k]);
+        frame[2 * plane + i] = char(b[k]);
     }
 }
 
@@ -228,12 +298,12 @@ void TextFadeRenderer::crossFade(bool in, int n, int stageText) {
     startValues(!in, n);
     beginStage(stageText, n);
     for (int k = 0; k < n; ++k) {
-        for (int i : textPixels_)
-            advance(Step2Buf[std::size_t(i)], in);
+        advance(values_, steps_, in, 0, textPixels_.size());
         putValues(startFrame());
         ++Frame;
         step(k + 1);
     }
+    keepValues();
 }
 
 void TextFadeRenderer::rowFade(bool in, bool bottomUp, int n) {
@@ -243,13 +313,14 @@ void TextFadeRenderer::rowFade(bool in, bool bottomUp, int n) {
     for (int k = 0; k < rows(); ++k) {
         const int r = bottomUp ? bottom_ - k : top_ + k;
         for (int f = 0; f < n; ++f) {
-            for (int x : rowPixels_[std::size_t(r)])
-                advance(Step2Buf[std::size_t(index(x, r))], in);
+            // The row's text pixels lie together: the pixels were listed row by row.
+            advance(values_, steps_, in, rowFirst_[std::size_t(r)], rowFirst_[std::size_t(r) + 1]);
             putValues(startFrame());
             ++Frame;
             step(++done);
         }
     }
+    keepValues();
 }
 
 void TextFadeRenderer::slide(int effect, int param, bool opening) {
@@ -291,11 +362,24 @@ void TextFadeRenderer::slide(int effect, int param, bool opening) {
 void TextFadeRenderer::CreateAnim_PutText() {
     const std::int64_t frames = holdFrames();
     beginStage(tStageHold, frames);
+    // Only the pixels the text changes go through the picture.
+    const QPoint at(def_.sX[0], def_.sY[0]);
+    const QRect area = frames > 0 ? TextRasteriser::boxArea(ctx_.rasteriser->inkBox(def_.Text), at, bmp_.rect())
+                                  : QRect();
+    // Over the target's frames the text is blended in as levels, without drawing it.
+    const bool overTarget = !def_.UseBackColor && ctx_.targetFrames() > 0;
+    const TextBlendStamp blend = overTarget && frames > 0 && ctx_.stampText
+                                     ? TextBlendStamp::line(*ctx_.rasteriser, def_.Text, def_.FontColor,
+                                                            ctx_.LedType, LevelRule::Preview)
+                                     : TextBlendStamp();
     for (std::int64_t k = 0; k < frames; ++k) {
         char* frame = startFrame();
-        // Only the pixels the text may touch go through the picture.
-        const QPoint at(def_.sX[0], def_.sY[0]);
-        const QRect area = ctx_.rasteriser->lineArea(at, def_.Text, bmp_.rect());
+        if (blend.valid()) {
+            blend.put(frame, ctx_.LedX, ctx_.LedY, at);
+            ++Frame;
+            step(k + 1);
+            continue;
+        }
         if (def_.UseBackColor || ctx_.targetFrames() == 0)
             fillArea(bmp_, area, def_.UseBackColor ? def_.BackColor : 0);
         else

@@ -92,7 +92,10 @@ private:
     void CreateBase2Buf(QImage& bmp);
     void CreateFontOnBase2Buf(QImage& bmp);
     void startValues(bool fromAfter, int n);
-    void putValues(char* frame) const;
+    // The frame's text pixels from the current values.
+    void putValues(char* frame);
+    // Step2Buf's values from the working copy after a stage.
+    void keepValues();
     void crossFade(bool in, int n, int stageText);
     void rowFade(bool in, bool bottomUp, int n);
     void slide(int effect, int p, bool opening);
@@ -113,7 +116,12 @@ private:
     int top_ = 0;
     int bottom_ = -1;
     std::vector<int> textPixels_;             // indices of MaskBuf pixels, row by row
+    std::vector<std::size_t> rowFirst_;       // per row y: its first entry in textPixels_ (and the end)
     std::vector<std::vector<int>> rowPixels_; // per row y: the x of its text pixels
+    // A stage's values and steps of the text pixels, plane by plane in the order of
+    // textPixels_, so that each frame works on whole vectors; Step2Buf gets the values back.
+    std::vector<float> values_[3], steps_[3];
+    std::vector<std::uint8_t> levels_[3];
 };
 
 // A step parameter of 0 or less counts as 1.

@@ -44,24 +44,19 @@ ReduceRow reducerFor(TLedType type) {
 void frameToImage(const char* frame, int width, int height, TLedType type, LevelRule rule, QImage& image) {
     if (image.width() != width || image.height() != height || image.format() != QImage::Format_RGB32)
         image = QImage(width, height, QImage::Format_RGB32);
-    frameToRgb32(reinterpret_cast<const std::uint8_t*>(frame), width, height, levelTables(type, rule),
-                 image.bits(), width, height, image.bytesPerLine());
+    frameToImage(frame, type, rule, image, image.rect());
 }
 
 void frameToImage(const char* frame, TLedType type, LevelRule rule, QImage& image, const QRect& area) {
     const int width = image.width();
     const QRect r = area.intersected(image.rect());
     if (r.isEmpty()) return;
-    const LevelTables& t = levelTables(type, rule);
     const auto* red = reinterpret_cast<const std::uint8_t*>(frame);
     const std::int64_t plane = std::int64_t(width) * image.height();
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const std::uint8_t* pr = red + std::int64_t(y) * width + r.left();
-        const std::uint8_t* pg = pr + plane;
-        const std::uint8_t* pb = pg + plane;
-        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + r.left();
-        for (int x = 0; x < r.width(); ++x)
-            out[x] = t.red32[pr[x]] | t.green32[pg[x]] | t.blue32[pb[x]];
+        levelsToRgb32Row(type, rule, pr, pr + plane, pr + 2 * plane,
+                         reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + r.left(), r.width());
     }
 }
 

@@ -61,7 +61,23 @@ public:
         return entries_.back().stamp.valid() ? &entries_.back().stamp : nullptr;
     }
 
+    // The same over a target's frames; lines only (a wrapped text over a target is drawn).
+    const TextBlendStamp* over(TColor colour) {
+        if (def_.TextWrap) return nullptr;
+        for (const BlendEntry& e : blends_)
+            if (e.colour == colour) return e.stamp.valid() ? &e.stamp : nullptr;
+        if (blends_.size() >= 4) return nullptr;
+        blends_.push_back(
+            {colour, TextBlendStamp::line(*ctx_.rasteriser, def_.Text, colour, ctx_.LedType, LevelRule::Thumbnail)});
+        return blends_.back().stamp.valid() ? &blends_.back().stamp : nullptr;
+    }
+
 private:
+    struct BlendEntry {
+        TColor colour;
+        TextBlendStamp stamp;
+    };
+    std::vector<BlendEntry> blends_;
     struct Entry {
         TColor colour;
         TColor background;
@@ -111,8 +127,9 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     motion.build(def.OpenEffect);
     result.intervalRaised = motion.intervalRaised();
     if (def.OpenEffect >= oeLeft && def.OpenEffect <= oeDown) {
-        // Two frames with the text wholly right of the window.
-        const int y = track.at(track.Track_count() - 1).y();
+        // Two frames with the text wholly right of the window, at the last point's height
+        // (the start's when the track is empty).
+        const int y = track.Track.empty() ? def.sY[0] : track.Track.back().y();
         motion.MakePointTrack(ctx.LedX, y);
         motion.MakePointTrack(ctx.LedX, y);
     }
@@ -134,12 +151,13 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     const char* target = ctx.target.constData();
     const std::int64_t targetFrames = af;
     const QRect display(0, 0, ctx.LedX, ctx.LedY);
-    // Only the pixels the text may touch go through a picture and back; the rest of a frame
+    // Only the pixels the text changes go through a picture and back; the rest of a frame
     // is its background's levels, which is what the round trip would give them.
+    const TextRasteriser::LineBox ink = def.TextWrap ? TextRasteriser::LineBox{} : ctx.rasteriser->inkBox(def.Text);
     auto textArea = [&](QPoint at) {
         if (def.TextWrap) // the wrapped text is clipped to its box
             return clippedArea(at.x(), at.y(), ctx.LedX, std::max(def.TextHeight, 0), display);
-        return ctx.rasteriser->lineArea(at, def.Text, display);
+        return TextRasteriser::boxArea(ink, at, display);
     };
     QImage tb = solidImage(ctx.LedX, ctx.LedY, 0);
     Stamps stamps(def, ctx);
@@ -169,9 +187,12 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
             const TextStamp* stamp = under == Under::Target || !ctx.stampText
                                          ? nullptr
                                          : stamps.get(colour, under == Under::Colour ? def.BackColor : 0);
-            const QRect area = stamp ? QRect() : textArea(at);
+            const TextBlendStamp* blend = under == Under::Target && ctx.stampText ? stamps.over(colour) : nullptr;
+            const QRect area = stamp || blend ? QRect() : textArea(at);
             if (stamp) {
                 stamp->put(f, ctx.LedX, ctx.LedY, at);
+            } else if (blend) {
+                blend->put(f, ctx.LedX, ctx.LedY, at);
             } else if (!area.isEmpty()) {
                 if (under == Under::Target)
                     frameToImage(f, ctx.LedType, LevelRule::Thumbnail, tb, area);

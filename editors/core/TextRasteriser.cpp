@@ -75,6 +75,41 @@ QRect TextRasteriser::lineArea(QPoint origin, QStringView text, const QRect& bou
                        3 * lh, bounds);
 }
 
+TextRasteriser::LineBox TextRasteriser::inkBox(QStringView text) const {
+    const std::int64_t lh = lineHeight();
+    const std::int64_t w = std::int64_t(advance(text)) + 2 * lh;
+    const LineBox room{-lh, -lh, w, 3 * lh};
+    // As large as the biggest stamp: beyond that the scan would cost more than it saves.
+    constexpr std::int64_t kMaxSide = 16384, kMaxPixels = std::int64_t(32) << 20;
+    if (lh <= 0 || w <= 0) return {};
+    if (w > kMaxSide || 3 * lh > kMaxSide || w * 3 * lh > kMaxPixels) return room;
+    QImage img(int(w), int(3 * lh), QImage::Format_RGB32);
+    img.fill(0xFF000000u);
+    drawRun(img, QPoint(int(lh), int(lh)), text, makeColor(255, 255, 255), img.rect());
+    int left = img.width(), right = -1, top = img.height(), bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        int first = 0;
+        while (first < img.width() && (line[first] & 0xFFFFFFu) == 0)
+            ++first;
+        if (first == img.width()) continue;
+        int last = img.width() - 1;
+        while ((line[last] & 0xFFFFFFu) == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0) return {};
+    return LineBox{left - lh, top - lh, right - left + 1, bottom - top + 1};
+}
+
+QRect TextRasteriser::boxArea(const LineBox& box, QPoint origin, const QRect& bounds) {
+    if (box.w <= 0 || box.h <= 0) return QRect();
+    return clippedArea(std::int64_t(origin.x()) + box.x, std::int64_t(origin.y()) + box.y, box.w, box.h, bounds);
+}
+
 void TextRasteriser::drawLine(QImage& image, QPoint origin, QStringView text, TColor colour) const {
     const QRect area = lineArea(origin, text, image.rect());
     if (!area.isEmpty()) drawRun(image, origin, text, colour, area);

@@ -62,6 +62,18 @@ public:
     // smoothing).
     QRect lineArea(QPoint origin, QStringView text, const QRect& bounds) const;
 
+    // The box, relative to the origin, holding every pixel one line changes: the extent of
+    // its glyphs within lineArea's room, found by drawing it once. A line drawn at any integer
+    // point changes only pixels of this box moved there, so a renderer that draws it in many
+    // frames converts and clips only these. A line too long to draw for the purpose gets
+    // lineArea's whole room; a text that leaves no mark an empty box.
+    struct LineBox {
+        std::int64_t x = 0, y = 0, w = 0, h = 0;
+    };
+    LineBox inkBox(QStringView text) const;
+    // The part of box, moved to origin, inside bounds.
+    static QRect boxArea(const LineBox& box, QPoint origin, const QRect& bounds);
+
     // One line, top-left corner at origin. Nothing is drawn when it would miss the image.
     void drawLine(QImage& image, QPoint origin, QStringView text, TColor colour) const;
     // Wrapped at the box's width, each line centred, clipped to the box (top-left corner at

@@ -5,16 +5,21 @@
 // wrap and draw the text again for every frame: the stamp is drawn once at the size of the
 // area the per-frame drawing would touch, and each frame copies the part of it the display
 // shows. A 2,000-character credits roll then costs about what copying its frames costs.
-// Over a target's frames the pixels under the text differ from frame to frame; those
-// renderings still draw per frame.
+// Over a target's frames the pixels under the text differ from frame to frame, but each
+// differs only in its level: a blend stamp keeps, for every pixel the text touches, the level
+// it leaves over each level beneath, found by drawing the text once over every level.
 #pragma once
 
 #include "editors/core/TextSettings.h"
+#include "frames/core/LedLevels.h"
 #include "frames/core/LedType.h"
 
 #include <QByteArray>
 #include <QPoint>
 #include <QStringView>
+
+#include <cstdint>
+#include <vector>
 
 class TextRasteriser;
 
@@ -27,7 +32,7 @@ public:
     // The text wrapped at width and clipped to width x height, as drawWrapped draws it.
     static TextStamp wrapped(const TextRasteriser& r, QStringView text, int width, int height, TColor colour,
                              TColor background, TLedType type);
-    // One line with the room lineArea gives it, as drawRun draws it at its origin.
+    // One line as drawRun draws it at its origin, over the box it changes (inkBox).
     static TextStamp line(const TextRasteriser& r, QStringView text, TColor colour, TColor background,
                           TLedType type);
 
@@ -43,4 +48,39 @@ private:
     int w_ = 0;
     int h_ = 0;
     QPoint offset_; // the stamp's top-left corner relative to the text's origin
+};
+
+// A line drawn over pictures of levels (as frameToImage shows a frame by `rule`) and turned
+// back into levels, without drawing it: the text's glyphs blend each colour channel with the
+// one beneath alone, so the level a pixel gets depends only on the level it had there, and a
+// table per touched pixel and plane holds it for every level of the depth. Built from the
+// text drawn once over a uniform picture of each level; the frames it is put into hold levels
+// within their depth (as copyLevels leaves them).
+class TextBlendStamp {
+public:
+    // Larger lines are drawn per frame: the tables take 48 bytes a touched pixel.
+    static constexpr std::int64_t kMaxPixels = std::int64_t(1) << 18;
+
+    static TextBlendStamp line(const TextRasteriser& r, QStringView text, TColor colour, TLedType type,
+                               LevelRule rule);
+
+    bool valid() const { return valid_; }
+
+    // The text with its origin at `at` into a frame of ledX x ledY levels.
+    void put(char* frame, int ledX, int ledY, QPoint at) const;
+
+private:
+    // Touched pixels side by side in a row, relative to the text's origin.
+    struct Run {
+        int y = 0;
+        int x = 0;
+        int n = 0;
+        std::size_t at = 0; // the first pixel's tables
+    };
+    bool valid_ = false;
+    int levels_ = 16; // levels of a plane of the depth
+    int planes_ = 3;  // planes the depth carries (the others stay 0)
+    std::vector<Run> runs_;
+    // Per touched pixel, per plane, the level it leaves over each level.
+    std::vector<std::uint8_t> tables_;
 };

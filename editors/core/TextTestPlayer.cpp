@@ -15,7 +15,7 @@ bool TextTestPlayer::toggle(tDefText& def, const TextRenderContext& ctx) {
     track_.resetColors(def.FontColor, def.BackColor);
     track_.Step = 0;
     TextMotion motion(def, track_, motionContextOf(def, ctx));
-    running_ = motion.build(def.OpenEffect) && !motion.overflow();
+    running_ = motion.build(def.OpenEffect) && !motion.overflow() && track_.Track_count() > 0;
     return running_;
 }
 

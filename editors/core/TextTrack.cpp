@@ -156,10 +156,10 @@ void TextMotion::_MakeAnimMove() {
         for (std::int64_t k = 0; k < secondHalf; ++k)
             q.push_back(p[std::size_t(h + k * cs)]);
         // The second half's first point stands for the last first-half point.
-        if (q.size() > 1) q.pop_back();
+        if (!q.empty()) q.pop_back();
     }
     // A first half too short for its step leaves no point: an exit then starts from S
-    // without a frame of its own there.
+    // without a frame of its own there, and with nothing after it the track stays empty.
     t_.Track = std::move(q);
 }
 
@@ -465,6 +465,5 @@ bool TextMotion::build(int opening) {
     default:
         return false;
     }
-    if (t_.Track.empty()) t_.Track.push_back(start());
     return true;
 }

@@ -4,8 +4,8 @@
 //
 // Points are the text's top-left corner relative to the LED window (outside the window is
 // normal). The track grows as needed up to kMaxTrackPoints; a generator that would pass it
-// stops and says so (overflow()). It always holds at least its first point, so "the last
-// point" always exists.
+// stops and says so (overflow()). A motion whose first half is too short for its step and
+// that has nothing after it has no point at all: the text then gets no frame.
 #pragma once
 
 #include "editors/core/TextSettings.h"
@@ -28,7 +28,8 @@ struct TextTrack {
     std::int64_t Step = 0; // the test player's current point
 
     std::int64_t Track_count() const { return std::int64_t(Track.size()); }
-    // A point past the end is the last point, as if the rest of the track were filled with it.
+    // A point past the end is the last point, as if the rest of the track were filled with it
+    // (the origin while the track is empty).
     QPoint at(std::int64_t k) const {
         if (Track.empty()) return QPoint();
         return Track[std::size_t(k < 0 ? 0 : (k >= Track_count() ? Track_count() - 1 : k))];
@@ -72,7 +73,7 @@ public:
     TextMotion(tDefText& def, TextTrack& track, const MotionContext& ctx) : def_(def), t_(track), ctx_(ctx) {}
 
     // Builds the track of opening `opening` (0-9; 10 builds the test player's fade); false
-    // for an opening that has no track.
+    // for an opening that has no track. The track may be empty (see above).
     bool build(int opening);
 
     // True when a generator stopped at the track's bound.

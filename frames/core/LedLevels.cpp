@@ -46,6 +46,38 @@ const LevelTables& levelTables(TLedType type, LevelRule rule) {
     return rule == LevelRule::Thumbnail ? t.thumb[type] : t.preview[type];
 }
 
+namespace {
+
+// The tables' channel: the level shifted up, the low bits set, kept to a byte.
+template <int Shift, int Low, bool HasGreen, bool HasBlue>
+void rowToRgb32(const std::uint8_t* __restrict r, const std::uint8_t* __restrict g,
+                const std::uint8_t* __restrict b, std::uint32_t* __restrict out, int n) {
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t cr = std::uint8_t((r[x] << Shift) | Low);
+        const std::uint32_t cg = HasGreen ? std::uint8_t((g[x] << Shift) | Low) : 0u;
+        const std::uint32_t cb = HasBlue ? std::uint8_t((b[x] << Shift) | Low) : 0u;
+        out[x] = 0xFF000000u | cr << 16 | cg << 8 | cb;
+    }
+}
+
+} // namespace
+
+void levelsToRgb32Row(TLedType type, LevelRule rule, const std::uint8_t* red, const std::uint8_t* green,
+                      const std::uint8_t* blue, std::uint32_t* out, int n) {
+    const bool thumb = rule == LevelRule::Thumbnail;
+    switch (type) {
+    case ltRGB4096:
+        return rowToRgb32<4, 15, true, true>(red, green, blue, out, n);
+    case ltRG64:
+        return thumb ? rowToRgb32<5, 15, true, false>(red, green, blue, out, n)
+                     : rowToRgb32<5, 7, true, false>(red, green, blue, out, n);
+    case ltR8:
+        return thumb ? rowToRgb32<5, 15, false, false>(red, green, blue, out, n)
+                     : rowToRgb32<5, 7, false, false>(red, green, blue, out, n);
+    }
+    std::fill(out, out + std::max(n, 0), 0xFF000000u);
+}
+
 void frameToRgb32(const std::uint8_t* frame, int width, int height, const LevelTables& t, std::uint8_t* dst,
                   int dstWidth, int dstHeight, std::ptrdiff_t dstStride) {
     if (width <= 0 || height <= 0 || dstWidth <= 0 || dstHeight <= 0) return;

@@ -38,6 +38,11 @@ constexpr std::uint8_t levelOfChannel(TLedType type, std::uint8_t c) {
     return type == ltRGB4096 ? std::uint8_t(c >> 4) : std::uint8_t(c >> 5);
 }
 
+// One row of n levels per plane into n 0xffRRGGBB pixels, by the same rule as the tables but
+// computed, so the loop runs over whole vectors of levels rather than looking each one up.
+void levelsToRgb32Row(TLedType type, LevelRule rule, const std::uint8_t* red, const std::uint8_t* green,
+                      const std::uint8_t* blue, std::uint32_t* out, int n);
+
 // Converts one frame (three planes of width x height level bytes) into rows of 0xffRRGGBB
 // pixels, dstStride bytes apart. Only the first min(width, dstWidth) columns and
 // min(height, dstHeight) rows are written.

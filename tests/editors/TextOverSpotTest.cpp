@@ -140,6 +140,39 @@ TEST_F(OverSpot, LeftEndsWithTwoFramesWithoutText) {
         EXPECT_EQ(frameBytes(r.stream.bytes, 32, 8, f), QByteArray(32 * 8 * 3, '\0')) << f;
 }
 
+// A step longer than half the line leaves no first-half point: only what follows it, and the
+// two frames right of the window, are rendered.
+TEST_F(OverSpot, AnEmptyFirstHalfRendersNoFrameOfItsOwn) {
+    ctx.LedX = 4;
+    ctx.LedY = 8;
+    ctx.boxWidth = 2;
+    ctx.boxHeight = 7;
+    struct Case {
+        const char* what;
+        int closing, ceParam, interval;
+        std::int64_t frames;
+    } cases[] = {
+        {"nothing after it", ceVanish, 1, 0, 2},
+        {"a second half of one point", ceLeft, 5, 0, 2},
+        {"a pause", ceVanish, 1, 1, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        def.sX[0] = 10; // line 10 -> -8 at y 1, 19 points; 9 div 10 = 0 first-half points
+        def.sY[0] = 1;
+        def.OpenEffect = oeLeft;
+        def.CloseEffect = c.closing;
+        def.oeParam = 10;
+        def.ceParam = c.ceParam;
+        def.Interval = c.interval;
+        const TextRenderResult r = CreateAnimationAllTypes(def, ctx);
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(frameCount(r.stream.bytes, 4, 8), c.frames);
+        for (std::int64_t f = c.frames - 2; f < c.frames; ++f)
+            EXPECT_EQ(frameBytes(r.stream.bytes, 4, 8, f), QByteArray(4 * 8 * 3, '\0')) << f;
+    }
+}
+
 TEST_F(OverSpot, FlashColoursEachFrameByItsPoint) {
     def.OpenEffect = oeFlash;
     def.CloseEffect = ceVanish;

@@ -242,8 +242,8 @@ TEST(TrackMotion, FromStartRunsToTheEndPosition) {
     EXPECT_EQ(m.def.eX[0], 20); // its end stays the operator's
 }
 
-TEST(TrackMotion, AStandingLineKeepsItsFirstPoint) {
-    // Start equals end: a one-point line has no first half to sample.
+// Start equals end: a one-point line has no first half either, so only an exit shows it.
+TEST(TrackMotion, AStandingLineShowsOnlyItsExit) {
     for (int closing : {ceToEnd, ceVanish, ceLeft}) {
         Motion m;
         m.start(12, 4);
@@ -252,47 +252,76 @@ TEST(TrackMotion, AStandingLineKeepsItsFirstPoint) {
         m.ctx.W = 10;
         const auto& t = m.build(oeFromStart, closing);
         SCOPED_TRACE(closing);
-        ASSERT_FALSE(t.empty());
-        EXPECT_EQ(t.front(), QPoint(12, 4));
         if (closing == ceLeft) {
+            ASSERT_EQ(t.size(), 29u);
+            EXPECT_EQ(t.front(), QPoint(12, 4));
             EXPECT_EQ(t.back(), QPoint(-16, 4));
+        } else {
+            EXPECT_TRUE(t.empty());
         }
     }
-    // A step larger than half the line.
-    Motion m;
-    m.ctx.W = 10;
-    m.start(0, 0);
-    m.def.eX[0] = 4;
-    m.def.eY[0] = 0;
-    m.def.oeParam = 10;
-    EXPECT_EQ(m.build(oeFromStart, ceVanish), pts({{0, 0}}));
 }
 
-// A line too short for its step has no first-half point (h div a = 0): the track is the exit
-// alone, which starts from S, with no extra frame there.
+// A line too short for its step has no first-half point (h div a = 0). Nothing then stands
+// for it: an exit starts from S with its own first point, a pause holds the midpoint, a
+// second half loses its first point as always, and with none of these the track is empty.
+// The lines: display 4 x 8, box 2 x 7, step 10, each 18 or 19 points with P[9] = (1, 1).
 TEST(TrackMotion, AnEmptyFirstHalfAddsNoFrame) {
-    Motion m;
-    m.ctx.W = 10;
-    m.start(0, 0);
-    m.def.eX[0] = 3;
-    m.def.eY[0] = 0;
-    m.def.oeParam = 5; // 4 points, h = 2, 2 div 5 = 0
-    const auto& t = m.build(oeFromStart, ceLeft);
-    ASSERT_EQ(t.size(), 17u); // the exit from x 0 to -16, its first point S itself
-    EXPECT_EQ(t.front(), QPoint(0, 0));
-    EXPECT_EQ(t[1], QPoint(-1, 0));
-    EXPECT_EQ(t.back(), QPoint(-16, 0));
-
-    Motion pause;
-    pause.start(0, 0);
-    pause.def.eX[0] = 3;
-    pause.def.eY[0] = 0;
-    pause.def.oeParam = 5;
-    pause.def.Interval = 1;
-    // 24 hold points at the midpoint (2, 0), nothing before them.
-    const auto& held = pause.build(oeFromStart, ceVanish);
-    ASSERT_EQ(held.size(), 24u);
-    EXPECT_EQ(held.front(), QPoint(2, 0));
+    struct Case {
+        const char* what;
+        int opening, closing, ceParam, interval;
+        QPoint s;
+        std::size_t count;
+        QPoint first, last; // when count > 0
+    } cases[] = {
+        {"left, vanish", oeLeft, ceVanish, 1, 0, {10, 1}, 0, {}, {}},
+        {"left, freeze", oeLeft, ceFreeze, 1, 0, {10, 1}, 0, {}, {}},
+        {"left, pause, freeze", oeLeft, ceFreeze, 1, 1, {10, 1}, 24, {1, 1}, {1, 1}},
+        {"left, second half of one point", oeLeft, ceLeft, 5, 0, {10, 1}, 0, {}, {}},
+        {"left, second half too short", oeLeft, ceLeft, 10, 0, {10, 1}, 0, {}, {}},
+        {"left, pause, second half of one point", oeLeft, ceLeft, 5, 1, {10, 1}, 24, {1, 1}, {1, 1}},
+        {"left, second half", oeLeft, ceLeft, 1, 0, {10, 1}, 8, {1, 1}, {-6, 1}},
+        {"left, pause, second half", oeLeft, ceLeft, 1, 1, {10, 1}, 32, {1, 1}, {-6, 1}},
+        {"left, exit up", oeLeft, ceUp, 1, 0, {10, 1}, 15, {10, 1}, {10, -13}},
+        {"left, pause, exit up", oeLeft, ceUp, 1, 1, {10, 1}, 39, {1, 1}, {1, -13}},
+        {"right, vanish", oeRight, ceVanish, 1, 0, {-8, 1}, 0, {}, {}},
+        {"right, second half", oeRight, ceRight, 1, 0, {-8, 1}, 8, {1, 1}, {8, 1}},
+        {"right, exit down", oeRight, ceDown, 1, 0, {-8, 1}, 14, {-8, 1}, {-8, 14}},
+        {"up, vanish", oeUp, ceVanish, 1, 0, {1, 10}, 0, {}, {}},
+        {"up, second half of one point", oeUp, ceUp, 5, 0, {1, 10}, 0, {}, {}},
+        {"up, exit left", oeUp, ceLeft, 1, 0, {1, 10}, 10, {1, 10}, {-8, 10}},
+        {"down, vanish", oeDown, ceVanish, 1, 0, {1, -8}, 0, {}, {}},
+        {"down, pause, vanish", oeDown, ceVanish, 1, 1, {1, -8}, 24, {1, 1}, {1, 1}},
+        {"down, second half of one point", oeDown, ceDown, 5, 0, {1, -8}, 0, {}, {}},
+        {"from start, vanish", oeFromStart, ceVanish, 1, 0, {10, 1}, 0, {}, {}},
+        {"from start, to end, one point", oeFromStart, ceToEnd, 5, 0, {10, 1}, 0, {}, {}},
+        {"from start, to end", oeFromStart, ceToEnd, 1, 0, {10, 1}, 8, {1, 1}, {-6, 1}},
+        {"from start, exit left", oeFromStart, ceLeft, 1, 0, {10, 1}, 19, {10, 1}, {-8, 1}},
+        {"from start, pause, vanish", oeFromStart, ceVanish, 1, 1, {10, 1}, 24, {1, 1}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Motion m;
+        m.ctx.LedX = 4;
+        m.ctx.LedY = 8;
+        m.ctx.W = 2;
+        m.ctx.H = 7;
+        m.start(c.s.x(), c.s.y());
+        m.def.eX[0] = -8; // the end of "Od pozycji startu"; the others set their own
+        m.def.eY[0] = 1;
+        m.ctx.endFieldX = -8;
+        m.ctx.endFieldY = 1;
+        m.def.oeParam = 10;
+        m.def.ceParam = c.ceParam;
+        m.def.Interval = c.interval;
+        const auto& t = m.build(c.opening, c.closing);
+        EXPECT_FALSE(m.overflow);
+        ASSERT_EQ(t.size(), c.count);
+        if (c.count > 0) {
+            EXPECT_EQ(t.front(), c.first);
+            EXPECT_EQ(t.back(), c.last);
+        }
+    }
 }
 
 TEST(TrackMotion, ZeroStepsBecomeOne) {

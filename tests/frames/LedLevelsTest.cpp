@@ -57,6 +57,28 @@ TEST(LedLevels, FrameRowsArePlanesInterleaved) {
     EXPECT_EQ(small[1], 0x55u);
 }
 
+// The computed rows give what the tables give, for every byte a frame can hold (levels past
+// the depth included), every depth and rule.
+TEST(LedLevels, ComputedRowsEqualTheTables) {
+    std::uint8_t r[256], g[256], b[256];
+    for (int v = 0; v < 256; ++v) {
+        r[v] = std::uint8_t(v);
+        g[v] = std::uint8_t(255 - v);
+        b[v] = std::uint8_t(v * 7);
+    }
+    for (const TLedType type : {ltRGB4096, ltRG64, ltR8, TLedType(3)})
+        for (const LevelRule rule : {LevelRule::Thumbnail, LevelRule::Preview}) {
+            SCOPED_TRACE(testing::Message() << "type " << int(type) << " rule " << int(rule));
+            const LevelTables& t = levelTables(type, rule);
+            std::uint32_t out[257];
+            out[256] = 0x12345678u;
+            levelsToRgb32Row(type, rule, r, g, b, out, 256);
+            for (int v = 0; v < 256; ++v)
+                ASSERT_EQ(out[v], t.red32[r[v]] | t.green32[g[v]] | t.blue32[b[v]]) << v;
+            EXPECT_EQ(out[256], 0x12345678u) << "written past the row";
+        }
+}
+
 TEST(LedLevels, Durations) {
     struct Case {
         std::int64_t frames;
