@@ -12,19 +12,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
-
-namespace {
-
-class BusyGuard {
-public:
-    explicit BusyGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~BusyGuard() { flag_ = false; }
-
-private:
-    bool& flag_;
-};
-
-} // namespace
+#include <QScopedValueRollback>
 
 ProjectFileCommands::ProjectFileCommands(T_MainForm& form, MainState& state, ask::QuestionPort& questions)
     : QObject(&form), form_(form), s_(state), ask_(questions) {
@@ -61,7 +49,7 @@ bool ProjectFileCommands::closeForOpen(bool editsAsked) {
 
 bool ProjectFileCommands::openFile(const QString& path, bool editsAsked) {
     if (busy_) return false;
-    const BusyGuard guard(busy_);
+    const QScopedValueRollback guard(busy_, true);
     ScheduleHooks& h = s_.Schedule.hooks;
     call(h.stopPlayedAnimation);
     if (!TestFileLoadProject(path, ask_)) return false;
@@ -122,7 +110,7 @@ void ProjectFileCommands::openSpot0() {
 
 bool ProjectFileCommands::saveTo(const QString& path) {
     if (busy_) return false;
-    const BusyGuard guard(busy_);
+    const QScopedValueRollback guard(busy_, true);
     if (SaveProject(s_, path, ask_, form_) == 0) return false;
     s_.Edycja = false;
     ask::inform(ask_,

@@ -13,6 +13,7 @@
 #include "project/core/Schedule.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -46,17 +47,6 @@ QImage blackPicture(int w, int h) {
     img.fill(Qt::black);
     return img;
 }
-
-// Sets busy for the life of the object: progress lets the window repaint, and a click then
-// must not start another load or render.
-class Busy {
-public:
-    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Busy() { flag_ = false; }
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -192,7 +182,7 @@ FrameSourceOptions AnimFrameController::loadOptions() {
 
 void AnimFrameController::loadFile(const QString& path) {
     if (busy_) return;
-    Busy busy(busy_);
+    const QScopedValueRollback busy(busy_, true); // progress repaints; a click must wait
     if (ports_.status) {
         ports_.status->setActivity(TTranslator::Get(tLoading));
         ports_.status->setItem(QFileInfo(path).fileName());
@@ -384,7 +374,7 @@ FrameStream AnimFrameController::CreateAnimtoStream() {
         status->setProgress(0);
     }
     if (loaded() && stream.frameSize() > 0) {
-        Busy busy(busy_);
+        const QScopedValueRollback busy(busy_, true); // progress repaints; a click must wait
         const int first = m_.AnimStart, last = m_.AnimEnd;
         const std::int64_t frameBytes = stream.frameSize();
         // The decoded frames stay alive beside the new stream.

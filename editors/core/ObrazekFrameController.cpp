@@ -16,6 +16,7 @@
 #include "project/core/Schedule.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -51,17 +52,6 @@ constexpr int tLoadingPicture = 1470;
 constexpr int tTooComplex = 1471;
 constexpr int tMissingFonts = 1472;
 constexpr int tLibraryFailed = 1473;
-
-// Set for the life of the object: a load lets the window repaint, and a click then must not
-// start another.
-class Busy {
-public:
-    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Busy() { flag_ = false; }
-
-private:
-    bool& flag_;
-};
 
 QString loadFailure(const QString& path, const PictureLoad& r, const PictureLimits& limits) {
     QString why;
@@ -165,7 +155,8 @@ bool ObrazekFrameController::loadPicture(const QString& path) {
     const PictureLimits limits;
     PictureLoad r;
     {
-        Busy busy(busy_);
+        // A load lets the window repaint, and a click then must not start another.
+        const QScopedValueRollback busy(busy_, true);
         StatusPort* status = ports_.status;
         if (status) {
             status->setActivity(TTranslator::Get(tLoadingPicture));
