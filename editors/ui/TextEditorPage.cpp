@@ -56,7 +56,7 @@ void startFontDialog(QFontDialog& dialog, const TextFontChoice& start) {
     dialog.setCurrentFont(f);
 }
 
-TextFontChoice fromFontDialog(const QFont& chosen, const TextFontChoice& start) {
+TextFontChoice fromFontDialog(const QFont& shown, const QFont& chosen, const TextFontChoice& start) {
     TextFontChoice c = start;
     // The family as installed, so the spot is drawn with what the dialog showed.
     c.font.family = QFontInfo(chosen).family();
@@ -66,14 +66,20 @@ TextFontChoice fromFontDialog(const QFont& chosen, const TextFontChoice& start) 
     c.font.style =
         std::uint8_t((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
                      (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
+    // Left as it opened: the size and style as they were, also a style the family lacks here.
+    if (chosen == shown) {
+        c.font.pointSize = start.font.pointSize;
+        c.font.style = start.font.style;
+    }
     return c;
 }
 
 std::optional<TextFontChoice> chooseTextFont(QWidget* parent, const TextFontChoice& start) {
     QFontDialog dialog(parent);
     startFontDialog(dialog, start);
+    const QFont shown = dialog.currentFont();
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return fromFontDialog(dialog.selectedFont(), start);
+    return fromFontDialog(shown, dialog.selectedFont(), start);
 }
 
 TextEditorPage::TextEditorPage(MainState& state, TextFrameController::Ports ports) : s_(state) {

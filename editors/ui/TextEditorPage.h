@@ -54,5 +54,7 @@ std::optional<TextFontChoice> chooseTextFont(QWidget* parent, const TextFontChoi
 // style for a style name it does not list), its size, underline and strike-out. OK on the
 // dialog as it opens gives start back.
 void startFontDialog(QFontDialog& dialog, const TextFontChoice& start);
-// What the dialog's font makes of start (its colour kept).
-TextFontChoice fromFontDialog(const QFont& chosen, const TextFontChoice& start);
+// What the dialog's font makes of start (its colour kept). shown is the font the dialog
+// opened on: a font left as it was keeps start's size and style, also a style the family lacks
+// here (the family is always the one installed).
+TextFontChoice fromFontDialog(const QFont& shown, const QFont& chosen, const TextFontChoice& start);

@@ -24,15 +24,19 @@ TextFontChoice choice(const char* family, int points, std::uint8_t style) {
 TextFontChoice okUntouched(const TextFontChoice& start) {
     QFontDialog d;
     startFontDialog(d, start);
+    const QFont shown = d.currentFont();
     d.accept();
-    return fromFontDialog(d.selectedFont(), start);
+    return fromFontDialog(shown, d.selectedFont(), start);
 }
 
 } // namespace
 
 TEST(TextFontDialog, OkWithoutATouchGivesTheFontBack) {
-    // "Verdana" is the editor's own first font: drawn with the family installed for it.
-    for (const char* family : {"Verdana", "DejaVu Sans", "DejaVu Serif", "Liberation Sans", "Liberation Serif"})
+    // "Verdana" is the editor's own first font: drawn with the family installed for it. A
+    // family without an italic of its own (Noto Sans Mono here, DejaVu Serif on a minimal
+    // system) still gives its style back.
+    for (const char* family :
+         {"Verdana", "DejaVu Sans", "DejaVu Serif", "Liberation Sans", "Liberation Serif", "Noto Sans Mono"})
         for (int points : {8, 13, 21})
             for (int style = 0; style < 16; ++style) {
                 const TextFontChoice start = choice(family, points, std::uint8_t(style));

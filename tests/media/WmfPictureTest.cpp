@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,10 +161,17 @@ TEST(WmfPictureTest, TextWithoutFontsSaysWhatIsMissing) {
     const PictureLoad r = renderWmf(w.bytes(), {}, o);
     EXPECT_EQ(r.error, PictureError::MissingFonts);
     EXPECT_FALSE(r.detail.isEmpty());
-    // Without text the same fonts are not needed.
+    // Without text only the font libwmf starts with (Times-Roman) is needed; the ones the text
+    // would have asked for may all be missing.
+    WmfOptions starts;
+    for (const char* name : kStandardFonts)
+        starts.fontFiles.emplace_back(name, std::string_view(name) == "Times-Roman"
+                                                ? "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+                                                : "no-such-font.t1");
     WmfWriter shapes(200, 50);
     shapes.fillRect(QRect(0, 0, 10, 10), Qt::red);
-    EXPECT_TRUE(renderWmf(shapes.bytes(), {}, o).ok());
+    const PictureLoad drawn = renderWmf(shapes.bytes(), {}, starts);
+    EXPECT_TRUE(drawn.ok()) << int(drawn.error) << " " << drawn.detail.toStdString();
 }
 
 TEST(WmfPictureTest, PolygonsWithStyledPensAreDrawnAndFreed) {
