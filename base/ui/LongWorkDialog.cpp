@@ -33,6 +33,8 @@ void LongWorkDialog::begin() {
 void LongWorkDialog::end() {
     if (depth_ == 0 || --depth_ > 0) return;
     if (dialog_) dialog_->hide();
+    // The next work may name no activity of its own: its window must not show this one's.
+    activity_.clear();
     if (honoured_) {
         // After the work's own idle(): the status bar then says what became of it.
         QTimer::singleShot(0, window_, [note = note_] {

@@ -115,10 +115,17 @@ void AnimFrameController::openPage() {
 
 void AnimFrameController::ShowImageSpot() {
     ui_.ImageSpot = spotThumbnail(s_, s_.Schedule.TabPRG_Select);
+    spotError_ = false;
 }
 
 void AnimFrameController::ShowImageSpotError() {
     ui_.ImageSpot = spotThumbnailError(s_);
+    spotError_ = true;
+}
+
+void AnimFrameController::languageChanged() {
+    // A thumbnail already shown may be a placeholder with the old language's words.
+    if (!ui_.ImageSpot.isNull()) spotError_ ? ShowImageSpotError() : ShowImageSpot();
 }
 
 void AnimFrameController::rowOpened(int row) {

@@ -92,6 +92,8 @@ public:
     void ShowImageSpotError();
     // The schedule grid opened row: its thumbnail, or the error one for a row without frames.
     void rowOpened(int row);
+    // The thumbnail shown drawn again in the new language.
+    void languageChanged();
 
     // --- Opening a file ---
     // Asks for a file and opens it.
@@ -144,5 +146,6 @@ private:
     std::unique_ptr<FrameSource> source_;
     QSize panel_;
     bool busy_ = false;
+    bool spotError_ = false;   // ui_.ImageSpot is the error placeholder
     bool failureTold_ = false; // a frame the source could not draw has been reported
 };

@@ -130,6 +130,8 @@ void ObrazekFrameController::languageChanged() {
     pauseItems_.clear();
     for (int i = 0; i <= 10; ++i)
         pauseItems_ << TTranslator::Get(tFirstPause + i);
+    // A thumbnail already shown may be a placeholder with the old language's words.
+    if (!imageSpot_.isNull()) spotError_ ? ShowImageSpotError() : ShowImageSpot();
 }
 
 // --- Picture and scale ---
@@ -430,10 +432,12 @@ void ObrazekFrameController::btnSrodekClick() {
 
 void ObrazekFrameController::ShowImageSpot() {
     imageSpot_ = spotThumbnail(s_, s_.Schedule.TabPRG_Select);
+    spotError_ = false;
 }
 
 void ObrazekFrameController::ShowImageSpotError() {
     imageSpot_ = spotThumbnailError(s_);
+    spotError_ = true;
 }
 
 void ObrazekFrameController::Button1Click() {

@@ -54,7 +54,8 @@ public:
     // the window in its middle; after a new project, an opened one and a new display.
     void ObrazekDemoCreate();
     void ObrazekFormClose();
-    // The lists' texts from the text table (start and language change); selections stay.
+    // The lists' texts from the text table (start and language change); selections stay, and
+    // a thumbnail shown is drawn again in the new language.
     void languageChanged();
 
     // --- Picture and scale ---
@@ -170,5 +171,6 @@ private:
     QStringList openingItems_, pauseItems_, closingItems_;
     QString fileName_;
     QImage imageSpot_;
+    bool spotError_ = false; // imageSpot_ is the error placeholder
     bool busy_ = false;
 };

@@ -234,5 +234,6 @@ void TAnimFrame::retranslate() {
     // language binding.
     lHeadAnim->setText(TTranslator::Get(808));
     lHeadSpot->setText(TTranslator::Get(923));
+    c_.languageChanged();
     refresh();
 }

@@ -70,4 +70,25 @@ TEST(LongWorkDialog, AppearsForLongWorkAndTakesTheCancel) {
     EXPECT_TRUE(note.isEmpty());
 }
 
+TEST(LongWorkDialog, WorkThatNamesNoActivityShowsNoneOfTheLast) {
+    TTranslator::InitializeLanguage(Polski);
+    QWidget window;
+    window.show();
+    LongWorkDialog work(&window, {});
+    const auto showFor = [&](const QString& activity) {
+        if (!activity.isEmpty()) work.setActivity(activity);
+        work.begin();
+        QThread::msleep(LongWorkDialog::kShowAfterMs + 50);
+        work.processEvents();
+        auto* dialog = window.findChild<QProgressDialog*>();
+        const QString label = dialog && dialog->isVisible() ? dialog->labelText() : QStringLiteral("<none>");
+        work.setActivity(QStringLiteral("-")); // the work's own idle() at its end
+        work.end();
+        return label;
+    };
+    EXPECT_EQ(showFor(QStringLiteral("Pobieranie")), QStringLiteral("Pobieranie"));
+    EXPECT_EQ(showFor({}), QString());
+    EXPECT_EQ(showFor(QStringLiteral("Zapisywanie")), QStringLiteral("Zapisywanie"));
+}
+
 } // namespace

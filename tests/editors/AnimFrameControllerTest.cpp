@@ -353,6 +353,31 @@ TEST_F(AnimFrameTest, ThumbnailOfTheOpenedRow) {
     EXPECT_EQ(ui().ImageSpot.pixel(31, 7) & 0xffffff, 0x00ff00u);
 }
 
+TEST_F(AnimFrameTest, AShownPlaceholderTakesTheNewLanguage) {
+    // Large enough for the placeholder's words to show.
+    st.LedX = 128;
+    st.LedY = 32;
+    TabPRG_AllClear(st, stAnim, QStringLiteral("1 spot z animacją"));
+    EXPECT_TRUE(ui().ImageSpot.isNull());
+    editor->languageChanged();
+    EXPECT_TRUE(ui().ImageSpot.isNull()); // nothing shown before the page opens
+
+    for (const bool error : {false, true}) {
+        SCOPED_TRACE(error ? "error placeholder" : "empty-spot placeholder");
+        TTranslator::InitializeLanguage(Polski);
+        error ? editor->ShowImageSpotError() : editor->ShowImageSpot();
+        const QImage polish = ui().ImageSpot;
+        // The table of another language: only the placeholders' words matter here.
+        ASSERT_EQ(TTranslator::overlay(
+                      QStringLiteral("%1\tWrong spot\n%2\tEmpty spot\n").arg(AF(1)).arg(AF(2)).toUtf8()),
+                  2);
+        editor->languageChanged();
+        EXPECT_EQ(ui().ImageSpot, error ? spotThumbnailError(st) : spotThumbnail(st, 0));
+        EXPECT_NE(ui().ImageSpot, polish);
+    }
+    TTranslator::InitializeLanguage(Polski);
+}
+
 TEST_F(AnimFrameTest, OpenDialogAndARealGif) {
     TempDir dir;
     fixture::GifSpec spec{64, 16, {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)}, {}};

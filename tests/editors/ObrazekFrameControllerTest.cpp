@@ -8,6 +8,7 @@
 #include "base/core/TextTable.h"
 #include "editors/core/ObrazekFrameController.h"
 #include "editors/core/RenderLimits.h"
+#include "editors/core/SpotThumbnail.h"
 #include "media/core/PictureFile.h"
 #include "project/core/MainState.h"
 #include "project/core/PreviewController.h"
@@ -402,6 +403,30 @@ TEST_F(ObrazekFrameTest, ThumbnailsShowTheSelectedRowOrAPlaceholder) {
     editor->ShowImageSpot();
     // Level 5 of every plane, as the thumbnails show it.
     EXPECT_EQ(editor->imageSpot().pixel(15, 7), qRgb(95, 95, 95));
+}
+
+TEST_F(ObrazekFrameTest, AShownPlaceholderTakesTheNewLanguage) {
+    // Large enough for the placeholder's words to show.
+    st.LedX = 128;
+    st.LedY = 32;
+    editor->languageChanged();
+    EXPECT_TRUE(editor->imageSpot().isNull()); // nothing shown before the page opens
+
+    for (const bool error : {false, true}) {
+        SCOPED_TRACE(error ? "error placeholder" : "empty-spot placeholder");
+        TTranslator::InitializeLanguage(Polski);
+        error ? editor->ShowImageSpotError() : editor->ShowImageSpot();
+        const QImage polish = editor->imageSpot();
+        // The table of another language: only the placeholders' words matter here.
+        ASSERT_EQ(TTranslator::overlay(
+                      QStringLiteral("%1\tWrong spot\n%2\tEmpty spot\n").arg(AF(1)).arg(AF(2)).toUtf8()),
+                  2);
+        editor->languageChanged();
+        EXPECT_EQ(editor->imageSpot(),
+                  error ? spotThumbnailError(st) : spotThumbnail(st, st.Schedule.TabPRG_Select));
+        EXPECT_NE(editor->imageSpot(), polish);
+    }
+    TTranslator::InitializeLanguage(Polski);
 }
 
 TEST_F(ObrazekFrameTest, TheHiddenTestButtonShowsAPictureInThePreview) {
