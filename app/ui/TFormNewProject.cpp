@@ -126,12 +126,18 @@ void TFormNewProject::retranslate() {
     const QStringList types = colourTypeNames();
     for (int i = 0; i < cbTyp->count() && i < types.size(); ++i)
         cbTyp->setItemText(i, types[i]);
+    // A proposed name follows the language; a typed one stays.
+    if (eNazwaSpotu->text() == proposed_) {
+        proposed_ = firstSpotName(checkedType());
+        eNazwaSpotu->setText(proposed_);
+    }
 }
 
 void TFormNewProject::choose(int spotType) {
     (spotType == kFirstObrazek ? rbGFX : spotType == kFirstAnim ? rbAnim : spotType == kFirstParam ? rbParam : rbText)
         ->setChecked(true);
-    eNazwaSpotu->setText(firstSpotName(spotType));
+    proposed_ = firstSpotName(spotType);
+    eNazwaSpotu->setText(proposed_);
 }
 
 int TFormNewProject::checkedType() const {

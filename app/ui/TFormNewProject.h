@@ -39,6 +39,7 @@ private:
 
     MainState& state_;
     NewProjectDialogState d_;
+    QString proposed_; // the name the dialog put in for the chosen kind, until one is typed
     QLabel* sLabelFX1;
     QLabel* sLabelFX2;
     QLabel* sLabelFX3;

@@ -269,6 +269,34 @@ TEST_F(MainFormTest, NewProjectWaitsForTheOperatorsConsentToLoseEdits) {
     EXPECT_FALSE(cleared);
 }
 
+// The name the dialog proposes for the kind chosen follows a language switch; a typed one stays.
+TEST_F(MainFormTest, TheProposedFirstSpotNameFollowsTheLanguage) {
+    questions.answerAllMessages(ask::Ok); // the switch tells what it did
+    newProject([](TFormNewProject& d) {
+        d.rbParam->click();
+        d.btnAnulujClick();
+    });
+    form->ChoiceLanguage(Niemiecki);
+    newProject([](TFormNewProject& d) {
+        EXPECT_TRUE(d.rbParam->isChecked());
+        EXPECT_EQ(d.eNazwaSpotu->text(), QStringLiteral("1 Spot mit Parametern"));
+        d.eNazwaSpotu->setText(QStringLiteral("Meine Daten"));
+        d.btnAnulujClick();
+    });
+    form->ChoiceLanguage(Polski);
+    newProject([](TFormNewProject& d) {
+        EXPECT_EQ(d.eNazwaSpotu->text(), QStringLiteral("Meine Daten"));
+        d.rbText->click();
+        d.btnAnulujClick();
+    });
+    form->ChoiceLanguage(Angielski);
+    newProject([](TFormNewProject& d) {
+        EXPECT_EQ(d.eNazwaSpotu->text(), QStringLiteral("1 spot with text"));
+        d.btnAnulujClick();
+    });
+    form->ChoiceLanguage(Polski);
+}
+
 TEST_F(MainFormTest, ParameterFirstSpotOpensTheParameterPage) {
     bool param = false;
     form->setScheduleHooks({[](const QString&, int) {}, [&] { return param; }, [&](bool p) { param = p; },
