@@ -227,9 +227,7 @@ void TFormPreferences::FormCreate() {
     btnZapiszTeksty->setEnabled(false);
     btnPobierzFirmwareDevice->hide();
     btnPobierzSoftwarePelorit->hide();
-    ePassAct->clear();
-    ePAssNew->clear();
-    ePassRetype->clear();
+    clearPasswords();
     CreateCities();
     RefreshAll();
 }
@@ -471,11 +469,7 @@ void TFormPreferences::btnZapiszTekstyClick() {
 void TFormPreferences::btnUstawHasloClick() {
     bool tried = false;
     withContext([&](PrefsContext& c) { tried = UstawHaslo(c, ePassAct->text(), ePAssNew->text(), ePassRetype->text()); });
-    if (tried) {
-        ePassAct->clear();
-        ePAssNew->clear();
-        ePassRetype->clear();
-    }
+    if (tried) clearPasswords();
 }
 
 bool TFormPreferences::ExecuteCommand(const QString& address) {
@@ -537,8 +531,11 @@ void TFormPreferences::btnPobierzFirmwareDeviceClick() {
 
 void TFormPreferences::hideEvent(QHideEvent* event) {
     // A hide the window system makes (minimising) is no closing.
-    if (!event->spontaneous())
-        for (QLineEdit* e : {ePassAct, ePAssNew, ePassRetype})
-            e->clear();
+    if (!event->spontaneous()) clearPasswords();
     QDialog::hideEvent(event);
+}
+
+void TFormPreferences::clearPasswords() {
+    for (QLineEdit* e : {ePassAct, ePAssNew, ePassRetype})
+        e->clear();
 }

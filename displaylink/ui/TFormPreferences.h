@@ -207,6 +207,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void clearPasswords(); // typed passwords never outlive an opening
     void FormCreate();
     QWidget* buildWorkPage();
     QWidget* buildClockPage();

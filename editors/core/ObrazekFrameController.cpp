@@ -172,13 +172,17 @@ bool ObrazekFrameController::loadPicture(const QString& path) {
             status->processEvents();
             return !status->cancelled();
         };
+        bool outOfMemory = false;
         try {
             r = ::loadPicture(path, limits, progress);
         } catch (const std::bad_alloc&) {
-            r = PictureLoad{};
-            r.error = PictureError::TooLarge;
+            outOfMemory = true;
         }
         if (status) status->idle();
+        if (outOfMemory) {
+            ask::inform(*ports_.questions, outOfMemoryText(), ask::Icon::Warning);
+            return false;
+        }
     }
     if (r.error == PictureError::Cancelled) return false;
     if (!r.ok()) {

@@ -143,7 +143,6 @@ struct Guard {
     std::optional<QByteArray> missingFont;
     PictureProgress progress;
     bool cancelled = false;
-    int percent = -1;
 
     double area() const { return width * height; }
     // The pixels a fill of a rectangle in device units walks: gd's fills do not stop at the

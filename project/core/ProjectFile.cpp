@@ -188,10 +188,7 @@ qint64 SaveProject(MainState& st, const QString& file, ask::QuestionPort& q, Sta
     const QDateTime stamp = options.stamp.isValid() ? options.stamp : QDateTime::currentDateTime();
     bool written = false;
     // The window breathes while the threads compress and while the disk takes the file.
-    archive.setWaitHook([&status] {
-        status.processEvents();
-        if (status.cancelled()) throw OperationCancelled{};
-    });
+    archive.setWaitHook([&status] { letThrough(&status); });
     try {
         CancellableWork work(&status);
         written = out.open(file) &&
