@@ -36,9 +36,8 @@ struct DisplayLinkHooks {
 
 // Frames the download stored in a spot, as the display holds them: a later fetch from the
 // same connection gives them back to the spot whose script is still the same, instead of
-// dropping them and asking for the download again.
+// dropping them and asking for the download again. A new connection forgets them all.
 struct DownloadedFrames {
-    int connection = 0;   // DisplayLinkModule::connectionSerial when they came
     QString script;       // the spot's script file ("001.PRG")
     QStringList lines;    // its lines then
     std::size_t hash = 0; // of the frames' bytes, as stored

@@ -402,13 +402,13 @@ void readSizeAndVersion(MainState& st, DisplayCommands& commands) {
 void rememberDownloaded(DisplayLinkModule& link, const tTabPRG& row) {
     std::erase_if(link.downloaded, [&](const DownloadedFrames& d) { return d.script == row.fname; });
     link.downloaded.push_back(
-        {link.connectionSerial, row.fname, row.list, framesHash(row.anim), std::int64_t(row.anim.bytes.size())});
+        {row.fname, row.list, framesHash(row.anim), std::int64_t(row.anim.bytes.size())});
 }
 
 bool framesAsDownloaded(const DisplayLinkModule& link, const tTabPRG& row) {
     if (row.anim.bytes.isEmpty()) return false;
     for (const DownloadedFrames& d : link.downloaded)
-        if (d.connection == link.connectionSerial && d.script == row.fname && d.lines == row.list &&
+        if (d.script == row.fname && d.lines == row.list &&
             d.bytes == row.anim.bytes.size() && d.hash == framesHash(row.anim))
             return true;
     return false;
