@@ -156,11 +156,13 @@ int main(int argc, char** argv) {
         std::printf("  open and render / QPainter on the same paths  %6.2fx  = %.3f of the 10x limit\n", ratio,
                     ratio / 10);
         // QPainter's own time shows what the machine gives (a loaded machine slows both alike).
-        std::printf("  open and render                               %6.2f s = %.3f of the goal of 2 s (QPainter alone %.2f s)\n",
+        std::printf("  open and render                               %6.2f s = %.3f of the goal of 2 s "
+                    "(QPainter alone %.2f s)\n",
                     seconds, seconds / 2, ref->second / 1e3);
         QFile load(QStringLiteral("/proc/loadavg"));
         if (load.open(QIODevice::ReadOnly))
-            std::printf("  load average %s on %d cores\n", load.readLine().trimmed().constData(), QThread::idealThreadCount());
+            std::printf("  load average %s on %d cores\n", load.readLine().trimmed().constData(),
+                        QThread::idealThreadCount());
     }
     benchmark::Shutdown();
     return 0;

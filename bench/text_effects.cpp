@@ -155,8 +155,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     for (const auto& [what, seconds] : {std::pair{"motion", motionSeconds}, std::pair{"fade", fadeSeconds}})
         if (seconds > 0)
-            std::printf("\n60 s %s spot at %dx%d: %.1f ms, %.1f us a frame / goal 50 ms: %.2fx (goal under 1x)",
-                        what, kW, kH, seconds * 1e3, seconds * 1e6 / kFrames, seconds / kSpotGoalSeconds);
+            std::printf(
+                "\n60 s %s spot at %dx%d: %.1f ms, %.1f us a frame / goal 50 ms: %.2fx (goal under 1x)", what,
+                kW, kH, seconds * 1e3, seconds * 1e6 / kFrames, seconds / kSpotGoalSeconds);
     if (creditsRatio > 0)
         std::printf("\ncredits roll of 2,000 characters at %dx%d / memset of its frames: %.2fx (goal 20x)\n",
                     kW, kH, creditsRatio);

@@ -408,8 +408,8 @@ void rememberDownloaded(DisplayLinkModule& link, const tTabPRG& row) {
 bool framesAsDownloaded(const DisplayLinkModule& link, const tTabPRG& row) {
     if (row.anim.bytes.isEmpty()) return false;
     for (const DownloadedFrames& d : link.downloaded)
-        if (d.script == row.fname && d.lines == row.list &&
-            d.bytes == row.anim.bytes.size() && d.hash == framesHash(row.anim))
+        if (d.script == row.fname && d.lines == row.list && d.bytes == row.anim.bytes.size() &&
+            d.hash == framesHash(row.anim))
             return true;
     return false;
 }

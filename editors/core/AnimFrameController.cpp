@@ -204,7 +204,8 @@ void AnimFrameController::loadFile(const QString& path) {
         r = ports_.open(path, loadOptions());
         if (r.source && r.source->frameCount() >= 2) {
             const int end = r.source->frameCount() - 1;
-            for (auto [n, picture] : {std::pair{0, &first}, std::pair{end, &last}, std::pair{end / 2, &middle}}) {
+            for (auto [n, picture] :
+                 {std::pair{0, &first}, std::pair{end, &last}, std::pair{end / 2, &middle}}) {
                 *picture = reducedFrame(*r.source, n);
                 if (picture->isNull()) {
                     r = FrameSourceResult{nullptr, r.source->failure()};

@@ -64,8 +64,12 @@ QString loadFailure(const QString& path, const PictureLoad& r, const PictureLimi
     case PictureError::TooComplex:
         why = TTranslator::Get(tTooComplex).arg(limits.maxMetafileRecords).arg(limits.maxMetafileText);
         break;
-    case PictureError::MissingFonts: why = TTranslator::Get(tMissingFonts).arg(r.detail); break;
-    case PictureError::LibraryFailed: why = TTranslator::Get(tLibraryFailed).arg(r.detail); break;
+    case PictureError::MissingFonts:
+        why = TTranslator::Get(tMissingFonts).arg(r.detail);
+        break;
+    case PictureError::LibraryFailed:
+        why = TTranslator::Get(tLibraryFailed).arg(r.detail);
+        break;
     default: why = TTranslator::Get(tDamaged); break;
     }
     return TTranslator::Get(tCannotLoad).arg(QFileInfo(path).fileName()) + QStringLiteral("\n") + why;

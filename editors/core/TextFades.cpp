@@ -364,8 +364,8 @@ void TextFadeRenderer::CreateAnim_PutText() {
     beginStage(tStageHold, frames);
     // Only the pixels the text changes go through the picture.
     const QPoint at(def_.sX[0], def_.sY[0]);
-    const QRect area = frames > 0 ? TextRasteriser::boxArea(ctx_.rasteriser->inkBox(def_.Text), at, bmp_.rect())
-                                  : QRect();
+    const QRect area =
+        frames > 0 ? TextRasteriser::boxArea(ctx_.rasteriser->inkBox(def_.Text), at, bmp_.rect()) : QRect();
     // Over the target's frames the text is blended in as levels, without drawing it.
     const bool overTarget = !def_.UseBackColor && ctx_.targetFrames() > 0;
     const TextBlendStamp blend = overTarget && frames > 0 && ctx_.stampText

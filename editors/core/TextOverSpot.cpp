@@ -67,8 +67,8 @@ public:
         for (const BlendEntry& e : blends_)
             if (e.colour == colour) return e.stamp.valid() ? &e.stamp : nullptr;
         if (blends_.size() >= 4) return nullptr;
-        blends_.push_back(
-            {colour, TextBlendStamp::line(*ctx_.rasteriser, def_.Text, colour, ctx_.LedType, LevelRule::Thumbnail)});
+        blends_.push_back({colour, TextBlendStamp::line(*ctx_.rasteriser, def_.Text, colour, ctx_.LedType,
+                                                        LevelRule::Thumbnail)});
         return blends_.back().stamp.valid() ? &blends_.back().stamp : nullptr;
     }
 
@@ -153,7 +153,8 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
     const QRect display(0, 0, ctx.LedX, ctx.LedY);
     // Only the pixels the text changes go through a picture and back; the rest of a frame
     // is its background's levels, which is what the round trip would give them.
-    const TextRasteriser::LineBox ink = def.TextWrap ? TextRasteriser::LineBox{} : ctx.rasteriser->inkBox(def.Text);
+    const TextRasteriser::LineBox ink =
+        def.TextWrap ? TextRasteriser::LineBox{} : ctx.rasteriser->inkBox(def.Text);
     auto textArea = [&](QPoint at) {
         if (def.TextWrap) // the wrapped text is clipped to its box
             return clippedArea(at.x(), at.y(), ctx.LedX, std::max(def.TextHeight, 0), display);
@@ -187,7 +188,8 @@ TextRenderResult CreateAnimationText(tDefText& def, const TextRenderContext& ctx
             const TextStamp* stamp = under == Under::Target || !ctx.stampText
                                          ? nullptr
                                          : stamps.get(colour, under == Under::Colour ? def.BackColor : 0);
-            const TextBlendStamp* blend = under == Under::Target && ctx.stampText ? stamps.over(colour) : nullptr;
+            const TextBlendStamp* blend =
+                under == Under::Target && ctx.stampText ? stamps.over(colour) : nullptr;
             const QRect area = stamp || blend ? QRect() : textArea(at);
             if (stamp) {
                 stamp->put(f, ctx.LedX, ctx.LedY, at);

@@ -107,7 +107,8 @@ TextRasteriser::LineBox TextRasteriser::inkBox(QStringView text) const {
 
 QRect TextRasteriser::boxArea(const LineBox& box, QPoint origin, const QRect& bounds) {
     if (box.w <= 0 || box.h <= 0) return QRect();
-    return clippedArea(std::int64_t(origin.x()) + box.x, std::int64_t(origin.y()) + box.y, box.w, box.h, bounds);
+    return clippedArea(std::int64_t(origin.x()) + box.x, std::int64_t(origin.y()) + box.y, box.w, box.h,
+                       bounds);
 }
 
 void TextRasteriser::drawLine(QImage& image, QPoint origin, QStringView text, TColor colour) const {

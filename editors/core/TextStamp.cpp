@@ -147,7 +147,8 @@ void TextBlendStamp::put(char* frame, int ledX, int ledY, QPoint at) const {
         const std::int64_t y = std::int64_t(at.y()) + run.y;
         if (y < 0 || y >= ledY) continue;
         const std::int64_t left = std::int64_t(at.x()) + run.x;
-        const std::int64_t x0 = std::max<std::int64_t>(left, 0), x1 = std::min<std::int64_t>(left + run.n, ledX);
+        const std::int64_t x0 = std::max<std::int64_t>(left, 0),
+                           x1 = std::min<std::int64_t>(left + run.n, ledX);
         if (x1 <= x0) continue;
         auto* row = reinterpret_cast<std::uint8_t*>(frame) + y * ledX;
         const std::uint8_t* t = tables_.data() + run.at + std::size_t(x0 - left) * stride;

@@ -165,7 +165,8 @@ private:
     QRect dispose() {
         const Area a = last_;
         last_ = Area{};
-        if (a.x0 >= a.x1 || a.y0 >= a.y1 || (a.mode != DISPOSE_BACKGROUND && a.mode != DISPOSE_PREVIOUS)) return {};
+        if (a.x0 >= a.x1 || a.y0 >= a.y1 || (a.mode != DISPOSE_BACKGROUND && a.mode != DISPOSE_PREVIOUS))
+            return {};
         const std::size_t n = std::size_t(a.x1 - a.x0);
         for (int y = a.y0; y < a.y1; ++y) {
             std::uint32_t* row = canvas_.data() + std::size_t(y) * w_ + a.x0;

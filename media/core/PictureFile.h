@@ -58,8 +58,10 @@ struct PictureLoad {
 PictureFormat sniffPictureFormat(const QByteArray& head);
 
 // Only a metafile reports progress and can be cancelled: the other formats decode at once.
-PictureLoad loadPicture(const QString& path, const PictureLimits& limits = {}, const PictureProgress& progress = {});
-PictureLoad readPicture(QIODevice& in, const PictureLimits& limits = {}, const PictureProgress& progress = {});
+PictureLoad loadPicture(const QString& path, const PictureLimits& limits = {},
+                        const PictureProgress& progress = {});
+PictureLoad readPicture(QIODevice& in, const PictureLimits& limits = {},
+                        const PictureProgress& progress = {});
 
 // A decoded picture as the editor keeps it: opaque RGB32, transparency over black.
 QImage opaquePicture(const QImage& img);

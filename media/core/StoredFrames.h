@@ -20,7 +20,9 @@ public:
     std::uint8_t* next();
     void commit() { ++count_; }
     // The last frame committed; nullptr before the first.
-    const std::uint8_t* lastFrame() const { return count_ > 0 ? base_ + frameBytes_ * (count_ - 1) : nullptr; }
+    const std::uint8_t* lastFrame() const {
+        return count_ > 0 ? base_ + frameBytes_ * (count_ - 1) : nullptr;
+    }
     std::ptrdiff_t bytesPerLine() const { return stride_; }
     std::int64_t frameBytes() const { return frameBytes_; }
     void setFrameRate(double rate) { rate_ = rate; }

@@ -39,8 +39,8 @@ struct Limits {
     int maxNesting = 32;                                 // sprites inside sprites
     std::int64_t maxEdges = 4'000'000;                   // edges and glyphs of all definitions
     std::int64_t maxBitmapPixels = std::int64_t(64) << 20; // all decoded bitmaps together
-    std::int64_t maxFrameCost = 250'000;                 // drawing one frame (SwfCost.h: about a microsecond each)
-    int frameTimeMs = 450;                               // drawing one frame, measured: the movie stops beyond
+    std::int64_t maxFrameCost = 250'000; // drawing one frame (SwfCost.h: about a microsecond each)
+    int frameTimeMs = 450;               // drawing one frame, measured: the movie stops beyond
     std::int64_t timeLimitMs = 60'000;                   // reading and checking the movie
 };
 

@@ -230,7 +230,9 @@ void Renderer::drawMask(QPainter& p, const Instance& i, const QTransform& world,
             if (!l.line) p.fillPath(moviePaths ? pathOf(l.path) : l.path, Qt::white);
     };
     switch (i.ch->kind) {
-    case Character::Kind::Shape: fills(static_cast<const ShapeChar&>(*i.ch).paths, true); break;
+    case Character::Kind::Shape:
+        fills(static_cast<const ShapeChar&>(*i.ch).paths, true);
+        break;
     case Character::Kind::Morph: {
         const auto& m = static_cast<const MorphChar&>(*i.ch);
         fills(buildPaths(m.topology, morphAt(m.geometry, i.ratio / 65535.0).edges, false), false);
@@ -250,8 +252,9 @@ void Renderer::drawMask(QPainter& p, const Instance& i, const QTransform& world,
     }
 }
 
-void Renderer::drawShape(QPainter& p, const ShapePaths& paths, bool moviePaths, const std::vector<FillStyle>& fills,
-                         const std::vector<LineStyle>& lines, const QTransform& world, const Cxform& cx) {
+void Renderer::drawShape(QPainter& p, const ShapePaths& paths, bool moviePaths,
+                         const std::vector<FillStyle>& fills, const std::vector<LineStyle>& lines,
+                         const QTransform& world, const Cxform& cx) {
     for (const ShapePaths::Layer& l : paths.layers) {
         if (late()) return;
         p.setTransform(world);

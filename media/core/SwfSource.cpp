@@ -50,7 +50,8 @@ int aheadWorkers(const Movie& m) {
     std::int64_t elements = 0;
     for (const auto& [id, ch] : m.characters) {
         if (ch->kind == swf::Character::Kind::Video) return 0;
-        for (const swf::LayerCost& l : ch->drawn) elements += l.elements;
+        for (const swf::LayerCost& l : ch->drawn)
+            elements += l.elements;
     }
     if (elements > kAheadElements) return 0;
     const int cores = std::min(QThread::idealThreadCount(), 8);
@@ -128,7 +129,8 @@ public:
             aheadTo_ = -1;
             if (state_.frame < 0 || state_.frame > n || n - state_.frame > every_)
                 state_ = marks_[std::min(std::size_t(n / every_), marks_.size() - 1)];
-            while (state_.frame < n) player_.advance(state_);
+            while (state_.frame < n)
+                player_.advance(state_);
             d.picture = renderer_.render(state_);
             d.overTime = renderer_.overTime();
             // The second frame in turn starts the drawing ahead.
@@ -144,7 +146,9 @@ public:
                 ahead_->queue(++aheadTo_, aheadState_);
             }
         if (!d.overTime) return d.picture;
-        failure_ = TTranslator::Get(txtFrameTooSlow).arg(n).arg(QString::number(limits_.frameTimeMs / 1000.0, 'f', 1));
+        failure_ = TTranslator::Get(txtFrameTooSlow)
+                       .arg(n)
+                       .arg(QString::number(limits_.frameTimeMs / 1000.0, 'f', 1));
         return QImage();
     }
 

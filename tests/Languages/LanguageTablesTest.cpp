@@ -173,8 +173,10 @@ TEST_P(ForeignTable, LeavesNoPolishText) {
                                    780, 800, 811, 833, 834, 851, 867, 909, 921, 923, 928};
     std::map<int, std::set<int>> alike{
         {Wloski, {822, 936, 1055, 1058, 1442}}, // "Data", "Temperatura"
-        {Francuski, {1607}},              // "Film Flash"
-        {Czeski, {503, 666, 675, 755, 787, 850, 868, 879, 881, 938, 1084, 1085, 1087, 1095, 1096, 1097, 1439, 1603, 1607}},
+        {Francuski, {1607}},                    // "Film Flash"
+        {Czeski,
+         {503, 666, 675, 755, 787, 850, 868, 879, 881, 938, 1084, 1085, 1087, 1095, 1096, 1097, 1439, 1603,
+          1607}},
     };
     for (int id = 1001; id <= 1010; ++id) // "1 sekunda" ... "10 sekund"
         alike[Czeski].insert(id);

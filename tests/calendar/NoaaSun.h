@@ -42,12 +42,10 @@ inline std::optional<double> noaaEvent(int year, int month, int day, double lat,
                             0.5 * y * y * std::sin(4 * L0 * deg) - 1.25 * ecc * ecc * std::sin(2 * M * deg));
         const double cosH = std::cos(zenith * deg) / (std::cos(lat * deg) * std::cos(decl)) -
                             std::tan(lat * deg) * std::tan(decl);
-        if (cosH < -1.0 || cosH > 1.0)
-            return std::nullopt;
+        if (cosH < -1.0 || cosH > 1.0) return std::nullopt;
         const double H = std::acos(cosH) / deg;
         minutes = 720.0 - 4.0 * (lon + (rising ? H : -H)) - eot;
-        if (!atEvent)
-            break;
+        if (!atEvent) break;
     }
     return minutes;
 }

@@ -78,8 +78,8 @@ QByteArray noiseFrames(int frames, int w, int h) {
 TEST(TextStamp, MotionEffectsGiveTheFramesOfTheTextDrawnEachFrame) {
     enum Under { Black, Colour, Target };
     for (const TLedType type : kDepths)
-        for (const int effect : {int(oeLeft), int(oeUp), int(oeBlink), int(oeFlash), int(oeCredits),
-                                 int(oeCreditsJump)})
+        for (const int effect :
+             {int(oeLeft), int(oeUp), int(oeBlink), int(oeFlash), int(oeCredits), int(oeCreditsJump)})
             for (const Under under : {Black, Colour, Target}) {
                 SCOPED_TRACE(testing::Message()
                              << "depth " << int(type) << " effect " << effect << " under " << int(under));
@@ -133,9 +133,9 @@ TEST(TextBlendStamp, EqualsDrawingOverTheLevelsInPlace) {
                         copyLevels(under.constData(), under.data(), w, h, type);
                         for (const QPoint at : {QPoint(3, 2), QPoint(-20, 5), QPoint(40, -9), QPoint(-5, 20),
                                                 QPoint(900, 0), QPoint(-1'000'000, 3)}) {
-                            SCOPED_TRACE(testing::Message() << text.toStdString() << " depth " << int(type)
-                                                            << " rule " << int(rule) << " at " << at.x()
-                                                            << "," << at.y());
+                            SCOPED_TRACE(testing::Message()
+                                         << text.toStdString() << " depth " << int(type) << " rule "
+                                         << int(rule) << " at " << at.x() << "," << at.y());
                             QByteArray expected = under, got = under;
                             const QRect area = raster.lineArea(at, text, display);
                             if (!area.isEmpty()) {

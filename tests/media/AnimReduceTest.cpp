@@ -107,11 +107,12 @@ TEST(AnimReduce, OnlyTheBoxesOverAChangeAreAveragedAgain) {
         QRect boxes;
     };
     const Case cases[] = {
-        {QSize(8, 8), QSize(4, 4), QRect(2, 2, 1, 1), QRect(1, 1, 1, 1)},     // halving
-        {QSize(8, 8), QSize(4, 4), QRect(1, 0, 2, 8), QRect(0, 0, 2, 4)},     // across two boxes
-        {QSize(4, 4), QSize(4, 4), QRect(1, 2, 2, 1), QRect(1, 2, 2, 1)},     // the same size
-        {QSize(2, 2), QSize(8, 8), QRect(1, 1, 1, 1), QRect(3, 3, 5, 5)},     // enlarged (boxes start at Round(i / 4))
-        {QSize(8, 8), QSize(4, 4), QRect(10, 10, 2, 2), QRect()},            // off the picture
+        {QSize(8, 8), QSize(4, 4), QRect(2, 2, 1, 1), QRect(1, 1, 1, 1)}, // halving
+        {QSize(8, 8), QSize(4, 4), QRect(1, 0, 2, 8), QRect(0, 0, 2, 4)}, // across two boxes
+        {QSize(4, 4), QSize(4, 4), QRect(1, 2, 2, 1), QRect(1, 2, 2, 1)}, // the same size
+        {QSize(2, 2), QSize(8, 8), QRect(1, 1, 1, 1),
+         QRect(3, 3, 5, 5)},                                      // enlarged (boxes start at Round(i / 4))
+        {QSize(8, 8), QSize(4, 4), QRect(10, 10, 2, 2), QRect()}, // off the picture
     };
     for (const Case& c : cases)
         EXPECT_EQ(anim::boxesOver(c.changed, c.source.width(), c.source.height(), c.target.width(),
@@ -126,7 +127,8 @@ TEST(AnimReduce, OnlyTheBoxesOverAChangeAreAveragedAgain) {
     for (int y = 0; y < sh; ++y)
         for (int x = 0; x < sw; ++x)
             before.setPixel(x, y, qRgb((x * 7) & 0xff, (y * 11) & 0xff, (x * y) & 0xff));
-    for (const QRect changed : {QRect(0, 0, 1, 1), QRect(5, 7, 3, 2), QRect(30, 20, 7, 3), QRect(13, 0, 1, 23)}) {
+    for (const QRect changed :
+         {QRect(0, 0, 1, 1), QRect(5, 7, 3, 2), QRect(30, 20, 7, 3), QRect(13, 0, 1, 23)}) {
         QImage after = before.copy();
         for (int y = changed.top(); y <= changed.bottom(); ++y)
             for (int x = changed.left(); x <= changed.right(); ++x)

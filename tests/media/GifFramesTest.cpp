@@ -259,7 +259,8 @@ TEST_F(GifFramesTest, ACutInsideAnImageKeepsTheWholeFramesBeforeIt) {
     ASSERT_TRUE(reference);
     const QByteArray bytes = readAll(whole);
 
-    const FrameSourceResult r = openGifSource(write(QStringLiteral("cut.gif"), bytes.left(bytes.size() - 20)), at(16, 8));
+    const FrameSourceResult r =
+        openGifSource(write(QStringLiteral("cut.gif"), bytes.left(bytes.size() - 20)), at(16, 8));
     ASSERT_TRUE(r.source);
     ASSERT_EQ(r.source->frameCount(), 5);
     EXPECT_EQ(r.message, TTranslator::Get(1474).arg(5)); // told once, with the frames kept
@@ -275,7 +276,8 @@ TEST_F(GifFramesTest, ACutInsideAnImageKeepsTheWholeFramesBeforeIt) {
     ASSERT_TRUE(g.source);
     EXPECT_EQ(g.source->frameCount(), 6);
     EXPECT_EQ(g.message, TTranslator::Get(1474).arg(6));
-    const FrameSourceResult t = openGifSource(write(QStringLiteral("untrailed.gif"), bytes.left(trailer)), at(16, 8));
+    const FrameSourceResult t =
+        openGifSource(write(QStringLiteral("untrailed.gif"), bytes.left(trailer)), at(16, 8));
     ASSERT_TRUE(t.source);
     EXPECT_EQ(t.source->frameCount(), 6);
     EXPECT_TRUE(t.message.isEmpty());

@@ -77,12 +77,18 @@ QByteArray topDownBmp() {
     put32(b, 14 + 40 + 16);
     put32(b, 0);
     put32(b, 14 + 40);
-    for (std::int64_t v : {40, 2, -2}) put32(b, v);
+    for (std::int64_t v : {40, 2, -2})
+        put32(b, v);
     put16(b, 1);
     put16(b, 24);
-    for (std::int64_t v : {0, 16, 2835, 2835, 0, 0}) put32(b, v);
-    b.append(QByteArray::fromHex("0000ff" "00ff00" "0000")); // blue, green, red bytes; row padding
-    b.append(QByteArray::fromHex("ff0000" "ffffff" "0000"));
+    for (std::int64_t v : {0, 16, 2835, 2835, 0, 0})
+        put32(b, v);
+    b.append(QByteArray::fromHex("0000ff"
+                                 "00ff00"
+                                 "0000")); // blue, green, red bytes; row padding
+    b.append(QByteArray::fromHex("ff0000"
+                                 "ffffff"
+                                 "0000"));
     return b;
 }
 
@@ -93,14 +99,19 @@ QByteArray v5Bmp(int alphaLeft, int alphaRight) {
     put32(b, 14 + 124 + 8);
     put32(b, 0);
     put32(b, 14 + 124);
-    for (std::int64_t v : {124, 2, 1}) put32(b, v);
+    for (std::int64_t v : {124, 2, 1})
+        put32(b, v);
     put16(b, 1);
     put16(b, 32);
-    for (std::int64_t v : {3, 8, 2835, 2835, 0, 0}) put32(b, v); // bit fields
-    for (std::int64_t v : {0x00FF0000LL, 0x0000FF00LL, 0x000000FFLL, 0xFF000000LL}) put32(b, v);
+    for (std::int64_t v : {3, 8, 2835, 2835, 0, 0})
+        put32(b, v); // bit fields
+    for (std::int64_t v : {0x00FF0000LL, 0x0000FF00LL, 0x000000FFLL, 0xFF000000LL})
+        put32(b, v);
     put32(b, 0x73524742); // "sRGB"
-    for (int i = 0; i < 12; ++i) put32(b, 0); // end points and gamma
-    for (std::int64_t v : {4, 0, 0, 0}) put32(b, v); // intent, profile, reserved
+    for (int i = 0; i < 12; ++i)
+        put32(b, 0); // end points and gamma
+    for (std::int64_t v : {4, 0, 0, 0})
+        put32(b, v); // intent, profile, reserved
     b.append(char(0)).append(char(0)).append(char(0xFF)).append(char(alphaLeft));
     b.append(char(0xFF)).append(char(0)).append(char(0)).append(char(alphaRight));
     return b;
@@ -108,15 +119,26 @@ QByteArray v5Bmp(int alphaLeft, int alphaRight) {
 
 // A still GIF of 29 bytes whose logical screen is 62,991 x 760 and whose one image is a pixel.
 QByteArray wideScreenGif() {
-    return QByteArray::fromHex("474946383961" "0ff6" "f802" "000000" // screen, no palette
-                               "2c" "00000000" "0100" "0100" "00"     // a 1 x 1 image
-                               "02" "02" "4401" "00" "3b");
+    return QByteArray::fromHex("474946383961"
+                               "0ff6"
+                               "f802"
+                               "000000" // screen, no palette
+                               "2c"
+                               "00000000"
+                               "0100"
+                               "0100"
+                               "00" // a 1 x 1 image
+                               "02"
+                               "02"
+                               "4401"
+                               "00"
+                               "3b");
 }
 
 // A JPEG with an EXIF block (APP1) whose orientation tag says how to turn the picture.
 QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
-    QByteArray tiff = QByteArray::fromHex("49492a0008000000" // little-endian TIFF, IFD at 8
-                                          "0100"             // one entry
+    QByteArray tiff = QByteArray::fromHex("49492a0008000000"   // little-endian TIFF, IFD at 8
+                                          "0100"               // one entry
                                           "1201030001000000"); // 0x0112 orientation: one SHORT
     put16(tiff, orientation);
     put16(tiff, 0);

@@ -93,9 +93,11 @@ QByteArray strokedCurves(int curves, int width, int times) {
     const auto any = [&](int n) { return int(rng() % std::uint32_t(n)); };
     m.add(swfw::defineShape(1, 4, QRect(0, 0, 2560, 640), {}, {l}, [&](swfw::Records& r) {
         r.change(-1, -1, 1, QPoint(1280, 320));
-        for (int i = 0; i < curves; ++i) r.curveTo(any(2560), any(640), any(2560), any(640));
+        for (int i = 0; i < curves; ++i)
+            r.curveTo(any(2560), any(640), any(2560), any(640));
     }));
-    for (int d = 1; d <= times; ++d) m.add(swfw::place(1, d));
+    for (int d = 1; d <= times; ++d)
+        m.add(swfw::place(1, d));
     m.frame();
     return m.fws();
 }
@@ -113,7 +115,8 @@ TEST_F(SwfLimits, AFrameIsCostedByWhatItDraws) {
     const auto squares = [](double scale) {
         swfw::Movie m = movie();
         m.add(square(1));
-        for (int d = 1; d <= 50; ++d) m.add(swfw::place(1, d, QTransform::fromScale(scale, scale)));
+        for (int d = 1; d <= 50; ++d)
+            m.add(swfw::place(1, d, QTransform::fromScale(scale, scale)));
         m.frame();
         return m.fws();
     };

@@ -319,7 +319,8 @@ TEST_F(SwfTimeline, FramesDrawnAheadEqualFramesDrawnAlone) {
     const int n = ahead.source->frameCount();
     ASSERT_GT(n, 60);
     std::vector<QImage> reverse(static_cast<std::size_t>(n));
-    for (int f = n - 1; f >= 0; --f) reverse[std::size_t(f)] = alone.source->frame(f);
+    for (int f = n - 1; f >= 0; --f)
+        reverse[std::size_t(f)] = alone.source->frame(f);
     for (int f = 0; f < n; ++f) {
         SCOPED_TRACE(f);
         EXPECT_EQ(ahead.source->frame(f), reverse[std::size_t(f)]);

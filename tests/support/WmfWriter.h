@@ -19,8 +19,7 @@
 
 class WmfWriter {
 public:
-    WmfWriter(int width, int height)
-        : box_(0, 0, width, height), window_(QRect(0, 0, width, height)) {}
+    WmfWriter(int width, int height) : box_(0, 0, width, height), window_(QRect(0, 0, width, height)) {}
 
     void fillRect(const QRect& r, const QColor& c) { shapes_.push_back({Shape::Rect, r, c, {}, 0, {}, 0}); }
     // An ellipse in r, outlined by a solid pen `penWidth` units wide; no fill when `fill` is
@@ -93,7 +92,8 @@ public:
                     break;
                 case Shape::Ellipse:
                     record(0x02FA, join({0, u(s.penWidth), 0}, colour(s.pen))); // solid pen -> 1
-                    record(0x02FC, join({u(s.fill.isValid() ? 0 : 1)}, join(colour(s.fill), {0}))); // brush -> 2
+                    record(0x02FC,
+                           join({u(s.fill.isValid() ? 0 : 1)}, join(colour(s.fill), {0}))); // brush -> 2
                     record(0x012D, {1});
                     record(0x012D, {2});
                     record(0x0418, {u(r.bottom() + 1), u(r.right() + 1), u(r.top()), u(r.left())});
@@ -154,8 +154,16 @@ public:
         };
         if (placeable_) {
             // Placeable header: key, handle, bounds, units per inch, reserved, checksum.
-            const std::uint16_t head[10] = {0xCDD7, 0x9AC6, 0, u(box_.left()), u(box_.top()), u(box_.right() + 1),
-                                            u(box_.bottom() + 1), std::uint16_t(inch_), 0, 0};
+            const std::uint16_t head[10] = {0xCDD7,
+                                            0x9AC6,
+                                            0,
+                                            u(box_.left()),
+                                            u(box_.top()),
+                                            u(box_.right() + 1),
+                                            u(box_.bottom() + 1),
+                                            std::uint16_t(inch_),
+                                            0,
+                                            0};
             std::uint16_t sum = 0;
             for (std::uint16_t w : head) {
                 put16(w);
